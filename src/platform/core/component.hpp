@@ -1,0 +1,86 @@
+#pragma once
+// Components are what the engine calls at its fixed moments. Every component
+// belongs to one scene object; behaviours add the enabled switch and the
+// moments of the frame loop.
+#include <string>
+#include <string_view>
+
+#include "platform/core/object.hpp"
+#include "platform/core/routine.hpp"
+
+namespace arbook::engine {
+
+class GameObject;
+class Transform;
+class World;
+
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& tag() const;
+    bool compareTag(std::string_view tag) const;
+
+    // Path of the owning object ("Root/Child/Leaf") for messages.
+    std::string objectPath() const;
+
+    // The engine's moments; a component overrides only those it uses.
+    virtual void awake() {}
+    virtual void onDestroy() {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Behaviour;
+    GameObject* gameObject_ = nullptr;
+    bool awoken_ = false;
+    bool destroyNotified_ = false;
+    // Made inside an open creation batch: awake and enable wait for its end.
+    bool batched_ = false;
+};
+
+// A component with an enabled switch that the frame loop drives.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool hasStarted() const { return started_; }
+
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationQuit() {}
+
+    // Takes a routine whose first step has already run (see routine.hpp).
+    // Refused with an engine error line while the object is inactive.
+    RoutineHandle startCoroutine(Routine routine);
+    void stopCoroutine(const RoutineHandle& handle);
+    // Stops every routine this behaviour started.
+    void stopAllCoroutines();
+
+protected:
+    Behaviour() = default;
+
+private:
+    friend class World;
+    friend class GameObject;
+    bool enabled_ = true;
+    bool started_ = false;
+    // Set while the enable moment has run and the disable moment has not.
+    bool enableNotified_ = false;
+    std::size_t slot_ = static_cast<std::size_t>(-1);
+    // Live routines started on this behaviour; lets teardown skip the search.
+    int liveRoutines_ = 0;
+    friend class RoutineScheduler;
+};
+
+}  // namespace arbook::engine

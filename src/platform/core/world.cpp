@@ -1,0 +1,409 @@
+#include "platform/core/world.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/call_boundary.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/transform.hpp"
+
+namespace arbook::engine {
+
+namespace {
+World* currentWorld = nullptr;
+
+template <class T>
+T* alive(const ObjectHandle& handle) {
+    return handle && handle->object ? dynamic_cast<T*>(handle->object) : nullptr;
+}
+}  // namespace
+
+World::World() : previous_(currentWorld) { currentWorld = this; }
+
+World::~World() {
+    // Objects go first, with their disable and destroy moments, while the
+    // services they may still call are alive.
+    while (!scenes_.empty()) closeScene(*scenes_.back());
+    while (!objects_.empty()) destroyImmediate(objects_.back().get());
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    operations_.clear();
+    currentWorld = previous_;
+}
+
+World& World::current() {
+    if (!currentWorld) throw std::logic_error("no engine world is running");
+    return *currentWorld;
+}
+
+World* World::tryCurrent() { return currentWorld; }
+
+// ---- scenes ----
+
+Scene& World::createScene(std::string name, int buildIndex) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+    Scene& scene = *scenes_.back();
+    scene.setLoaded(true);
+    return scene;
+}
+
+Scene& World::activeScene() {
+    if (!activeScene_) {
+        for (auto& scene : scenes_)
+            if (scene->isLoaded()) {
+                activeScene_ = scene.get();
+                break;
+            }
+    }
+    if (!activeScene_) activeScene_ = &createScene("Untitled");
+    return *activeScene_;
+}
+
+bool World::setActiveScene(Scene& scene) {
+    if (!scene.isLoaded()) return false;
+    activeScene_ = &scene;
+    return true;
+}
+
+void World::closeScene(Scene& scene) {
+    scene.setLoaded(false);
+    while (!scene.roots_.empty()) destroyImmediate(scene.roots_.back());
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
+    if (it == scenes_.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    if (activeScene_ == owned.get()) {
+        activeScene_ = nullptr;
+        for (auto& s : scenes_)
+            if (s->isLoaded()) {
+                activeScene_ = s.get();
+                break;
+            }
+    }
+}
+
+// ---- objects ----
+
+GameObject& World::createObject(std::string name, Scene* scene) {
+    std::unique_ptr<GameObject> owned(new GameObject());
+    GameObject& object = *owned;
+    object.setName(std::move(name));
+    object.worldSlot_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    object.scene_ = scene ? scene : &activeScene();
+    object.scene_->addRoot(&object);
+    auto transform = std::make_unique<Transform>();
+    object.transform_ = transform.get();
+    object.attach(std::move(transform));
+    return object;
+}
+
+void World::registerComponent(Component& component) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        behaviour->slot_ = behaviours_.size();
+        behaviours_.push_back(behaviour);
+    }
+    if (batchDepth_ > 0) {
+        component.batched_ = true;
+        batched_.push_back(component.handle());
+        return;
+    }
+    if (component.gameObject().activeInHierarchy()) {
+        wake(component);
+        if (auto* behaviour = dynamic_cast<Behaviour*>(&component); behaviour && behaviour->enabled())
+            enable(*behaviour);
+    }
+}
+
+void World::beginBatch() { ++batchDepth_; }
+
+void World::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    auto batch = std::move(batched_);
+    batched_.clear();
+    for (auto& handle : batch)
+        if (auto* component = alive<Component>(handle)) component->batched_ = false;
+    for (auto& handle : batch) {
+        auto* component = alive<Component>(handle);
+        if (!component || !component->gameObject().activeInHierarchy()) continue;
+        wake(*component);
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component);
+            behaviour && behaviour->enabled() && alive<Behaviour>(handle))
+            enable(*behaviour);
+    }
+}
+
+void World::wake(Component& component) {
+    if (component.awoken_ || component.batched_) return;
+    component.awoken_ = true;
+    guardedCall(&component, "Awake", [&] { component.awake(); });
+}
+
+void World::enable(Behaviour& behaviour) {
+    if (behaviour.enableNotified_ || !behaviour.awoken_) return;
+    behaviour.enableNotified_ = true;
+    ObjectHandle handle = behaviour.handle();
+    guardedCall(&behaviour, "OnEnable", [&] { behaviour.onEnable(); });
+    if (handle->object && !behaviour.started_) pendingStarts_.push_back(handle);
+}
+
+void World::disable(Behaviour& behaviour) {
+    if (!behaviour.enableNotified_) return;
+    behaviour.enableNotified_ = false;
+    guardedCall(&behaviour, "OnDisable", [&] { behaviour.onDisable(); });
+}
+
+// ---- frame loop ----
+
+void World::step(double dt) {
+    if (!(dt >= 0.0)) dt = 0.0;
+    World* outer = currentWorld;
+    currentWorld = this;
+    ++clock_.frameCount;
+    clock_.unscaledDeltaTime = static_cast<float>(dt);
+    clock_.unscaledTime += dt;
+    double capped = std::min(dt, static_cast<double>(clock_.maximumDeltaTime));
+    clock_.deltaTime = static_cast<float>(capped * clock_.timeScale);
+    clock_.time += static_cast<double>(clock_.deltaTime);
+
+    runHooks(FrameStep::Input);                                          // 1
+    runPendingStarts();                                                  // 2
+    runFixedSteps();                                                     // 3
+    runPendingStarts();                                                  // 4
+    forEachBehaviour("Update", [](Behaviour& b) { b.update(); });
+    routines_.resumeFrameWaits();                                        // 5
+    runHooks(FrameStep::Animation);                                      // 6
+    forEachBehaviour("LateUpdate", [](Behaviour& b) { b.lateUpdate(); });  // 7
+    runHooks(FrameStep::Tween);                                          // 8
+    runHooks(FrameStep::Render);                                         // 9
+    routines_.resumeEndOfFrameWaits();                                   // 10
+    runDeferredDestruction();                                            // 11
+    compactBehaviours();
+    runHooks(FrameStep::Async);                                          // 12
+    auto operations = operations_;
+    for (auto& op : operations)
+        if (op->advance()) std::erase(operations_, op);
+    currentWorld = outer;
+}
+
+void World::runFixedSteps() {
+    const double dt = clock_.fixedDeltaTime;
+    if (!(dt > 0.0)) return;
+    while (clock_.fixedTime + dt <= clock_.time + 1e-9) {
+        clock_.fixedTime += dt;
+        clock_.inFixedStep = true;
+        forEachBehaviour("FixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
+        runHooks(FrameStep::FixedStep);
+        clock_.inFixedStep = false;
+        runPendingStarts();
+    }
+}
+
+void World::runPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (auto& handle : batch) {
+            auto* behaviour = alive<Behaviour>(handle);
+            // A behaviour disabled before it started is queued again when it
+            // is enabled.
+            if (!behaviour || behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
+            behaviour->started_ = true;
+            guardedCall(behaviour, "Start", [&] { behaviour->start(); });
+        }
+    }
+}
+
+template <class F>
+void World::forEachBehaviour(const char* operation, F&& call) {
+    bool outerLoop = inLoop_;
+    inLoop_ = true;
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || !b->enabled_ || !b->gameObject_->activeInHierarchy_) continue;
+        guardedCall(b, operation, [&] { call(*b); });
+    }
+    inLoop_ = outerLoop;
+}
+
+void World::runHooks(FrameStep step) {
+    for (std::size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].first == step) {
+            auto hook = hooks_[i].second;
+            hook();
+        }
+}
+
+void World::addHook(FrameStep step, std::function<void()> hook) { hooks_.emplace_back(step, std::move(hook)); }
+
+void World::addOperation(AsyncOperationPtr operation) {
+    if (operation) operations_.push_back(std::move(operation));
+}
+
+void World::sendPause(bool paused) {
+    World* outer = currentWorld;
+    currentWorld = this;
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->awoken_ || !b->gameObject_->activeInHierarchy_) continue;
+        guardedCall(b, "OnApplicationPause", [&] { b->onApplicationPause(paused); });
+    }
+    currentWorld = outer;
+}
+
+void World::sendQuit() {
+    World* outer = currentWorld;
+    currentWorld = this;
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->awoken_ || !b->gameObject_->activeInHierarchy_) continue;
+        guardedCall(b, "OnApplicationQuit", [&] { b->onApplicationQuit(); });
+    }
+    currentWorld = outer;
+}
+
+// ---- destruction ----
+
+void World::destroy(Object* object) {
+    if (!object || object->markedForDestruction_) return;
+    if (dynamic_cast<Transform*>(object)) {
+        Log::error("Destroying the transform component is not permitted. Destroy the game object instead.");
+        return;
+    }
+    if (!dynamic_cast<GameObject*>(object) && !dynamic_cast<Component*>(object)) {
+        Log::error("Destroying assets is not permitted to avoid data loss.");
+        return;
+    }
+    object->markedForDestruction_ = true;
+    pendingDestroy_.push_back(object->handle());
+}
+
+void World::destroyImmediate(Object* object) {
+    if (!object) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        destroyObjectTree(*go);
+    } else if (dynamic_cast<Transform*>(object)) {
+        Log::error("Destroying the transform component is not permitted. Destroy the game object instead.");
+    } else if (auto* component = dynamic_cast<Component*>(object)) {
+        destroyComponentNow(*component);
+    }
+}
+
+void World::runDeferredDestruction() {
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& handle : batch)
+            if (handle->object) destroyImmediate(handle->object);
+    }
+}
+
+void World::destroyObjectTree(GameObject& root) {
+    std::vector<ObjectHandle> tree;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        tree.push_back(go->handle());
+        auto& children = go->transform().children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    // Disable every behaviour of the tree, then tell every component it goes.
+    for (auto& handle : tree) {
+        auto* go = alive<GameObject>(handle);
+        if (!go) continue;
+        go->markedForDestruction_ = true;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+            if (!b) continue;
+            routines_.stopAll(*b);
+            disable(*b);
+        }
+    }
+    for (auto& handle : tree) {
+        auto* go = alive<GameObject>(handle);
+        if (!go) continue;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            if (!c->awoken_ || c->destroyNotified_) continue;
+            c->destroyNotified_ = true;
+            guardedCall(c, "OnDestroy", [&] { c->onDestroy(); });
+        }
+    }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        if (auto* go = alive<GameObject>(*it)) freeObject(*go);
+}
+
+void World::freeObject(GameObject& object) {
+    Transform& own = object.transform();
+    if (own.parent_)
+        own.detachFromParent();
+    else if (object.scene_)
+        object.scene_->removeRoot(&object);
+    for (auto& component : object.components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
+            routines_.stopAll(*b);
+            if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
+                behaviours_[b->slot_] = nullptr;
+                ++deadBehaviours_;
+            }
+        }
+        component->releaseAnchor();
+    }
+    object.releaseAnchor();
+    // Children left over (made during the destroy moments) go with it.
+    for (Transform* child : object.transform().children_) child->parent_ = nullptr;
+    std::vector<GameObject*> orphans;
+    for (Transform* child : object.transform().children_) orphans.push_back(&child->gameObject());
+    object.transform().children_.clear();
+    for (GameObject* orphan : orphans) {
+        if (orphan->scene_) orphan->scene_->addRoot(orphan);
+        destroyObjectTree(*orphan);
+    }
+    std::size_t slot = object.worldSlot_;
+    std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
+    if (slot + 1 != objects_.size()) {
+        objects_[slot] = std::move(objects_.back());
+        objects_[slot]->worldSlot_ = slot;
+    }
+    objects_.pop_back();
+}
+
+void World::destroyComponentNow(Component& component) {
+    GameObject& go = component.gameObject();
+    ObjectHandle handle = component.handle();
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        routines_.stopAll(*b);
+        disable(*b);
+    }
+    if (!handle->object) return;
+    if (component.awoken_ && !component.destroyNotified_) {
+        component.destroyNotified_ = true;
+        guardedCall(&component, "OnDestroy", [&] { component.onDestroy(); });
+    }
+    if (!handle->object) return;
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
+            behaviours_[b->slot_] = nullptr;
+            ++deadBehaviours_;
+        }
+    }
+    component.releaseAnchor();
+    auto it = std::find_if(go.components_.begin(), go.components_.end(),
+                           [&](const auto& c) { return c.get() == &component; });
+    if (it != go.components_.end()) go.components_.erase(it);
+}
+
+void World::compactBehaviours() {
+    if (inLoop_ || deadBehaviours_ == 0 || deadBehaviours_ * 2 < behaviours_.size()) return;
+    std::erase(behaviours_, nullptr);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    deadBehaviours_ = 0;
+}
+
+}  // namespace arbook::engine

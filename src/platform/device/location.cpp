@@ -1,0 +1,42 @@
+#include "platform/device/location.hpp"
+
+namespace arbook::engine {
+namespace {
+LocationService* currentService = nullptr;
+}
+
+std::optional<ScriptedLocation> scriptedLocationFromName(std::string_view name) {
+    if (name == "off") return ScriptedLocation::Off;
+    if (name == "failing") return ScriptedLocation::Failing;
+    if (name == "initializing") return ScriptedLocation::Initializing;
+    if (name == "running") return ScriptedLocation::Running;
+    return std::nullopt;
+}
+
+LocationService* LocationService::current() { return currentService; }
+
+void LocationService::start() {
+    switch (scripted_) {
+        case ScriptedLocation::Off: status_ = LocationServiceStatus::Stopped; break;
+        case ScriptedLocation::Failing: status_ = LocationServiceStatus::Failed; break;
+        case ScriptedLocation::Initializing: status_ = LocationServiceStatus::Initializing; break;
+        case ScriptedLocation::Running:
+            status_ = LocationServiceStatus::Running;
+            lastData_ = scriptedData_;
+            break;
+    }
+}
+
+void LocationService::setScripted(ScriptedLocation state, const LocationInfo& data) {
+    scripted_ = state;
+    scriptedData_ = data;
+    if (status_ != LocationServiceStatus::Stopped) start();
+}
+
+LocationServiceScope::LocationServiceScope(LocationService& service) : previous_(currentService) {
+    currentService = &service;
+}
+
+LocationServiceScope::~LocationServiceScope() { currentService = previous_; }
+
+}  // namespace arbook::engine

@@ -1,0 +1,33 @@
+#include "platform/device/screen.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace arbook::engine {
+namespace {
+Screen* currentScreen = nullptr;
+}
+
+Screen* Screen::current() { return currentScreen; }
+
+void Screen::setSize(int width, int height) {
+    if (width <= 0 || height <= 0)
+        throw std::invalid_argument("Screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " is not positive.");
+    width_ = width;
+    height_ = height;
+}
+
+void Screen::setOrientation(ScreenOrientation orientation) {
+    orientation_ = orientation;
+    bool landscape = orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+    bool portrait = orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+    if ((landscape && height_ > width_) || (portrait && width_ > height_)) std::swap(width_, height_);
+}
+
+ScreenScope::ScreenScope(Screen& screen) : previous_(currentScreen) { currentScreen = &screen; }
+
+ScreenScope::~ScreenScope() { currentScreen = previous_; }
+
+}  // namespace arbook::engine

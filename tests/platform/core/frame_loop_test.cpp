@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/time.hpp"
+#include "platform/core/transform.hpp"
+#include "platform/core/world.hpp"
+#include "support/call_recorder.hpp"
+
+namespace arbook {
+namespace {
+
+using engine::FrameStep;
+using engine::GameObject;
+using engine::World;
+using testing::calls;
+using testing::record;
+using testing::Recorder;
+
+class FrameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { calls().clear(); }
+    World world;
+};
+
+// A behaviour whose routines note the step they resume in.
+class StepProbe : public engine::Behaviour {
+public:
+    void start() override {
+        startCoroutine(waitFrame());
+        startCoroutine(waitEnd());
+    }
+    void update() override { record("Update"); }
+    void lateUpdate() override { record("LateUpdate"); }
+    void fixedUpdate() override { record("FixedUpdate"); }
+    engine::Routine waitFrame() {
+        co_await engine::nextFrame();
+        record("routine:nextFrame");
+    }
+    engine::Routine waitEnd() {
+        co_await engine::endOfFrame();
+        record("routine:endOfFrame");
+    }
+};
+
+TEST_F(FrameLoopTest, StepsRunInTheDocumentedOrder) {
+    world.addHook(FrameStep::Input, [] { record("input"); });
+    world.addHook(FrameStep::FixedStep, [] { record("physics"); });
+    world.addHook(FrameStep::Animation, [] { record("animation"); });
+    world.addHook(FrameStep::Tween, [] { record("tween"); });
+    world.addHook(FrameStep::Render, [] { record("render"); });
+    world.addHook(FrameStep::Async, [] { record("async"); });
+    auto& go = GameObject::create("probe");
+    go.addComponent<StepProbe>();
+    auto& doomed = GameObject::create("doomed");
+    struct Doomed : engine::Behaviour {
+        void onDisable() override { record("destroy:OnDisable"); }
+        void onDestroy() override { record("destroy:OnDestroy"); }
+    };
+    doomed.addComponent<Doomed>();
+    engine::Object::destroy(&doomed);
+
+    world.step(0.02);  // exactly one fixed step
+    EXPECT_EQ(calls(), (std::vector<std::string>{"input", "FixedUpdate", "physics", "Update", "animation",
+                                                 "LateUpdate", "tween", "render", "routine:endOfFrame",
+                                                 "destroy:OnDisable", "destroy:OnDestroy", "async"}));
+    calls().clear();
+    world.step(0.02);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"input", "FixedUpdate", "physics", "Update", "routine:nextFrame",
+                                                 "animation", "LateUpdate", "tween", "render", "async"}));
+}
+
+TEST_F(FrameLoopTest, LifeCycleMomentsOfCreationDisableAndDestroy) {
+    auto& go = GameObject::create("a");
+    testing::nextLabel() = "A";
+    auto& r = go.addComponent<Recorder>();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+    world.step(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"}));
+    calls().clear();
+    r.setEnabled(false);
+    world.step(1.0 / 60);
+    r.setEnabled(true);
+    go.setActive(false);
+    go.setActive(true);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A.OnDisable", "A.OnEnable", "A.OnDisable", "A.OnEnable"}));
+    calls().clear();
+    world.sendPause(true);
+    world.sendQuit();
+    engine::Object::destroy(&go);
+    EXPECT_EQ(go.name(), "a");  // still present until the end of the frame
+    world.step(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A.Pause(true)", "A.Quit", "A.Update", "A.LateUpdate",
+                                                 "A.OnDisable", "A.OnDestroy"}));
+}
+
+TEST_F(FrameLoopTest, InactiveObjectsWakeOnFirstActivation) {
+    auto& go = GameObject::create("sleeper");
+    go.setActive(false);
+    testing::nextLabel() = "S";
+    go.addComponent<Recorder>();
+    world.step(1.0 / 60);
+    EXPECT_TRUE(calls().empty());
+    go.setActive(true);
+    world.step(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"S.Awake", "S.OnEnable", "S.Start", "S.Update", "S.LateUpdate"}));
+}
+
+TEST_F(FrameLoopTest, ComponentsAddedDuringUpdateStartNextFrame) {
+    struct Spawner : engine::Behaviour {
+        bool done = false;
+        void update() override {
+            if (done) return;
+            done = true;
+            testing::nextLabel() = "N";
+            gameObject().addComponent<Recorder>().withFrame = true;
+        }
+    };
+    GameObject::create("s").addComponent<Spawner>();
+    world.step(1.0 / 60);
+    world.step(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"N.Awake", "N.OnEnable", "N.Start@1", "N.Update@1",
+                                                 "N.LateUpdate@1"}));
+}
+
+TEST_F(FrameLoopTest, ClockInsideFrameAndFixedStep) {
+    struct ClockProbe : engine::Behaviour {
+        std::vector<std::pair<float, float>> fixed, frame;
+        void fixedUpdate() override { fixed.emplace_back(engine::Time::time(), engine::Time::deltaTime()); }
+        void update() override { frame.emplace_back(engine::Time::time(), engine::Time::deltaTime()); }
+    };
+    auto& probe = GameObject::create("c").addComponent<ClockProbe>();
+    world.step(0.05);  // starts the probe, two fixed steps at 0.02 and 0.04
+    ASSERT_EQ(probe.fixed.size(), 2u);
+    EXPECT_FLOAT_EQ(probe.fixed[0].first, 0.02f);
+    EXPECT_FLOAT_EQ(probe.fixed[1].first, 0.04f);
+    EXPECT_FLOAT_EQ(probe.fixed[1].second, 0.02f);
+    ASSERT_EQ(probe.frame.size(), 1u);
+    EXPECT_FLOAT_EQ(probe.frame[0].first, 0.05f);
+    EXPECT_FLOAT_EQ(probe.frame[0].second, 0.05f);
+    engine::Time::setTimeScale(0.5f);
+    world.step(0.1);  // scaled 0.05: fixed steps at 0.06, 0.08, 0.10
+    EXPECT_EQ(probe.fixed.size(), 5u);
+    EXPECT_FLOAT_EQ(probe.frame[1].second, 0.05f);
+    EXPECT_FLOAT_EQ(engine::Time::unscaledDeltaTime(), 0.1f);
+    EXPECT_EQ(engine::Time::frameCount(), 1);
+}
+
+// A behaviour whose update reads a destroyed reference.
+struct Dangling : engine::Behaviour {
+    engine::Ref<engine::Transform> target;
+    void update() override { target->setLocalPosition({1, 2, 3}); }
+};
+struct Counter : engine::Behaviour {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+TEST_F(FrameLoopTest, MissingReferenceEndsOneCallWithOneLinePerFrame) {
+    engine::LogCapture log;
+    auto& before = GameObject::create("before").addComponent<Counter>();
+    auto& holder = GameObject::create("holder");
+    auto& dangling = holder.addComponent<Dangling>();
+    auto& after = GameObject::create("after").addComponent<Counter>();
+    auto& target = GameObject::create("target");
+    dangling.target = &target.transform();
+    engine::Object::destroy(&target);
+    for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
+    EXPECT_EQ(before.updates, 3);
+    EXPECT_EQ(after.updates, 3);
+    // Frame 0 still sees the target (destruction is deferred), frames 1 and 2 fail.
+    ASSERT_EQ(log.count("MissingReferenceError"), 2u);
+    EXPECT_EQ(log.texts()[0],
+              "error: MissingReferenceError in Dangling.Update on \"holder\": The object of type 'Transform' has "
+              "been destroyed but you are still trying to access it.");
+    dangling.target.reset();
+    world.step(1.0 / 60);
+    EXPECT_EQ(log.count("has not been assigned"), 1u);
+}
+
+TEST_F(FrameLoopTest, DeferredDestructionKeepsChildrenUntilFrameEnd) {
+    auto& parent = GameObject::create("parent");
+    auto& child = GameObject::create("child");
+    child.transform().setParent(&parent.transform());
+    engine::Ref<GameObject> childRef(&child);
+    engine::Object::destroy(&child);
+    EXPECT_EQ(parent.transform().childCount(), 1);
+    EXPECT_TRUE(child.isMarkedForDestruction());
+    EXPECT_EQ(GameObject::find("parent/child"), &child);
+    world.step(1.0 / 60);
+    EXPECT_EQ(parent.transform().childCount(), 0);
+    EXPECT_TRUE(childRef.isMissing());
+    engine::Ref<GameObject> parentRef(&parent);
+    engine::Object::destroyImmediate(&parent);
+    EXPECT_TRUE(parentRef.isMissing());
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(FrameLoopTest, DestroyingAnObjectDestroysItsTreeParentFirst) {
+    auto& root = GameObject::create("root");
+    auto& leaf = GameObject::create("leaf");
+    leaf.transform().setParent(&root.transform());
+    testing::nextLabel() = "root";
+    root.addComponent<Recorder>();
+    testing::nextLabel() = "leaf";
+    leaf.addComponent<Recorder>();
+    calls().clear();
+    engine::Object::destroy(&root);
+    world.step(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"root.Start", "leaf.Start", "root.Update", "leaf.Update",
+                                                 "root.LateUpdate", "leaf.LateUpdate", "root.OnDisable",
+                                                 "leaf.OnDisable", "root.OnDestroy", "leaf.OnDestroy"}));
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace arbook
