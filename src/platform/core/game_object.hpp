@@ -96,6 +96,10 @@ public:
     // Object path from its root: "Root/Child/Leaf".
     std::string path() const;
 
+    // Keeps an asset alive while this object exists (the assets its fields
+    // reference), so unloading unused assets spares it.
+    void retain(std::shared_ptr<const void> asset) { retained_.push_back(std::move(asset)); }
+
 private:
     friend class World;
     friend class Transform;
@@ -113,6 +117,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t worldSlot_ = 0;
+    std::vector<std::shared_ptr<const void>> retained_;
 };
 
 }  // namespace arbook::engine

@@ -67,11 +67,20 @@ bool World::setActiveScene(Scene& scene) {
     return true;
 }
 
-void World::closeScene(Scene& scene) {
+void World::closeScene(Scene& scene) { detachScene(scene); }
+
+std::unique_ptr<Scene> World::detachScene(Scene& scene) {
     scene.setLoaded(false);
-    while (!scene.roots_.empty()) destroyImmediate(scene.roots_.back());
+    // Roots in order; objects that destroy moments make in the closing scene
+    // go too, a bounded number of times.
+    for (int pass = 0; pass < 8 && !scene.roots_.empty(); ++pass) {
+        std::vector<ObjectHandle> roots;
+        for (GameObject* root : scene.roots_) roots.push_back(root->handle());
+        for (auto& handle : roots)
+            if (handle->object) destroyImmediate(handle->object);
+    }
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
-    if (it == scenes_.end()) return;
+    if (it == scenes_.end()) return nullptr;
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes_.erase(it);
     if (activeScene_ == owned.get()) {
@@ -82,6 +91,7 @@ void World::closeScene(Scene& scene) {
                 break;
             }
     }
+    return owned;
 }
 
 // ---- objects ----

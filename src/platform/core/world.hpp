@@ -78,8 +78,12 @@ public:
     Scene& activeScene();
     Scene* tryActiveScene() const { return activeScene_; }
     bool setActiveScene(Scene& scene);
-    // Destroys every object of the scene at once and closes it.
+    // Destroys every object of the scene at once and closes it. When it was
+    // the active scene, the first remaining loaded scene becomes active.
     void closeScene(Scene& scene);
+    // The same, handing the closed scene to the caller (for notifications
+    // that name it).
+    std::unique_ptr<Scene> detachScene(Scene& scene);
 
     GameObject& createObject(std::string name, Scene* scene = nullptr);
     std::size_t objectCount() const { return objects_.size(); }
