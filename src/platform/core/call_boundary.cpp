@@ -32,10 +32,11 @@ void reportCallFailure(std::string_view componentType, std::string_view operatio
                        std::exception_ptr failure) {
     ++failures;
     auto [kind, message] = describe(failure);
-    std::string line = kind + " in " + std::string(componentType);
-    if (!operation.empty()) line += "." + std::string(operation);
-    if (!objectName.empty()) line += " on \"" + std::string(objectName) + "\"";
-    line += ": " + message;
+    std::string line = kind;
+    line.append(" in ").append(componentType);
+    if (!operation.empty()) line.append(".").append(operation);
+    if (!objectName.empty()) line.append(" on \"").append(objectName).append("\"");
+    line.append(": ").append(message);
     Log::error(line);
 }
 
