@@ -1,8 +1,16 @@
 #include "app/runner_main.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/run_command.hpp"
+#include "app/type_listing.hpp"
+#include "platform/core/reflection.hpp"
 
 #ifndef ARBOOK_VERSION
 #define ARBOOK_VERSION "0.0.0"
@@ -11,15 +19,19 @@
 namespace arbook::runner {
 
 namespace {
+
+namespace fs = std::filesystem;
+
 constexpr std::string_view usage =
     "usage: arbook [COMMAND] [OPTIONS]\n"
     "\n"
     "Plays an augmented-reality book headlessly.\n"
     "\n"
     "commands:\n"
-    "  (none)                 play the demo content with its default session\n"
-    "  run [CONTENT]          play a content folder\n"
-    "      --session FILE     session script to play (default: CONTENT/sessions/tour.session)\n"
+    "  (none)                 play the demo content with its tour (CONTENT/sessions/tour.session)\n"
+    "  run [CONTENT]          play a content folder (default: the demo content)\n"
+    "      --session FILE     session script to play; without one the content plays\n"
+    "                         until it quits, for 10 s of simulated time or --max-frames\n"
     "      --dt SECONDS       frame delta (default 1/60)\n"
     "      --max-frames N     stop after N frames\n"
     "      --log FILE         also write the log to FILE\n"
@@ -30,20 +42,180 @@ constexpr std::string_view usage =
     "  --version              show the version\n"
     "\n"
     "exit codes: 0 ok, 1 a session expectation failed, 2 usage or content error\n";
+
+struct UsageError {
+    std::string message;
+};
+
+fs::path defaultContent() {
+#ifdef ARBOOK_DEFAULT_CONTENT
+    std::error_code ec;
+    if (fs::is_directory(ARBOOK_DEFAULT_CONTENT, ec)) return ARBOOK_DEFAULT_CONTENT;
+#endif
+    return "content";
+}
+
+std::optional<double> parseSeconds(std::string_view text) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> parseCount(std::string_view text) {
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+// Options take their value as the next word or after '=': `--dt 0.02`, `--dt=0.02`.
+class Arguments {
+public:
+    Arguments(std::string command, std::vector<std::string> words)
+        : command_(std::move(command)), words_(std::move(words)) {}
+
+    bool done() const { return next_ == words_.size(); }
+    std::string take() { return words_[next_++]; }
+
+    // Splits "--name=value"; the value is then taken by value().
+    std::string option(const std::string& word) {
+        const auto equals = word.find('=');
+        if (equals == std::string::npos) return word;
+        inlineValue_ = word.substr(equals + 1);
+        return word.substr(0, equals);
+    }
+    std::string value(const std::string& name) {
+        if (inlineValue_) {
+            std::string v = std::move(*inlineValue_);
+            inlineValue_.reset();
+            return v;
+        }
+        if (done()) throw UsageError{command_ + ": " + name + " needs a value"};
+        return take();
+    }
+    void noValue(const std::string& name) {
+        if (inlineValue_) throw UsageError{command_ + ": " + name + " takes no value"};
+    }
+    [[noreturn]] void unknown(const std::string& word) const {
+        throw UsageError{command_ + ": unknown option " + word};
+    }
+    // The one optional CONTENT folder.
+    void content(std::optional<fs::path>& folder, const std::string& word) const {
+        if (folder) throw UsageError{command_ + ": one content folder only, found a second: " + word};
+        folder = word;
+    }
+
+private:
+    std::string command_;
+    std::vector<std::string> words_;
+    std::size_t next_ = 0;
+    std::optional<std::string> inlineValue_;
+};
+
+PlayOptions parseRun(Arguments args) {
+    PlayOptions options;
+    std::optional<fs::path> content;
+    while (!args.done()) {
+        const std::string word = args.take();
+        if (word.size() < 2 || word[0] != '-') {
+            args.content(content, word);
+            continue;
+        }
+        const std::string name = args.option(word);
+        if (name == "--session") {
+            options.session = args.value(name);
+        } else if (name == "--dt") {
+            const std::string text = args.value(name);
+            auto seconds = parseSeconds(text);
+            if (!seconds) throw UsageError{"run: --dt needs a number of seconds above 0, found " + text};
+            options.dt = *seconds;
+        } else if (name == "--max-frames") {
+            const std::string text = args.value(name);
+            auto count = parseCount(text);
+            if (!count) throw UsageError{"run: --max-frames needs a whole number of 0 or more, found " + text};
+            options.maxFrames = *count;
+        } else if (name == "--log") {
+            options.logFile = args.value(name);
+        } else if (name == "--quiet") {
+            args.noValue(name);
+            options.quiet = true;
+        } else {
+            args.unknown(word);
+        }
+    }
+    options.content = content ? *content : defaultContent();
+    return options;
+}
+
+fs::path parseCheck(Arguments args) {
+    std::optional<fs::path> content;
+    while (!args.done()) {
+        const std::string word = args.take();
+        if (word.size() >= 2 && word[0] == '-') args.unknown(word);
+        args.content(content, word);
+    }
+    return content ? *content : defaultContent();
+}
+
+// `arbook` alone: the demo book and its tour, as a first look.
+int playDemo(std::ostream& out, std::ostream& err) {
+    PlayOptions options;
+    options.content = defaultContent();
+    if (auto problem = contentFolderProblem(options.content)) {
+        out << "arbook: no demo content to play (" << *problem << ").\n"
+            << "Play a content folder with: arbook run CONTENT (see arbook --help)\n";
+        return exitOk;
+    }
+    const fs::path tour = options.content / "sessions" / "tour.session";
+    std::error_code ec;
+    if (fs::exists(tour, ec)) options.session = tour;
+    return playContent(options, out, err);
+}
+
+int listTypes(std::ostream& out, std::ostream& err) {
+    writeTypeListing(out);
+    for (const std::string& problem : engine::TypeRegistry::instance().problems())
+        err << "arbook: registration problem: " << problem << "\n";
+    return exitOk;
+}
+
 }  // namespace
 
 int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        out << usage;
-        return 0;
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h") {
+            out << usage;
+            return exitOk;
+        }
+    if (args.empty()) return playDemo(out, err);
+
+    const std::string command = args.front();
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    try {
+        if (command == "help") {
+            out << usage;
+            return exitOk;
+        }
+        if (command == "--version") {
+            if (!rest.empty()) throw UsageError{"--version takes no arguments"};
+            out << "arbook " << ARBOOK_VERSION << "\n";
+            return exitOk;
+        }
+        if (command == "run") return playContent(parseRun(Arguments("run", std::move(rest))), out, err);
+        if (command == "check") return checkContentFolder(parseCheck(Arguments("check", std::move(rest))), out, err);
+        if (command == "types") {
+            if (!rest.empty()) throw UsageError{"types takes no arguments, found " + rest.front()};
+            return listTypes(out, err);
+        }
+        if (command.size() >= 2 && command[0] == '-') throw UsageError{"unknown option " + command};
+        throw UsageError{"unknown command " + command};
+    } catch (const UsageError& e) {
+        err << "arbook: " << e.message << "\nRun arbook --help for the commands and options.\n";
+        return exitError;
     }
-    if (!args.empty() && args[0] == "--version") {
-        out << "arbook " << ARBOOK_VERSION << "\n";
-        return 0;
-    }
-    err << "arbook: unknown command\n" << usage;
-    return 2;
 }
 
 }  // namespace arbook::runner

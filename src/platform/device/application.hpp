@@ -14,6 +14,9 @@ namespace arbook::engine {
 
 enum class DeviceKind { Unknown, Handheld, Console, Desktop };
 
+// How much of each frame background loading may take.
+enum class ThreadPriority { Low, BelowNormal, Normal, High };
+
 class Application {
 public:
     using OpenUriHook = std::function<void(const std::string& uri)>;
@@ -42,6 +45,9 @@ public:
     bool isPaused() const { return paused_; }
 
     // -1 leaves the frame rate to the platform.
+    ThreadPriority backgroundLoadingPriority() const { return loadingPriority_; }
+    void setBackgroundLoadingPriority(ThreadPriority priority) { loadingPriority_ = priority; }
+
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
 
@@ -71,6 +77,7 @@ private:
     bool quitRaised_ = false;
     bool paused_ = false;
     int targetFrameRate_ = -1;
+    ThreadPriority loadingPriority_ = ThreadPriority::Normal;
     DeviceKind deviceKind_ = DeviceKind::Unknown;
     std::string platform_ = "Linux";
     std::string persistentDataPath_;

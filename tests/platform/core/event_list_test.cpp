@@ -51,7 +51,7 @@ public:
     void ping() { calls.push_back(name() + ".ping()"); }
 };
 
-class Button : public Object {
+class Clicker : public Object {
 public:
     EventList<> onClick;
     EventList<int> onValue;
@@ -79,8 +79,8 @@ ARBOOK_REGISTER(et::OtherProbe, "arbook::event_list_test::OtherProbe") {
     t.object().method("ping", &et::OtherProbe::ping);
 }
 
-ARBOOK_REGISTER(et::Button, "arbook::event_list_test::Button") {
-    t.object().field("onClick", &et::Button::onClick).field("onValue", &et::Button::onValue);
+ARBOOK_REGISTER(et::Clicker, "arbook::event_list_test::Clicker") {
+    t.object().field("onClick", &et::Clicker::onClick).field("onValue", &et::Clicker::onValue);
 }
 
 namespace {
@@ -181,7 +181,7 @@ TEST_F(EventListTest, DestroyedTargetsMidInvoke) {
 }
 
 TEST_F(EventListTest, ListDestroyedByItsOwnListener) {
-    auto button = std::make_unique<et::Button>();
+    auto button = std::make_unique<et::Clicker>();
     EventProbe a("A");
     wire(button->onClick, a, "ping");
     button->onClick.addListener([&] { button.reset(); });
@@ -309,7 +309,7 @@ TEST_F(EventListTest, CopiesAndRemappedTargets) {
 }
 
 TEST_F(EventListTest, RegisteredAsFieldsForTheLoader) {
-    const TypeInfo* button = TypeRegistry::instance().find<et::Button>();
+    const TypeInfo* button = TypeRegistry::instance().find<et::Clicker>();
     ASSERT_NE(button, nullptr);
     const FieldInfo* onClick = button->findField("onClick");
     const FieldInfo* onValue = button->findField("onValue");
@@ -320,7 +320,7 @@ TEST_F(EventListTest, RegisteredAsFieldsForTheLoader) {
     EXPECT_EQ(onClick->typeName, "EventList");
     EXPECT_EQ(onValue->typeName, "EventList<int>");
 
-    et::Button object;
+    et::Clicker object;
     EventProbe a("A");
     EventListBase* list = onValue->eventList(&object);
     ASSERT_EQ(list, &object.onValue);
@@ -333,7 +333,7 @@ TEST_F(EventListTest, RegisteredAsFieldsForTheLoader) {
         onClick->set(&object, Value(1));
         ADD_FAILURE() << "event lists are not set by value";
     } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "cannot set Button.onClick (EventList): event lists are wired, not set");
+        EXPECT_STREQ(e.what(), "cannot set Clicker.onClick (EventList): event lists are wired, not set");
     }
 }
 

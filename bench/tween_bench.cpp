@@ -1,0 +1,105 @@
+// The tween step at the scale of a busy page: 100,000 live tweens, against
+// the UI transition kit and a bare loop that only evaluates eases and stores
+// the results. Reported as ns per tween per frame.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
+#include "platform/core/world.hpp"
+#include "platform/tween/ease.hpp"
+#include "platform/tween/tween.hpp"
+#include "platform/tween/ui_transition.hpp"
+
+namespace {
+
+using namespace arbook::engine;
+
+constexpr int liveTweens = 100000;
+constexpr float frameDelta = 1.0f / 60.0f;
+
+void reportPerTween(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * liveTweens);
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * liveTweens * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+Ease easeFor(int i) { return static_cast<Ease>(i % easeCount); }
+
+void BM_TweenStep(benchmark::State& state) {
+    World world;
+    auto& engine = world.service<TweenEngine>();
+    std::vector<float> sink(liveTweens);
+    for (int i = 0; i < liveTweens; ++i) {
+        auto& go = GameObject::create("t");
+        const float duration = 0.5f + static_cast<float>(i % 7) * 0.25f;
+        TweenHandle h;
+        switch (i % 6) {
+            case 0: h = engine.scale(go, {2.0f, 2.0f, 2.0f}, duration); break;
+            case 1: h = engine.moveY(go, 3.0f, duration); break;
+            case 2: h = engine.moveLocalX(go, -3.0f, duration); break;
+            case 3: h = engine.moveLocalY(go, 3.0f, duration); break;
+            case 4: h = engine.rotateAround(go, Vector3::up(), 90.0f, duration); break;
+            default:
+                h = engine.value(go, 0.0f, 1.0f, duration, [&sink, i](float v) { sink[i] = v; });
+                break;
+        }
+        // Endless loops keep the count steady across iterations.
+        h.setEase(easeFor(i));
+        if (i % 2) h.setLoopPingPong(); else h.setLoopRestart();
+    }
+    for (auto _ : state) {
+        engine.advance(frameDelta);
+        benchmark::ClobberMemory();
+    }
+    if (engine.liveCount() != static_cast<std::size_t>(liveTweens)) state.SkipWithError("tweens ended");
+    reportPerTween(state);
+}
+BENCHMARK(BM_TweenStep)->Unit(benchmark::kMillisecond);
+
+void BM_UITransitionStep(benchmark::State& state) {
+    World world;
+    auto& kit = world.service<UITransitions>();
+    constexpr TransitionEase eases[] = {TransitionEase::Linear, TransitionEase::Smooth, TransitionEase::Back};
+    for (int i = 0; i < liveTweens; ++i) {
+        auto& go = GameObject::create("t");
+        // Long enough never to end while measured.
+        if (i % 2)
+            kit.startMoveLocalX(go, 5.0f, 1e6f, eases[i % 3]);
+        else
+            kit.startScale(go, {2.0f, 0.5f}, 1e6f, eases[i % 3]);
+    }
+    for (auto _ : state) {
+        kit.advance(frameDelta);
+        benchmark::ClobberMemory();
+    }
+    if (kit.activeCount() != static_cast<std::size_t>(liveTweens)) state.SkipWithError("transitions ended");
+    reportPerTween(state);
+}
+BENCHMARK(BM_UITransitionStep)->Unit(benchmark::kMillisecond);
+
+// The floor: advance a time, evaluate the ease, write one float per tween.
+void BM_EaseLoopBaseline(benchmark::State& state) {
+    std::vector<float> elapsed(liveTweens), duration(liveTweens), out(liveTweens);
+    std::vector<Ease> ease(liveTweens);
+    for (int i = 0; i < liveTweens; ++i) {
+        duration[i] = 0.5f + static_cast<float>(i % 7) * 0.25f;
+        ease[i] = easeFor(i);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < liveTweens; ++i) {
+            float t = elapsed[i] + frameDelta;
+            if (t > duration[i]) t -= duration[i];
+            elapsed[i] = t;
+            out[i] = 3.0f * evaluate(ease[i], t / duration[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerTween(state);
+}
+BENCHMARK(BM_EaseLoopBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "app/engine_host.hpp"
+
+#include <stdlib.h>
+
+#include <string>
+#include <system_error>
+
+#include "platform/core/call_boundary.hpp"
+#include "platform/core/log.hpp"
+#include "platform/scene/scene_manager.hpp"
+
+#ifndef ARBOOK_VERSION
+#define ARBOOK_VERSION "0.0.0"
+#endif
+
+namespace arbook::runner {
+
+EngineHost::PrivateFolder::PrivateFolder() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::string pattern = (base / "arbook-run-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path = pattern;
+}
+
+EngineHost::PrivateFolder::~PrivateFolder() {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+EngineHost::EngineHost()
+    : settings_(folder_.path.empty()
+                    ? std::make_unique<engine::StoredSettings>()
+                    : std::make_unique<engine::StoredSettings>((folder_.path / "settings.json").string())) {
+    if (folder_.path.empty())
+        engine::Log::warning("no temporary folder for this run's settings: they are kept in memory");
+    application_.setPersistentDataPath(folder_.path.string());
+    application_.setVersion(ARBOOK_VERSION);
+    errorsBefore_ = engine::callFailureCount();
+
+    world_.addHook(engine::FrameStep::Input,
+                   [this] { input_.beginFrame(scriptedInput_, world_.clock().unscaledDeltaTime); });
+    application_.pauseChanged().add({}, [this](bool paused) { world_.sendPause(paused); });
+    world_.service<engine::SceneManager>().sceneLoaded().add(
+        {}, [this](engine::Scene&, engine::LoadSceneMode) { ++scenesLoaded_; });
+}
+
+EngineHost::~EngineHost() = default;
+
+void EngineHost::step(double dt) {
+    world_.step(dt);
+    if (application_.quitRequested()) quit();
+}
+
+void EngineHost::quit() {
+    if (quit_) return;
+    quit_ = true;
+    world_.sendQuit();
+    application_.raiseQuit();
+    settings_->save();
+}
+
+long EngineHost::engineErrors() const { return engine::callFailureCount() - errorsBefore_; }
+
+}  // namespace arbook::runner

@@ -1,0 +1,150 @@
+#include "app/run_command.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "app/engine_host.hpp"
+#include "app/session_runner.hpp"
+#include "app/session_script.hpp"
+#include "app/transcript.hpp"
+#include "platform/scene/content.hpp"
+#include "platform/scene/scene_manager.hpp"
+
+namespace arbook::runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+void printProblems(const std::vector<engine::ContentProblem>& problems, std::ostream& err) {
+    for (const auto& problem : problems) err << problem.text() << "\n";
+}
+
+std::string noScenes(const fs::path& content) {
+    return "content folder " + content.string() + " has no scenes in its build.json: nothing to play";
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+void writeSummary(std::ostream& out, const EngineHost& host, const SessionOutcome& outcome) {
+    out << "frames: " << host.framesRun() << ", scenes loaded: " << host.scenesLoaded()
+        << ", expectations: " << outcome.passed << " passed, " << outcome.failed << " failed";
+    if (outcome.commandsFailed > 0) out << ", commands failed: " << outcome.commandsFailed;
+    out << ", engine errors: " << host.engineErrors() << "\n";
+}
+
+}  // namespace
+
+std::optional<std::string> contentFolderProblem(const fs::path& content) {
+    std::error_code ec;
+    if (!fs::exists(content, ec)) return "content folder " + content.string() + " does not exist";
+    if (!fs::is_directory(content, ec)) return content.string() + " is not a folder";
+    if (!fs::exists(content / "build.json", ec))
+        return "content folder " + content.string() + " has no build.json: nothing to play";
+    return std::nullopt;
+}
+
+int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    if (auto problem = contentFolderProblem(options.content)) {
+        err << "arbook: " << *problem << "\n";
+        return exitError;
+    }
+
+    // The whole script is checked before anything plays.
+    std::optional<SessionScript> script;
+    if (options.session) {
+        ParseResult parsed = loadSessionScript(*options.session);
+        if (!parsed.ok()) {
+            for (const auto& error : parsed.errors) err << error << "\n";
+            return exitError;
+        }
+        script = std::move(parsed.script);
+    }
+
+    std::ofstream logFile;
+    if (options.logFile) {
+        if (options.session && sameFile(*options.logFile, *options.session)) {
+            err << "arbook: the log file " << options.logFile->string() << " is the session script\n";
+            return exitError;
+        }
+        logFile.open(*options.logFile, std::ios::out | std::ios::trunc);
+        if (!logFile) {
+            err << "arbook: cannot write the log file " << options.logFile->string() << ": "
+                << std::strerror(errno) << "\n";
+            return exitError;
+        }
+    }
+    std::ostream* log = options.logFile ? &logFile : nullptr;
+
+    Transcript transcript(options.quiet ? nullptr : &out, log);
+    TeeStream failures(err, log);
+    EngineHost host;
+    SessionRunner runner(host, {options.dt, options.maxFrames}, failures);
+
+    const std::vector<engine::ContentProblem> problems = engine::mountContent(host.world(), options.content);
+    if (!problems.empty()) {
+        printProblems(problems, failures);
+        return exitError;
+    }
+    engine::SceneManager& scenes = host.world().service<engine::SceneManager>();
+    if (scenes.buildList().size() == 0) {
+        failures << "arbook: " << noScenes(options.content) << "\n";
+        return exitError;
+    }
+    // The first scene of the build list is the boot scene; it hands over to
+    // the book itself.
+    if (!scenes.loadSceneAsync(0, engine::LoadSceneMode::Single)) {
+        failures << "arbook: cannot load the boot scene " << scenes.buildList().at(0)->name << ": "
+                 << transcript.lastError() << "\n";
+        return exitError;
+    }
+
+    if (script) {
+        runner.run(*script);
+    } else {
+        const double frames = std::ceil(freeRunSeconds / options.dt - 1e-9);
+        runner.runFree(options.maxFrames ? *options.maxFrames : static_cast<std::int64_t>(frames));
+    }
+    // The run ends the way the app does on a device.
+    host.quit();
+
+    writeSummary(out, host, runner.outcome());
+    if (log) writeSummary(*log, host, runner.outcome());
+    return runner.outcome().ok() ? exitOk : exitFailed;
+}
+
+int checkContentFolder(const fs::path& content, std::ostream& out, std::ostream& err) {
+    if (auto problem = contentFolderProblem(content)) {
+        err << "arbook: " << *problem << "\n";
+        return exitError;
+    }
+    // Loaders write their diagnostics to the log; here they belong with the
+    // problems.
+    Transcript transcript(&err, nullptr);
+    EngineHost host;
+    engine::AssetDatabase& assets = host.world().service<engine::AssetDatabase>();
+    assets.setContentRoot(content);
+
+    std::vector<engine::ContentProblem> problems;
+    const std::optional<engine::BuildList> buildList = engine::readBuildList(assets, problems);
+    if (buildList) {
+        if (buildList->size() == 0) {
+            printProblems(problems, err);
+            err << "arbook: " << noScenes(content) << "\n";
+            return exitError;
+        }
+        std::vector<engine::ContentProblem> more = engine::checkContent(assets, *buildList);
+        problems.insert(problems.end(), more.begin(), more.end());
+    }
+    printProblems(problems, err);
+    if (!problems.empty() || !buildList) return exitError;
+    out << "content OK: " << buildList->size() << (buildList->size() == 1 ? " scene" : " scenes") << "\n";
+    return exitOk;
+}
+
+}  // namespace arbook::runner

@@ -1,0 +1,36 @@
+#pragma once
+// The runner's content commands: play a content folder (with or without a
+// session script) and check one. Each returns the process exit code: 0 ok,
+// 1 a session expectation failed, 2 a usage or content error.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace arbook::runner {
+
+inline constexpr int exitOk = 0;
+inline constexpr int exitFailed = 1;
+inline constexpr int exitError = 2;
+
+// Without a session the content plays for this long, unless it quits first.
+inline constexpr double freeRunSeconds = 10.0;
+
+struct PlayOptions {
+    std::filesystem::path content;
+    std::optional<std::filesystem::path> session;
+    double dt = 1.0 / 60.0;
+    std::optional<std::int64_t> maxFrames;
+    std::optional<std::filesystem::path> logFile;
+    bool quiet = false;
+};
+
+int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err);
+int checkContentFolder(const std::filesystem::path& content, std::ostream& out, std::ostream& err);
+
+// Why the folder cannot be played ("content folder X has no build.json:
+// nothing to play"), or nullopt.
+std::optional<std::string> contentFolderProblem(const std::filesystem::path& content);
+
+}  // namespace arbook::runner

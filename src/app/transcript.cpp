@@ -1,0 +1,38 @@
+#include "app/transcript.hpp"
+
+#include "platform/core/log.hpp"
+
+namespace arbook::runner {
+
+Transcript::Transcript(std::ostream* terminal, std::ostream* file) : terminal_(terminal), file_(file) {
+    engine::Log::setTerminalEnabled(false);
+    sinkId_ = engine::Log::addSink(
+        [this](const engine::LogLine& line) {
+            if (line.level == engine::LogLevel::Error) lastError_ = line.text;
+            const std::string text = line.formatted();
+            if (terminal_) *terminal_ << text << '\n' << std::flush;
+            if (file_) *file_ << text << '\n' << std::flush;
+        },
+        engine::LogLevel::Info);
+}
+
+Transcript::~Transcript() {
+    engine::Log::removeSink(sinkId_);
+    engine::Log::setTerminalEnabled(true);
+}
+
+TeeBuffer::int_type TeeBuffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    first_->put(ch);
+    if (second_) second_->put(ch);
+    return c;
+}
+
+std::streamsize TeeBuffer::xsputn(const char* text, std::streamsize count) {
+    first_->write(text, count);
+    if (second_) second_->write(text, count);
+    return count;
+}
+
+}  // namespace arbook::runner

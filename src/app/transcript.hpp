@@ -1,0 +1,50 @@
+#pragma once
+// Where a run's engine log goes: every line at info level and above, as it is
+// written, to the terminal stream (unless quiet) and to the log file when
+// there is one. The engine's own terminal output is off meanwhile, so the
+// runner decides where each line lands.
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace arbook::runner {
+
+class Transcript {
+public:
+    // Either stream may be null.
+    Transcript(std::ostream* terminal, std::ostream* file);
+    ~Transcript();
+    Transcript(const Transcript&) = delete;
+    Transcript& operator=(const Transcript&) = delete;
+
+    // The most recent error line, without its prefix; empty when none.
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    std::ostream* terminal_;
+    std::ostream* file_;
+    std::string lastError_;
+    int sinkId_ = -1;
+};
+
+// The stream buffer behind TeeStream; a base of it so it exists before the
+// stream that uses it.
+class TeeBuffer : public std::streambuf {
+protected:
+    TeeBuffer(std::ostream& first, std::ostream* second) : first_(&first), second_(second) {}
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+
+private:
+    std::ostream* first_;
+    std::ostream* second_;
+};
+
+// Writes everything to two streams: failures go to stderr and into the log file.
+class TeeStream : private TeeBuffer, public std::ostream {
+public:
+    // `second` may be null.
+    TeeStream(std::ostream& first, std::ostream* second) : TeeBuffer(first, second), std::ostream(this) {}
+};
+
+}  // namespace arbook::runner

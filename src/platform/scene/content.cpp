@@ -1,0 +1,74 @@
+#include "platform/scene/content.hpp"
+
+#include <filesystem>
+#include <set>
+
+#include "platform/scene/scene_file.hpp"
+
+namespace arbook::engine {
+
+std::string ContentProblem::text() const {
+    std::string out = file;
+    if (!place.empty()) out += ": " + place;
+    return out + ": " + message;
+}
+
+std::string formatProblems(std::string_view heading, const std::vector<ContentProblem>& problems) {
+    std::string out(heading);
+    for (const ContentProblem& p : problems) out += "\n  " + p.text();
+    return out;
+}
+
+std::optional<BuildList> readBuildList(AssetDatabase& assets, std::vector<ContentProblem>& problems) {
+    ContentReader reader(assets);
+    auto list = reader.readBuildList();
+    problems.insert(problems.end(), reader.problems().begin(), reader.problems().end());
+    return list;
+}
+
+SceneSource makeSceneSource(AssetDatabase& assets) {
+    return [&assets](const BuildEntry& entry, std::string& error) -> std::unique_ptr<PreparedScene> {
+        ContentReader reader(assets);
+        auto description = reader.readScene(entry.path);
+        if (!description) {
+            const auto& problems = reader.problems();
+            error = formatProblems(entry.path + ": scene '" + entry.name + "' cannot be loaded (" +
+                                       std::to_string(problems.size()) +
+                                       (problems.size() == 1 ? " problem)" : " problems)"),
+                                   problems);
+            return nullptr;
+        }
+        return std::make_unique<PreparedSceneFile>(std::move(description));
+    };
+}
+
+std::vector<ContentProblem> checkContent(AssetDatabase& assets, const BuildList& buildList) {
+    // One reader for the whole folder: a template or data asset that several
+    // scenes use is read, and its problems listed, once.
+    ContentReader reader(assets);
+    std::vector<ContentProblem> problems;
+    std::set<std::string> checked;
+    for (const BuildEntry& entry : buildList.entries()) {
+        if (entry.path.empty()) {
+            problems.push_back({"build.json", "", "scene '" + entry.name + "' has no path"});
+            continue;
+        }
+        if (!checked.insert(std::filesystem::path(entry.path).lexically_normal().generic_string()).second) continue;
+        reader.readScene(entry.path);
+    }
+    problems.insert(problems.end(), reader.problems().begin(), reader.problems().end());
+    return problems;
+}
+
+std::vector<ContentProblem> mountContent(World& world, const std::filesystem::path& contentRoot) {
+    auto& assets = world.service<AssetDatabase>();
+    assets.setContentRoot(contentRoot);
+    std::vector<ContentProblem> problems;
+    auto list = readBuildList(assets, problems);
+    auto& manager = world.service<SceneManager>();
+    if (list) manager.setBuildList(std::move(*list));
+    manager.setSceneSource(makeSceneSource(assets));
+    return problems;
+}
+
+}  // namespace arbook::engine

@@ -1,0 +1,92 @@
+#pragma once
+// A scene or template file as the loader checked it: every object, component,
+// field value and event wiring, ready to be made in one go. References point
+// at objects and components by their index in the description, so one
+// description makes any number of independent copies.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math/quaternion.hpp"
+#include "platform/core/math/vector3.hpp"
+#include "platform/core/value.hpp"
+
+namespace arbook::engine {
+
+class Asset;
+class FieldInfo;
+class GameObject;
+class Scene;
+class TypeInfo;
+
+struct ValueSpec {
+    enum class Kind : std::uint8_t {
+        Plain,      // `plain` as it is
+        Object,     // the object at `index`
+        Transform,  // the transform of the object at `index`
+        Component,  // the component at `index`
+        Asset,      // `asset` (data assets, templates and every other kind)
+        List,       // `items`
+        Record,     // `items` named by `names`, of type `typeName`
+        Pending     // a reference the reader has not resolved yet; never in a finished description
+    };
+    Kind kind = Kind::Plain;
+    int index = -1;
+    Value plain;
+    std::shared_ptr<Asset> asset;
+    std::string typeName;  // a reference's declared type, a record's type
+    std::vector<ValueSpec> items;
+    std::vector<std::string> names;
+};
+
+struct FieldSpec {
+    const FieldInfo* field = nullptr;
+    ValueSpec value;
+};
+
+struct WireSpec {
+    int target = -1;
+    bool targetIsComponent = false;
+    std::string method;
+    std::optional<ValueSpec> argument;
+};
+
+struct EventSpec {
+    const FieldInfo* field = nullptr;
+    std::vector<WireSpec> wires;
+};
+
+struct ComponentSpec {
+    const TypeInfo* type = nullptr;
+    int object = -1;
+    bool enabled = true;
+    std::vector<FieldSpec> fields;  // in file order
+    std::vector<EventSpec> events;
+};
+
+struct ObjectSpec {
+    std::string name = "GameObject";
+    std::string tag = "Untagged";
+    bool active = true;
+    int parent = -1;  // an earlier object, or -1 at the root
+    Vector3 position{};
+    Quaternion rotation = Quaternion::identity();
+    Vector3 scale = Vector3::one();
+};
+
+class SceneDescription {
+public:
+    std::string file;                     // content-relative, for messages
+    std::vector<ObjectSpec> objects;      // parents before their children
+    std::vector<ComponentSpec> components;
+    int depth = 0;                        // deepest nesting, roots at 1
+
+    // Makes every object into `scene`, roots at its root, and returns them by
+    // index. Call it inside a creation batch (World::beginBatch) so no
+    // component runs before every reference is set.
+    std::vector<GameObject*> instantiate(Scene& scene) const;
+};
+
+}  // namespace arbook::engine
