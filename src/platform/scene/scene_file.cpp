@@ -193,10 +193,10 @@ private:
 
 class Step {
 public:
-    template <class K>
-    Step(JsonPath& path, K key) : path_(path) {
-        path_.push(key);
-    }
+    // The key is viewed, not copied: it must outlive the step (JSON keys and
+    // literals do).
+    Step(JsonPath& path, std::string_view key) : path_(path) { path_.push(key); }
+    Step(JsonPath& path, std::size_t index) : path_(path) { path_.push(index); }
     ~Step() { path_.pop(); }
     Step(const Step&) = delete;
     Step& operator=(const Step&) = delete;
