@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/ui_session_hooks.hpp"
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -41,6 +42,7 @@ EngineHost::EngineHost()
 
     world_.addHook(engine::FrameStep::Input,
                    [this] { input_.beginFrame(scriptedInput_, world_.clock().unscaledDeltaTime); });
+    installUiSessionHooks(*this);
     application_.pauseChanged().add({}, [this](bool paused) { world_.sendPause(paused); });
     world_.service<engine::SceneManager>().sceneLoaded().add(
         {}, [this](engine::Scene&, engine::LoadSceneMode) { ++scenesLoaded_; });

@@ -130,16 +130,13 @@ int checkContentFolder(const fs::path& content, std::ostream& out, std::ostream&
     engine::AssetDatabase& assets = host.world().service<engine::AssetDatabase>();
     assets.setContentRoot(content);
 
-    std::vector<engine::ContentProblem> problems;
-    const std::optional<engine::BuildList> buildList = engine::readBuildList(assets, problems);
-    if (buildList) {
-        if (buildList->size() == 0) {
-            printProblems(problems, err);
-            err << "arbook: " << noScenes(content) << "\n";
-            return exitError;
-        }
-        std::vector<engine::ContentProblem> more = engine::checkContent(assets, *buildList);
-        problems.insert(problems.end(), more.begin(), more.end());
+    const engine::ContentReport report = engine::checkContentFolder(assets);
+    const std::vector<engine::ContentProblem>& problems = report.problems;
+    const std::optional<engine::BuildList>& buildList = report.buildList;
+    if (buildList && buildList->size() == 0) {
+        printProblems(problems, err);
+        err << "arbook: " << noScenes(content) << "\n";
+        return exitError;
     }
     printProblems(problems, err);
     if (!problems.empty() || !buildList) return exitError;

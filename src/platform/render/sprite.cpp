@@ -67,3 +67,6 @@ ARBOOK_REGISTER(arbook::engine::Sprite, "arbook::engine::Sprite") {
         .property("pivot", &Sprite::pivot)
         .property("pixelsPerUnit", &Sprite::pixelsPerUnit);
 }
+
+// A sprite field given a picture file takes the sprite of the whole picture.
+ARBOOK_REGISTER_ASSET_VIEW("arbook::engine::Sprite", &arbook::engine::spriteFor);

@@ -16,6 +16,20 @@ void registerAssetLoader(std::string extension, AssetLoader loader) {
     loaders()[std::move(extension)] = std::move(loader);
 }
 
+namespace {
+std::map<std::string, AssetView, std::less<>>& views() {
+    static std::map<std::string, AssetView, std::less<>> table;
+    return table;
+}
+}  // namespace
+
+void registerAssetView(std::string typeName, AssetView view) { views()[std::move(typeName)] = std::move(view); }
+
+const AssetView* assetViewFor(std::string_view typeName) {
+    auto it = views().find(typeName);
+    return it == views().end() ? nullptr : &it->second;
+}
+
 void AssetDatabase::setContentRoot(std::filesystem::path root) { root_ = std::move(root); }
 
 std::optional<std::filesystem::path> AssetDatabase::resolve(std::string_view relativePath, std::string& error) const {

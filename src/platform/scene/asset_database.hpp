@@ -46,6 +46,20 @@ void registerAssetLoader(std::string extension, AssetLoader loader);
         return true;                                                                                    \
     }()
 
+// Another asset made from a loaded one when a field expects that kind: a
+// sprite field given a picture file takes a sprite of the whole picture.
+// Views register by the full type name of the kind they make.
+using AssetView = std::function<std::shared_ptr<Asset>(class AssetDatabase& database, std::string_view relativePath,
+                                                       std::string& error)>;
+void registerAssetView(std::string typeName, AssetView view);
+// The view that makes that kind, or null.
+const AssetView* assetViewFor(std::string_view typeName);
+#define ARBOOK_REGISTER_ASSET_VIEW(typeName, view)                                                      \
+    static const bool ARBOOK_ASSET_LOADER_CAT(arbookAssetView_, __COUNTER__) = [] {                     \
+        ::arbook::engine::registerAssetView(typeName, view);                                           \
+        return true;                                                                                    \
+    }()
+
 class AssetDatabase : public WorldService {
 public:
     // Files bigger than this are refused rather than read.

@@ -48,9 +48,16 @@ std::vector<ContentProblem> checkContent(AssetDatabase& assets, const BuildList&
     ContentReader reader(assets);
     std::vector<ContentProblem> problems;
     std::set<std::string> checked;
-    for (const BuildEntry& entry : buildList.entries()) {
+    for (int i = 0; i < buildList.size(); ++i) {
+        const BuildEntry& entry = *buildList.at(i);
+        const std::string place = "scenes[" + std::to_string(i) + "]";
+        std::string why;
         if (entry.path.empty()) {
-            problems.push_back({"build.json", "", "scene '" + entry.name + "' has no path"});
+            problems.push_back({"build.json", place, "a scene needs a \"path\""});
+            continue;
+        }
+        if (!assets.resolve(entry.path, why)) {
+            problems.push_back({"build.json", place + ".path", why});
             continue;
         }
         if (!checked.insert(std::filesystem::path(entry.path).lexically_normal().generic_string()).second) continue;
@@ -58,6 +65,18 @@ std::vector<ContentProblem> checkContent(AssetDatabase& assets, const BuildList&
     }
     problems.insert(problems.end(), reader.problems().begin(), reader.problems().end());
     return problems;
+}
+
+ContentReport checkContentFolder(AssetDatabase& assets) {
+    ContentReport report;
+    report.buildList = readBuildList(assets, report.problems);
+    if (!report.buildList) return report;
+    // The build list reader names the entries it could not use already.
+    std::set<std::string> listed;
+    for (const ContentProblem& p : report.problems) listed.insert(p.text());
+    for (ContentProblem& p : checkContent(assets, *report.buildList))
+        if (listed.insert(p.text()).second) report.problems.push_back(std::move(p));
+    return report;
 }
 
 std::vector<ContentProblem> mountContent(World& world, const std::filesystem::path& contentRoot) {

@@ -42,7 +42,16 @@ SceneSource makeSceneSource(AssetDatabase& assets);
 
 // Reads and validates every scene of the build list and every asset and
 // template they reference, without making any object; reports every problem.
+// An entry whose path cannot be used is reported against build.json.
 std::vector<ContentProblem> checkContent(AssetDatabase& assets, const BuildList& buildList);
+
+// A whole content folder: build.json, then every scene of it as checkContent
+// does. Each problem is listed once, in the order found.
+struct ContentReport {
+    std::optional<BuildList> buildList;  // nullopt when build.json cannot be used at all
+    std::vector<ContentProblem> problems;
+};
+ContentReport checkContentFolder(AssetDatabase& assets);
 
 // Points the current world at a content folder: sets the asset root, reads the
 // build list into the scene manager and installs the scene source. Returns the

@@ -68,20 +68,25 @@ std::string describe(const Json& j) {
     }
 }
 
+// Edits between two names, case aside; two neighbours swapped ("nmae") count
+// as one edit, as they are one slip of the fingers.
 std::size_t editDistance(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    const std::size_t width = b.size() + 1;
+    std::vector<std::size_t> before(width), previous(width), row(width);
+    for (std::size_t j = 0; j < width; ++j) previous[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
         row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
-            diagonal = above;
+        for (std::size_t j = 1; j < width; ++j) {
+            const bool same = lower(a[i - 1]) == lower(b[j - 1]);
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1]))
+                row[j] = std::min(row[j], before[j - 2] + 1);
         }
+        std::swap(before, previous);
+        std::swap(previous, row);
     }
-    return row[b.size()];
+    return previous[b.size()];
 }
 
 // " (did you mean speed?)" when some names are close to the wrong one.
@@ -1011,6 +1016,15 @@ std::optional<ValueSpec> FileParser::readReference(const Json& j, const FieldSha
         const TypeInfo* actual = TypeRegistry::instance().findFor(*asset);
         bool fits = actual ? actual->isA(shape.type) : asset->typeName() == shape.type->simpleName();
         if (!fits) {
+            if (const AssetView* view = assetViewFor(shape.type->fullName())) {
+                std::string viewWhy;
+                if (auto made = (*view)(state_.assets, normalized(path), viewWhy)) {
+                    asset = std::move(made);
+                    fits = true;
+                }
+            }
+        }
+        if (!fits) {
             problem("expected a " + shape.typeName + " asset, " + inQuotes(path) + " is a " +
                     std::string(asset->typeName()));
             return std::nullopt;
@@ -1399,8 +1413,10 @@ std::shared_ptr<const SceneDescription> ContentReader::parseScene(std::string_vi
 
 std::shared_ptr<Template> ContentReader::readTemplate(std::string_view path) {
     std::string why;
+    const std::size_t before = state_->problems.size();
     auto found = state_->templateAt(path, why);
-    if (!found) state_->problems.push_back({std::string(path), "", why});
+    // A template that was read and refused has listed its own problems.
+    if (!found && state_->problems.size() == before) state_->problems.push_back({normalized(path), "", why});
     return found;
 }
 

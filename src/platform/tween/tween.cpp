@@ -7,6 +7,7 @@
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/ui/graphic.hpp"
 
 namespace arbook::engine {
 
@@ -16,7 +17,7 @@ namespace {
 // in frame 59 rather than one frame late from float round-off.
 constexpr double timeTolerance = 1e-6;
 
-enum class Kind : std::uint8_t { Scale, MoveY, LocalX, LocalY, Rotate, RotatePoint, Value };
+enum class Kind : std::uint8_t { Scale, MoveY, LocalX, LocalY, Rotate, RotatePoint, Alpha, Value };
 enum class Loop : std::uint8_t { None, PingPong, Restart };
 
 // Exact at both ends, so a finished tween lands on its target to the bit.
@@ -30,7 +31,11 @@ Vector3 mix(const Vector3& a, const Vector3& b, float t) {
 struct TweenEngine::State {
     struct Entry {
         TweenId id = 0;
+        // The object the tween belongs to (cancel, pause, error lines) and,
+        // for an alpha tween, the graphic it fades; either one's destruction
+        // ends the tween. An alpha tween without a graphic only keeps time.
         ObjectHandle owner;
+        ObjectHandle target;
         double elapsed = 0.0;
         double delay = 0.0;
         float duration = 0.0f;
@@ -69,6 +74,7 @@ struct TweenEngine::State {
     void kill(Entry& e) {
         e.dead = true;
         e.owner.reset();
+        e.target.reset();
         e.setter = nullptr;
         e.onComplete = nullptr;
         --live;
@@ -81,14 +87,41 @@ struct TweenEngine::State {
         dead = 0;
     }
 
-    Entry& add(GameObject& object, Kind kind, float duration) {
+    Entry& add(GameObject& object, Kind kind, float duration, ObjectHandle target = nullptr) {
         Entry& e = entries.emplace_back();
         e.id = nextId++;
         e.owner = object.handle();
+        e.target = std::move(target);
         e.kind = kind;
         e.duration = duration;
         ++live;
+        readStart(e, object);
         return e;
+    }
+
+    // The owner, while it and the faded graphic (if any) are still there.
+    static GameObject* present(const Entry& e) {
+        if (!e.owner || !e.owner->object) return nullptr;
+        if (e.target && !e.target->object) return nullptr;
+        return static_cast<GameObject*>(e.owner->object);
+    }
+
+    // Where the run starts: read when the tween is made and again when its
+    // delay runs out. Rotations are relative and start from no turn at all.
+    static void readStart(Entry& e, GameObject& object) {
+        const Transform& t = object.transform();
+        switch (e.kind) {
+            case Kind::Scale: e.from = t.localScale(); break;
+            case Kind::MoveY: e.from.x = t.position().y; break;
+            case Kind::LocalX: e.from.x = t.localPosition().x; break;
+            case Kind::LocalY: e.from.x = t.localPosition().y; break;
+            case Kind::Rotate:
+            case Kind::RotatePoint: e.from.x = 0.0f; break;
+            case Kind::Alpha:
+                if (e.target) e.from.x = static_cast<Graphic*>(e.target->object)->alpha();
+                break;
+            case Kind::Value: break;
+        }
     }
 
     template <class Action>
@@ -139,16 +172,28 @@ bool TweenEngine::State::write(Entry& e, GameObject& object, float phase) {
             e.from.x = angle;
             break;
         }
-        case Kind::Value:
-            // Not guardedCall: the setter runs every frame, and the object's path
-            // is only worth building for the rare failure line.
+        case Kind::Alpha:
+            if (e.target) static_cast<Graphic*>(e.target->object)->setAlpha(mix(e.from.x, e.to.x, k));
+            break;
+        case Kind::Value: {
+            // The setter is app code: it may start tweens (moving `entries`),
+            // cancel this one or reset the engine, so it runs from a local and
+            // goes back only while its tween lives on. Not guardedCall: the
+            // object's path is only worth building for the rare failure line.
+            // Nothing is removed from `entries` during the step, so the index
+            // outlives a reallocation.
+            const auto index = static_cast<std::size_t>(&e - entries.data());
+            auto setter = std::move(e.setter);
+            const float v = mix(e.from.x, e.to.x, k);
             try {
-                e.setter(mix(e.from.x, e.to.x, k));
+                setter(v);
             } catch (...) {
                 reportCallFailure("Tween", "setter", object.path(), std::current_exception());
                 return false;
             }
+            if (!entries[index].dead) entries[index].setter = std::move(setter);
             break;
+        }
     }
     return true;
 }
@@ -168,10 +213,11 @@ void TweenEngine::State::settle(std::size_t index, GameObject& object, float pha
     // cancelled this one or reset the engine.
     Entry& e = entries[index];
     if (e.dead) return;
-    if (!written)
+    GameObject* still = present(e);
+    if (!written || !still)
         kill(e);
     else if (done)
-        finish(index, object);
+        finish(index, *still);
 }
 
 void TweenEngine::State::advance(float dt) {
@@ -182,7 +228,7 @@ void TweenEngine::State::advance(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = entries[i];
         if (e.dead) continue;
-        auto* object = static_cast<GameObject*>(e.owner->object);
+        GameObject* object = present(e);
         if (!object) {
             kill(e);
             continue;
@@ -197,6 +243,7 @@ void TweenEngine::State::advance(float dt) {
             }
             step = std::max(0.0, step - e.delay);
             e.delay = 0.0;
+            readStart(e, *object);
         }
 
         if (e.duration <= 0.0f) {
@@ -264,7 +311,7 @@ TweenHandle& TweenHandle::setOnComplete(std::function<void()> callback) {
 bool TweenHandle::isLive() const {
     if (!engine_) return false;
     auto* e = engine_->state_->find(id_);
-    return e && e->owner->object;
+    return e && TweenEngine::State::present(*e);
 }
 
 void TweenHandle::cancel() {
@@ -281,28 +328,24 @@ TweenEngine::~TweenEngine() = default;
 
 TweenHandle TweenEngine::scale(GameObject& object, const Vector3& to, float time) {
     auto& e = state_->add(object, Kind::Scale, time);
-    e.from = object.transform().localScale();
     e.to = to;
     return {this, e.id};
 }
 
 TweenHandle TweenEngine::moveY(GameObject& object, float to, float time) {
     auto& e = state_->add(object, Kind::MoveY, time);
-    e.from.x = object.transform().position().y;
     e.to.x = to;
     return {this, e.id};
 }
 
 TweenHandle TweenEngine::moveLocalX(GameObject& object, float to, float time) {
     auto& e = state_->add(object, Kind::LocalX, time);
-    e.from.x = object.transform().localPosition().x;
     e.to.x = to;
     return {this, e.id};
 }
 
 TweenHandle TweenEngine::moveLocalY(GameObject& object, float to, float time) {
     auto& e = state_->add(object, Kind::LocalY, time);
-    e.from.x = object.transform().localPosition().y;
     e.to.x = to;
     return {this, e.id};
 }
@@ -320,6 +363,20 @@ TweenHandle TweenEngine::rotateAroundPoint(GameObject& object, const Vector3& po
     e.point = point;
     e.axis = axis;
     e.to.x = degrees;
+    return {this, e.id};
+}
+
+TweenHandle TweenEngine::alpha(Graphic& graphic, float to, float time) {
+    auto& e = state_->add(graphic.gameObject(), Kind::Alpha, time, graphic.handle());
+    e.to.x = to;
+    return {this, e.id};
+}
+
+TweenHandle TweenEngine::alpha(GameObject& object, float to, float time) {
+    Graphic* graphic = object.getComponent<Graphic>();
+    if (graphic) return alpha(*graphic, to, time);
+    auto& e = state_->add(object, Kind::Alpha, time);
+    e.to.x = to;
     return {this, e.id};
 }
 
@@ -371,7 +428,7 @@ std::size_t TweenEngine::liveCount() const {
     // A scan rather than the counter: tweens of objects destroyed since the
     // last step are over already, though the step has not seen it yet.
     std::size_t n = 0;
-    for (const auto& e : state_->entries) n += !e.dead && e.owner->object;
+    for (const auto& e : state_->entries) n += !e.dead && State::present(e);
     return n;
 }
 
@@ -398,6 +455,8 @@ TweenHandle Tween::rotateAroundPoint(GameObject& object, const Vector3& point, c
                                      float degrees, float time) {
     return engine().rotateAroundPoint(object, point, axis, degrees, time);
 }
+TweenHandle Tween::alpha(Graphic& graphic, float to, float time) { return engine().alpha(graphic, to, time); }
+TweenHandle Tween::alpha(GameObject& object, float to, float time) { return engine().alpha(object, to, time); }
 TweenHandle Tween::value(GameObject& owner, float from, float to, float time,
                          std::function<void(float)> setter) {
     return engine().value(owner, from, to, time, std::move(setter));

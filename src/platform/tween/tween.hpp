@@ -1,28 +1,34 @@
 #pragma once
 // Tweens: a value of a scene object driven from where it is now to a target
-// over a duration of scaled time, along an easing curve.
+// over a duration of scaled time, along an easing curve (ease.hpp). The whole
+// set of rules, with examples, is in docs/tweens.md.
 //
 // The world's TweenEngine advances every tween once per frame at the tween
 // step (step 8, after late update; see world.hpp). The rules it keeps:
-//  - Start values are read when the tween is made (also for a delayed tween).
-//    A tween made in an update or late update therefore starts from whatever
-//    that behaviour has written so far this frame, and advances by this
-//    frame's delta in this frame's tween step.
+//  - Start values are read when the tween is made; a delayed tween reads them
+//    again when its delay runs out. A tween made in an update or late update
+//    starts from whatever has been written so far this frame, and advances
+//    by this frame's delta in this frame's tween step.
 //  - Tweens advance in the order they were started. Each writes its value,
 //    and a finishing one writes its exact final value and then runs its
 //    completion callback, before the next tween advances.
 //  - A tween started inside the tween step (from a completion callback) first
 //    advances in the next frame's tween step; until then it holds still.
-//  - A behaviour writing the same value in update or late update loses: the
-//    tween step runs later, so the tween's write is what the frame ends with.
+//  - A behaviour writing the same value in update, a routine or late update
+//    loses: the tween step runs later, so the tween's write is what the frame
+//    is drawn with. An alpha tween writes only the alpha, so a tint written
+//    in update keeps its colour and the fade its alpha.
 //  - Two tweens of the same value both run; the later-started one writes last
-//    in each frame, so its value is the one that stays.
-//  - A tween whose object is destroyed ends silently: no write, no callback.
+//    in each frame, so its value is the one seen. When it ends first, the
+//    earlier one takes over again from its own progress.
+//  - A tween whose object (or faded graphic) is destroyed ends silently: no
+//    write, no callback. Deferred destruction happens after the tween step,
+//    so the object's last frame is still tweened.
 //  - cancel() and reset() end tweens without their callbacks. reset() drops
 //    exactly the tweens that exist when it is called: called from a
 //    completion callback during the step, it drops the tweens the step has
 //    not reached yet, while tweens started after it (in that callback or
-//    later ones) live on.
+//    later ones) live on. The UI transition kit is not touched by either.
 //  - Loops: a restart loop of count n plays start → target n times and ends
 //    on the target; a ping-pong loop of count n goes start → target → start
 //    n times and ends on the start value. A count below 0 loops without end
@@ -46,6 +52,7 @@
 namespace arbook::engine {
 
 class GameObject;
+class Graphic;
 class TweenEngine;
 
 using TweenId = std::uint64_t;
@@ -96,6 +103,13 @@ public:
     // The same about a fixed world point.
     TweenHandle rotateAroundPoint(GameObject& object, const Vector3& point, const Vector3& axis, float degrees,
                                   float time);
+    // The alpha of an image's (or any graphic's) colour; the rest of the
+    // colour is left as it is each frame. The tween belongs to the graphic's
+    // object for cancel and pause.
+    TweenHandle alpha(Graphic& graphic, float to, float time);
+    // The same on the object's first graphic. Without one the tween only
+    // keeps time, so a chain waiting on its completion still goes on.
+    TweenHandle alpha(GameObject& object, float to, float time);
     // Calls setter with from → to each frame; owner's destruction ends it.
     TweenHandle value(GameObject& owner, float from, float to, float time, std::function<void(float)> setter);
 
@@ -131,6 +145,8 @@ public:
     static TweenHandle rotateAround(GameObject& object, const Vector3& axis, float degrees, float time);
     static TweenHandle rotateAroundPoint(GameObject& object, const Vector3& point, const Vector3& axis,
                                          float degrees, float time);
+    static TweenHandle alpha(Graphic& graphic, float to, float time);
+    static TweenHandle alpha(GameObject& object, float to, float time);
     static TweenHandle value(GameObject& owner, float from, float to, float time,
                              std::function<void(float)> setter);
 

@@ -4,6 +4,8 @@
 #include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
+#include "platform/device/screen.hpp"
+#include "platform/ui/rect_transform.hpp"
 #include "platform/ui/event_system.hpp"
 
 namespace arbook::engine {
@@ -26,9 +28,25 @@ const Canvas& Canvas::rootCanvas() const {
     return *root;
 }
 
+void Canvas::fitToScreen() {
+    RectTransform* rect = RectTransform::of(gameObject());
+    const Screen* screen = Screen::current();
+    if (!rect || !screen || !isRootCanvas()) return;
+    const Vector2 size(static_cast<float>(screen->width()), static_cast<float>(screen->height()));
+    rect->setSize(size);
+    const Vector2 pivotAt = Vector2::scale(rect->pivot(), size);
+    const Vector3 now = transform().position();
+    if (now.x != pivotAt.x || now.y != pivotAt.y) transform().setPosition(Vector3(pivotAt.x, pivotAt.y, now.z));
+}
+
 void Canvas::awake() {
+    fitToScreen();
     if (World* world = World::tryCurrent()) world->service<EventSystem>();
 }
+
+void Canvas::onEnable() { fitToScreen(); }
+
+void Canvas::lateUpdate() { fitToScreen(); }
 
 }  // namespace arbook::engine
 

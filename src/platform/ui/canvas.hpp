@@ -7,6 +7,13 @@
 // is part of it. A disabled canvas draws nothing and takes no pointer
 // events, and neither does anything under it.
 //
+// A root canvas with a RectTransform covers the screen: its rectangle is the
+// screen's size, placed with its bottom-left corner at the screen's origin,
+// so children anchored to its corners and edges follow the screen. There is
+// no scaling: one unit is one pixel. It is fitted when it wakes or is
+// enabled and again in each late update, so a screen resized during a frame
+// shows by the end of it.
+//
 // Waking a canvas makes the world's event system (event_system.hpp), so a
 // scene with a canvas takes pointer input without further set-up.
 #include "platform/core/component.hpp"
@@ -28,7 +35,13 @@ public:
     // The nearest canvas at or above the object, or null.
     static Canvas* enclosing(const GameObject& object);
 
+    // Sizes a root canvas's rectangle to the screen; nothing for a canvas
+    // under another one, without a RectTransform or without a screen.
+    void fitToScreen();
+
     void awake() override;
+    void onEnable() override;
+    void lateUpdate() override;
 
 private:
     int sortingOrder_ = 0;

@@ -14,7 +14,7 @@ void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0
 void Image::setNativeSize() {
     Sprite* sprite = sprite_.get();
     RectTransform* rect = rectTransform();
-    if (sprite && rect) rect->setSizeDelta(sprite->rect().size());
+    if (sprite && rect) rect->setSize(sprite->rect().size());
 }
 
 }  // namespace arbook::engine

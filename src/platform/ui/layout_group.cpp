@@ -15,9 +15,9 @@ namespace {
 // Puts a child's rectangle with its bottom-left corner at (left, bottom) in
 // the group's space.
 void place(RectTransform& child, float left, float bottom) {
-    const Vector2 size = child.sizeDelta();
+    const Vector2 size = child.size();
     const Vector2 pivot = child.pivot();
-    child.setAnchoredPosition(Vector2(left + pivot.x * size.x, bottom + pivot.y * size.y));
+    child.setLocalPivotPosition(Vector2(left + pivot.x * size.x, bottom + pivot.y * size.y));
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ Vector2 LayoutGroup::preferredSize() const {
     float along = 0.0f;
     float across = 0.0f;
     for (const RectTransform* child : kids) {
-        const Vector2 size = child->sizeDelta();
+        const Vector2 size = child->size();
         along += axis_ == 0 ? size.x : size.y;
         across = std::max(across, axis_ == 0 ? size.y : size.x);
     }
@@ -53,10 +53,10 @@ void LayoutGroup::arrange() {
     if (!own) return;
     if (const auto* fitter = gameObject().getComponent<ContentSizeFitter>(); fitter && fitter->enabled()) {
         const Vector2 preferred = preferredSize();
-        Vector2 size = own->sizeDelta();
+        Vector2 size = own->size();
         if (fitter->horizontalFit() == FitMode::PreferredSize) size.x = preferred.x;
         if (fitter->verticalFit() == FitMode::PreferredSize) size.y = preferred.y;
-        own->setSizeDelta(size);
+        own->setSize(size);
     }
     const Rect r = own->rect();
     const float xMin = r.xMin() + static_cast<float>(padding_.left);
@@ -68,19 +68,19 @@ void LayoutGroup::arrange() {
 
     const auto kids = children();
     float total = kids.empty() ? 0.0f : spacing_ * static_cast<float>(kids.size() - 1);
-    for (const RectTransform* child : kids) total += axis_ == 0 ? child->sizeDelta().x : child->sizeDelta().y;
+    for (const RectTransform* child : kids) total += axis_ == 0 ? child->size().x : child->size().y;
 
     if (axis_ == 0) {
         float left = xMin + (width - total) * fromLeft;
         for (RectTransform* child : kids) {
-            const Vector2 size = child->sizeDelta();
+            const Vector2 size = child->size();
             place(*child, left, yMin + (height - size.y) * (1.0f - fromTop));
             left += size.x + spacing_;
         }
     } else {
         float top = yMin + height - (height - total) * fromTop;
         for (RectTransform* child : kids) {
-            const Vector2 size = child->sizeDelta();
+            const Vector2 size = child->size();
             place(*child, xMin + (width - size.x) * fromLeft, top - size.y);
             top -= size.y + spacing_;
         }

@@ -57,35 +57,35 @@ std::optional<float> SlideTrack::travel(Vector2 fromScreen, Vector2 toScreen) co
 
 void SlideTrack::placeFill(RectTransform& fill, float progress) const {
     if (!owns(fill)) return;
-    Vector2 size = fill.sizeDelta();
+    Vector2 size = fill.size();
     along(size, axis_) = progress * length();
     const float fillLength = along(size, axis_);
     const float minEdge = reversed_ ? start() + length() - fillLength : start();
-    Vector2 position = fill.anchoredPosition();
+    Vector2 position = fill.localPivotPosition();
     along(position, axis_) = minEdge + along(fill.pivot(), axis_) * fillLength;
-    fill.setSizeDelta(size);
-    fill.setAnchoredPosition(position);
+    fill.setSize(size);
+    fill.setLocalPivotPosition(position);
 }
 
 void SlideTrack::placeHandleCentre(RectTransform& handle, float progress) const {
     if (!owns(handle)) return;
     const float centre = reversed_ ? start() + length() * (1.0f - progress) : start() + length() * progress;
-    Vector2 position = handle.anchoredPosition();
-    along(position, axis_) = centre + (along(handle.pivot(), axis_) - 0.5f) * along(handle.sizeDelta(), axis_);
-    handle.setAnchoredPosition(position);
+    Vector2 position = handle.localPivotPosition();
+    along(position, axis_) = centre + (along(handle.pivot(), axis_) - 0.5f) * along(handle.size(), axis_);
+    handle.setLocalPivotPosition(position);
 }
 
 void SlideTrack::placeSizedHandle(RectTransform& handle, float progress, float sizeFraction) const {
     if (!owns(handle)) return;
-    Vector2 size = handle.sizeDelta();
+    Vector2 size = handle.size();
     const float handleLength = sizeFraction * length();
     along(size, axis_) = handleLength;
     const float room = length() - handleLength;
     const float minEdge = reversed_ ? start() + room * (1.0f - progress) : start() + room * progress;
-    Vector2 position = handle.anchoredPosition();
+    Vector2 position = handle.localPivotPosition();
     along(position, axis_) = minEdge + along(handle.pivot(), axis_) * handleLength;
-    handle.setSizeDelta(size);
-    handle.setAnchoredPosition(position);
+    handle.setSize(size);
+    handle.setLocalPivotPosition(position);
 }
 
 }  // namespace arbook::engine

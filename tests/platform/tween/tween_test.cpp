@@ -14,12 +14,15 @@
 #include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
+#include "platform/ui/image.hpp"
 
 namespace arbook {
 namespace {
 
 using engine::Ease;
+using engine::Color;
 using engine::GameObject;
+using engine::Image;
 using engine::Quaternion;
 using engine::Tween;
 using engine::TweenHandle;
@@ -58,6 +61,9 @@ const KindCase kinds[] = {
      [](const GameObject& go, float) { return go.transform().localPosition().x; }},
     {"moveLocalY", 0.0f, 4.0f, [](GameObject& go, float to, float&) { return Tween::moveLocalY(go, to, 1.0f); },
      [](const GameObject& go, float) { return go.transform().localPosition().y; }},
+    {"alpha", 1.0f, 0.2f,
+     [](GameObject& go, float to, float&) { return Tween::alpha(go.addComponent<Image>(), to, 1.0f); },
+     [](const GameObject& go, float) { return go.getComponent<Image>()->alpha(); }},
     {"value", 2.0f, 6.0f,
      [](GameObject& go, float to, float& sink) {
          return Tween::value(go, 2.0f, to, 1.0f, [&sink](float v) { sink = v; });
@@ -157,6 +163,80 @@ TEST_F(TweenTest, TweenWriteWinsOverLateUpdateAndTheLaterTweenWinsOverTheEarlier
     EXPECT_FLOAT_EQ(localX(both), -5.0f);
 }
 
+struct StepRecorder : engine::Behaviour {
+    std::vector<std::string>* events = nullptr;
+    void update() override { events->push_back("update"); }
+    void lateUpdate() override { events->push_back("late update"); }
+};
+
+TEST_F(TweenTest, CompletionRunsAtTheTweenStepBetweenLateUpdateAndRendering) {
+    auto& go = GameObject::create("go");
+    go.addComponent<StepRecorder>().events = &events;
+    world.addHook(engine::FrameStep::Render, [&] { events.push_back("render"); });
+    Tween::moveLocalX(go, 1.0f, 0.25f).setOnComplete([&] { events.push_back("complete"); });
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"update", "late update", "complete", "render"}));
+}
+
+// The carousel's tint: the whole colour, at full alpha, every update.
+struct Tinter : engine::Behaviour {
+    void update() override { gameObject().getComponent<Image>()->setColor({1.0f, 0.5f, 0.25f, 1.0f}); }
+};
+
+TEST_F(TweenTest, FadeOwnsTheAlphaOverATintWrittenInUpdateAndTheTintKeepsItsColour) {
+    auto& cover = GameObject::create("cover");
+    auto& image = cover.addComponent<Image>();
+    cover.addComponent<Tinter>();
+    std::vector<float> drawnAlpha;
+    world.addHook(engine::FrameStep::Render, [&] {
+        EXPECT_EQ(image.color().withAlpha(0.0f), Color(1.0f, 0.5f, 0.25f, 0.0f));
+        drawnAlpha.push_back(image.alpha());
+    });
+    Tween::alpha(image, 0.0f, 1.0f).setOnComplete([&] { events.push_back("faded"); });
+    steps(5);
+    // Once the fade is over, the tint's full alpha is back from the next update on.
+    EXPECT_EQ(drawnAlpha, (std::vector<float>{0.75f, 0.5f, 0.25f, 0.0f, 1.0f}));
+    EXPECT_EQ(events, std::vector<std::string>{"faded"});
+}
+
+TEST_F(TweenTest, AlphaTweenBelongsToTheGraphicsObjectAndEndsWithTheGraphic) {
+    auto& card = GameObject::create("card");
+    auto& image = card.addComponent<Image>();
+    image.setColor({0.2f, 0.4f, 0.6f, 0.8f});
+    Tween::alpha(card, 0.0f, 1.0f);  // finds the image
+    steps(2);
+    EXPECT_FLOAT_EQ(image.alpha(), 0.4f);
+    EXPECT_EQ(image.color().withAlpha(1.0f), Color(0.2f, 0.4f, 0.6f, 1.0f));
+    Tween::pause(card);
+    steps(1);
+    EXPECT_FLOAT_EQ(image.alpha(), 0.4f);
+    Tween::cancel(card);
+    EXPECT_FALSE(Tween::isTweening(card));
+
+    // Destroying only the image ends its fade silently; the object's other
+    // tweens go on.
+    auto& doomed = GameObject::create("doomed");
+    auto& doomedImage = doomed.addComponent<Image>();
+    auto fade = Tween::alpha(doomedImage, 0.0f, 1.0f).setOnComplete([&] { events.push_back("faded"); });
+    Tween::moveLocalX(doomed, 4.0f, 1.0f).setOnComplete([&] { events.push_back("moved"); });
+    steps(1);
+    engine::Object::destroy(&doomedImage);
+    EXPECT_TRUE(fade.isLive());  // present until the end of the frame
+    steps(1);
+    EXPECT_FALSE(fade.isLive());
+    steps(2);
+    EXPECT_EQ(events, std::vector<std::string>{"moved"});
+    EXPECT_EQ(Tween::liveCount(), 0u);
+
+    // Without a graphic the fade only keeps time, so a chain on it goes on.
+    auto& bare = GameObject::create("bare");
+    Tween::alpha(bare, 0.0f, 0.5f).setOnComplete([&] { events.push_back("bare"); });
+    steps(1);
+    EXPECT_EQ(events.size(), 1u);
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"moved", "bare"}));
+}
+
 TEST_F(TweenTest, TweenMadeInUpdateStartsFromThatWriteAndAdvancesTheSameFrame) {
     auto& go = GameObject::create("go");
     go.addComponent<StartsInUpdate>();
@@ -164,19 +244,30 @@ TEST_F(TweenTest, TweenMadeInUpdateStartsFromThatWriteAndAdvancesTheSameFrame) {
     EXPECT_FLOAT_EQ(localX(go), 3.0f);
 }
 
-TEST_F(TweenTest, DelayHoldsTheStartReadAtCreation) {
+// The start is read again when the delay runs out, so a write made during
+// the delay is where the run begins.
+TEST_F(TweenTest, DelayedTweenStartsFromTheValueWhenItsDelayRunsOut) {
     auto& go = GameObject::create("go");
-    Tween::moveLocalX(go, 4.0f, 0.5f).setDelay(0.5f);
+    Tween::moveLocalX(go, 4.0f, 0.5f).setDelay(0.5f).setOnComplete([&] { events.push_back("done"); });
     go.transform().setLocalPosition({9.0f, 0.0f, 0.0f});
     steps(1);
     EXPECT_FLOAT_EQ(localX(go), 9.0f);
-    steps(1);
-    EXPECT_FLOAT_EQ(localX(go), 0.0f);
-    steps(1);
+    go.transform().setLocalPosition({2.0f, 0.0f, 0.0f});
+    steps(1);  // the delay ends exactly here: the run starts at 2
     EXPECT_FLOAT_EQ(localX(go), 2.0f);
     steps(1);
+    EXPECT_FLOAT_EQ(localX(go), 3.0f);
+    EXPECT_TRUE(events.empty());
+    steps(1);
     EXPECT_FLOAT_EQ(localX(go), 4.0f);
+    EXPECT_EQ(events, std::vector<std::string>{"done"});
     EXPECT_EQ(Tween::liveCount(), 0u);
+
+    // Time left over after the delay moves the tween in the same frame.
+    auto& late = GameObject::create("late");
+    Tween::moveLocalX(late, 4.0f, 1.0f).setDelay(0.125f);
+    steps(1);
+    EXPECT_FLOAT_EQ(localX(late), 0.5f);
 }
 
 TEST_F(TweenTest, TweenStartedInACallbackWaitsForTheNextFrame) {
@@ -391,6 +482,69 @@ TEST_F(TweenTest, RotateAroundTurnsByTheTotalAngle) {
     EXPECT_NEAR(Quaternion::angle(orbit.transform().rotation(), Quaternion::angleAxis(180.0f, Vector3::up())), 0.0f,
                 0.05f);
     EXPECT_EQ(Tween::liveCount(), 0u);
+}
+
+// The play button spins by -360 degrees and restarts; a swing goes back and
+// forth. Both turn by the eased share of their angle, leg after leg.
+TEST_F(TweenTest, LoopedRotationsRestartOrSwingBack) {
+    const Vector3 forward{0.0f, 0.0f, 1.0f};
+    auto& spin = GameObject::create("spin");
+    Tween::rotateAround(spin, forward, -360.0f, 2.5f).setLoopRestart();
+    auto& swing = GameObject::create("swing");
+    Tween::rotateAround(swing, Vector3::up(), 90.0f, 1.0f).setLoopPingPong();
+    auto& again = GameObject::create("again");
+    Tween::rotateAround(again, Vector3::up(), 90.0f, 1.0f).setLoopRestart();
+    auto angleTo = [](const GameObject& go, float degrees, const Vector3& axis) {
+        return Quaternion::angle(go.transform().rotation(), Quaternion::angleAxis(degrees, axis));
+    };
+    steps(5);  // 1.25 s
+    EXPECT_NEAR(angleTo(spin, -180.0f, forward), 0.0f, 0.05f);
+    EXPECT_NEAR(angleTo(swing, 67.5f, Vector3::up()), 0.0f, 0.05f);
+    EXPECT_NEAR(angleTo(again, 22.5f, Vector3::up()), 0.0f, 0.05f);
+    steps(6);  // 2.75 s
+    EXPECT_NEAR(angleTo(spin, -36.0f, forward), 0.0f, 0.05f);
+    EXPECT_NEAR(angleTo(swing, 67.5f, Vector3::up()), 0.0f, 0.05f);
+    EXPECT_NEAR(angleTo(again, 67.5f, Vector3::up()), 0.0f, 0.05f);
+    EXPECT_EQ(Tween::liveCount(), 3u);
+}
+
+// A value setter is app code: it may start tweens (so the engine's storage
+// grows under it), cancel its own tween or reset the engine, and still use
+// what it captured afterwards.
+TEST_F(TweenTest, ValueSetterMayStartCancelOrResetTweens) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& self)> act;
+        int callsAfterTwoFrames;
+        std::size_t liveAfterTwoFrames;  // the bystander's, the setter's own, those it started
+    };
+    // The growing case comes first, while the engine's storage is still small.
+    const Case cases[] = {
+        {"starts tweens",
+         [](GameObject& self) {
+             for (int i = 0; i < 100; ++i) Tween::moveLocalY(self, 1.0f, 10.0f);
+         },
+         2, 102},
+        {"cancels its own object", [](GameObject& self) { Tween::cancel(self); }, 1, 1},
+        {"resets the engine", [](GameObject&) { Tween::reset(); }, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tween::reset();
+        auto& self = GameObject::create("self");
+        int calls = 0;
+        std::vector<float> seen;
+        Tween::value(self, 0.0f, 1.0f, 1.0f, [&](float v) {
+            if (++calls == 1) c.act(self);
+            seen.push_back(v);
+        }).setOnComplete([&] { events.push_back("done"); });
+        Tween::moveLocalX(GameObject::create("bystander"), 1.0f, 10.0f);
+        steps(2);
+        EXPECT_EQ(calls, c.callsAfterTwoFrames);
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(calls));
+        EXPECT_EQ(Tween::liveCount(), c.liveAfterTwoFrames);
+    }
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(TweenTest, FailingAppCodeIsOneErrorLineAndTheStepGoesOn) {

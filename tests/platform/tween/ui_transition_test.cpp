@@ -5,7 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 #include "platform/tween/tween.hpp"
@@ -115,6 +117,25 @@ TEST_F(UITransitionTest, AdvancesAfterTheTweenEngineEvenWhenMadeFirst) {
     UITransitions::moveLocalX(panel, 4.0f, 1.0f, TransitionEase::Linear);
     steps(1);
     EXPECT_FLOAT_EQ(localX(panel), 1.0f);
+}
+
+struct SlidesInOnFirstUpdate : engine::Behaviour {
+    void update() override {
+        if (engine::Time::frameCount() == 0) UITransitions::moveLocalX(gameObject(), 4.0f, 1.0f, TransitionEase::Linear);
+    }
+};
+
+// The kit is its own library: the tween engine's reset and cancel leave it
+// alone, and a transition made in an update moves in that frame.
+TEST_F(UITransitionTest, StartsInTheFrameItIsMadeAndIgnoresTheTweenEnginesResetAndCancel) {
+    auto& panel = GameObject::create("panel");
+    panel.addComponent<SlidesInOnFirstUpdate>();
+    steps(1);
+    EXPECT_FLOAT_EQ(localX(panel), 1.0f);
+    engine::Tween::reset();
+    engine::Tween::cancel(panel);
+    steps(1);
+    EXPECT_FLOAT_EQ(localX(panel), 2.0f);
 }
 
 TEST_F(UITransitionTest, CancelStopsWhereItIsAndZeroDurationLandsNextStep) {

@@ -1,0 +1,25 @@
+#include "menus/topic_catalogue.hpp"
+
+ARBOOK_REGISTER(arbook::SceneField, "arbook::SceneField") {
+    using arbook::SceneField;
+    t.record()
+        .field("m_SceneAsset", &SceneField::m_SceneAsset)
+        .field("m_SceneName", &SceneField::m_SceneName)
+        .property("SceneName", &SceneField::SceneName);
+}
+
+ARBOOK_REGISTER(arbook::Topic, "arbook::Topic") {
+    using arbook::Topic;
+    t.record()
+        .field("TopicImage", &Topic::TopicImage)
+        .field("TopicName", &Topic::TopicName)
+        .field("Scene", &Topic::Scene);
+}
+
+ARBOOK_REGISTER(arbook::TopicMenuData, "arbook::TopicMenuData") {
+    using arbook::TopicMenuData;
+    t.dataAsset()
+        .base<arbook::engine::DataAsset>()
+        .field("TopicTitle", &TopicMenuData::TopicTitle)
+        .field("Topics", &TopicMenuData::Topics);
+}
