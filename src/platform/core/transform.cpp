@@ -48,7 +48,20 @@ Matrix4x4 Transform::localToWorldMatrix() const {
     return m;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+// Built level by level rather than by inverting the world matrix, so a level
+// scaled to nothing on one axis (a flattened UI item) still maps the other
+// axes: that axis maps to 0 instead of making the whole matrix singular.
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    auto reciprocal = [](float s) { return s == 0.0f ? 0.0f : 1.0f / s; };
+    Matrix4x4 m = Matrix4x4::identity();
+    for (const Transform* t = this; t; t = t->parent_) {
+        const Vector3 inverseScale(reciprocal(t->localScale_.x), reciprocal(t->localScale_.y),
+                                   reciprocal(t->localScale_.z));
+        m = m * Matrix4x4::scale(inverseScale) * Matrix4x4::rotate(Quaternion::inverse(t->localRotation_)) *
+            Matrix4x4::translate(-t->localPosition_);
+    }
+    return m;
+}
 
 Vector3 Transform::transformPoint(const Vector3& p) const { return localToWorldMatrix().multiplyPoint3x4(p); }
 Vector3 Transform::inverseTransformPoint(const Vector3& p) const {
