@@ -1,4 +1,5 @@
-// The tween step at the scale of a busy page: 100,000 live tweens, against
+// The tween step at the scale of a busy page: 100,000 live tweens of every
+// kind (scale, world y, local x and y, rotation, image alpha, value), against
 // the UI transition kit and a bare loop that only evaluates eases and stores
 // the results. Reported as ns per tween per frame.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/tween/ui_transition.hpp"
+#include "platform/ui/image.hpp"
 
 namespace {
 
@@ -34,14 +36,15 @@ void BM_TweenStep(benchmark::State& state) {
     std::vector<float> sink(liveTweens);
     for (int i = 0; i < liveTweens; ++i) {
         auto& go = GameObject::create("t");
-        const float duration = 0.5f + static_cast<float>(i % 7) * 0.25f;
+        const float duration = 0.5f + static_cast<float>(i % 5) * 0.25f;
         TweenHandle h;
-        switch (i % 6) {
+        switch (i % 7) {
             case 0: h = engine.scale(go, {2.0f, 2.0f, 2.0f}, duration); break;
             case 1: h = engine.moveY(go, 3.0f, duration); break;
             case 2: h = engine.moveLocalX(go, -3.0f, duration); break;
             case 3: h = engine.moveLocalY(go, 3.0f, duration); break;
             case 4: h = engine.rotateAround(go, Vector3::up(), 90.0f, duration); break;
+            case 5: h = engine.alpha(go.addComponent<Image>(), 0.0f, duration); break;
             default:
                 h = engine.value(go, 0.0f, 1.0f, duration, [&sink, i](float v) { sink[i] = v; });
                 break;

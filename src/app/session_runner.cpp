@@ -11,6 +11,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/scene/scene_manager.hpp"
 
 namespace arbook::runner {
 namespace {
@@ -262,6 +263,20 @@ struct SessionRunner::Executor {
         runner.frame();
     }
     void operator()(const Quit&) { host().quit(); }
+
+    // Scenes. A refusal is the engine's own error line, as for the app.
+
+    void operator()(const SceneLoad& c) {
+        auto& scenes = host().world().service<engine::SceneManager>();
+        if (!scenes.loadSceneAsync(c.name, c.additive ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single))
+            return fail("the engine refused to load " + inQuotes(c.name));
+        runner.frame();
+    }
+    void operator()(const SceneUnload& c) {
+        auto& scenes = host().world().service<engine::SceneManager>();
+        if (!scenes.unloadSceneAsync(c.name)) return fail("the engine refused to unload " + inQuotes(c.name));
+        runner.frame();
+    }
 
     // AR.
 

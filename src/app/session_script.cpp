@@ -613,6 +613,21 @@ Parsed parseLocation(Args& a) {
     return finish(a, ok, c);
 }
 
+Parsed parseSceneLoad(Args& a) {
+    SceneLoad c;
+    if (!a.text(c.name, "NAME", false)) return std::nullopt;
+    if (const Token* mode = a.peek(); mode && !mode->quoted && mode->text == "additive") {
+        a.take("additive");
+        c.additive = true;
+    }
+    return finish(a, true, c);
+}
+
+Parsed parseSceneUnload(Args& a) {
+    SceneUnload c;
+    return finish(a, a.text(c.name, "NAME", false), c);
+}
+
 Parsed parseTracker(Args& a, TrackerEvent event) {
     Tracker c{event, {}};
     const bool isTarget = event == TrackerEvent::Found || event == TrackerEvent::Lost;
@@ -660,7 +675,7 @@ struct CommandEntry {
     Parsed (*parse)(Args&);
 };
 
-const std::array<CommandEntry, 29> commands{{
+const std::array<CommandEntry, 31> commands{{
     {"dt", parseDt},
     {"frames", parseFrames},
     {"wait", parseWait},
@@ -683,6 +698,8 @@ const std::array<CommandEntry, 29> commands{{
     {"pause", parseBare<Pause>},
     {"resume", parseBare<Resume>},
     {"quit", parseBare<Quit>},
+    {"load", parseSceneLoad},
+    {"unload", parseSceneUnload},
     {"location", parseLocation},
     {"found", [](Args& a) { return parseTracker(a, TrackerEvent::Found); }},
     {"lost", [](Args& a) { return parseTracker(a, TrackerEvent::Lost); }},
@@ -890,6 +907,8 @@ std::string describe(const SessionCommand& command) {
             [&](const Pause&) { return std::string("pause"); },
             [&](const Resume&) { return std::string("resume"); },
             [&](const Quit&) { return std::string("quit"); },
+            [&](const SceneLoad& c) { return "load " + bareOrQuoted(c.name) + (c.additive ? " additive" : ""); },
+            [&](const SceneUnload& c) { return "unload " + bareOrQuoted(c.name); },
             [&](const Location& c) {
                 std::string out = "location " + std::string(wordFor(locationWords, c.state));
                 if (c.state == LocationState::Running) {

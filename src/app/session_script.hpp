@@ -95,6 +95,17 @@ struct Location {
     bool operator==(const Location&) const = default;
 };
 
+// Scenes of the build list, by name: what a button of the app would ask for.
+struct SceneLoad {
+    std::string name;
+    bool additive = false;
+    bool operator==(const SceneLoad&) const = default;
+};
+struct SceneUnload {
+    std::string name;
+    bool operator==(const SceneUnload&) const = default;
+};
+
 // AR image targets and their virtual buttons.
 struct Tracker {
     TrackerEvent event = TrackerEvent::Found;
@@ -133,7 +144,7 @@ struct Log { std::string text; bool operator==(const Log&) const = default; };
 
 using Action = std::variant<Dt, Frames, Wait, UntilLog, Pointer, Drag, Click, MouseButton, Axes, Key,
                             Press, Touch, Accel, Orientation, Device, Screen, Pause, Resume, Quit,
-                            Location, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember, Log>;
+                            Location, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember, Log>;
 
 struct SessionCommand {
     int line = 0;  // 1-based line in the script

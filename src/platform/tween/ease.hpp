@@ -7,7 +7,7 @@
 //   bounce:  the 7.5625 / 2.75 parabola chain.
 // Back and elastic overshoot (go below 0 or above 1 on the way); every other
 // curve stays inside [0, 1]. Bounces dip between their bounces; the rest never
-// go down.
+// go down. Sampled values are listed in docs/tweens.md.
 #include <cstdint>
 #include <string_view>
 

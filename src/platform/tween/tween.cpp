@@ -441,7 +441,9 @@ TweenEngine& Tween::engine() { return World::current().service<TweenEngine>(); }
 TweenHandle Tween::scale(GameObject& object, const Vector3& to, float time) {
     return engine().scale(object, to, time);
 }
-TweenHandle Tween::moveY(GameObject& object, float to, float time) { return engine().moveY(object, to, time); }
+TweenHandle Tween::moveY(GameObject& object, float to, float time) {
+    return engine().moveY(object, to, time);
+}
 TweenHandle Tween::moveLocalX(GameObject& object, float to, float time) {
     return engine().moveLocalX(object, to, time);
 }
@@ -455,8 +457,12 @@ TweenHandle Tween::rotateAroundPoint(GameObject& object, const Vector3& point, c
                                      float degrees, float time) {
     return engine().rotateAroundPoint(object, point, axis, degrees, time);
 }
-TweenHandle Tween::alpha(Graphic& graphic, float to, float time) { return engine().alpha(graphic, to, time); }
-TweenHandle Tween::alpha(GameObject& object, float to, float time) { return engine().alpha(object, to, time); }
+TweenHandle Tween::alpha(Graphic& graphic, float to, float time) {
+    return engine().alpha(graphic, to, time);
+}
+TweenHandle Tween::alpha(GameObject& object, float to, float time) {
+    return engine().alpha(object, to, time);
+}
 TweenHandle Tween::value(GameObject& owner, float from, float to, float time,
                          std::function<void(float)> setter) {
     return engine().value(owner, from, to, time, std::move(setter));

@@ -101,8 +101,8 @@ public:
     // own position, applying each frame's share via Transform::rotateAround.
     TweenHandle rotateAround(GameObject& object, const Vector3& axis, float degrees, float time);
     // The same about a fixed world point.
-    TweenHandle rotateAroundPoint(GameObject& object, const Vector3& point, const Vector3& axis, float degrees,
-                                  float time);
+    TweenHandle rotateAroundPoint(GameObject& object, const Vector3& point, const Vector3& axis,
+                                  float degrees, float time);
     // The alpha of an image's (or any graphic's) colour; the rest of the
     // colour is left as it is each frame. The tween belongs to the graphic's
     // object for cancel and pause.

@@ -5,6 +5,8 @@
 // canvas depth first in child order, so later siblings draw over earlier
 // ones. Hit testing walks the same list from the end.
 //
+// Coordinates are screen pixels, origin at the bottom left (docs/ui.md).
+//
 // Left out: objects inactive in the hierarchy, disabled graphics, graphics
 // without a RectTransform or outside every canvas, and everything under a
 // disabled canvas.

@@ -69,6 +69,35 @@ TEST(EaseTest, MatchesKnownValuesOfEveryCurve) {
     }
 }
 
+// The curves the menus name, sampled finely. The elastic rows pin Penner's
+// defaults: period 0.3 puts the first peak at t = 0.15 (1 + 2^-1.5) and
+// amplitude 1 makes t = 0.1 read 1.25; InOutElastic's period is 0.45.
+TEST(EaseTest, CurvesTheMenusUseMatchFinerTables) {
+    struct Row {
+        Ease ease;
+        float t;
+        double value;
+    };
+    constexpr Row rows[] = {
+        {Ease::OutCubic, 0.1f, 0.271},        {Ease::OutCubic, 0.3f, 0.657},
+        {Ease::OutCubic, 0.6f, 0.936},        {Ease::OutCubic, 0.9f, 0.999},
+        {Ease::InOutCubic, 0.1f, 0.004},      {Ease::InOutCubic, 0.3f, 0.108},
+        {Ease::InOutCubic, 0.6f, 0.744},      {Ease::InOutCubic, 0.9f, 0.996},
+        {Ease::OutElastic, 0.05f, 0.646446609}, {Ease::OutElastic, 0.1f, 1.25},
+        {Ease::OutElastic, 0.15f, 1.353553391}, {Ease::OutElastic, 0.2f, 1.125},
+        {Ease::OutElastic, 0.3f, 0.875},      {Ease::OutElastic, 0.4f, 1.03125},
+        {Ease::OutElastic, 0.6f, 0.984375},   {Ease::OutElastic, 0.9f, 0.998046875},
+        {Ease::InOutElastic, 0.1f, 0.000339157}, {Ease::InOutElastic, 0.3f, 0.023938889},
+        {Ease::InOutElastic, 0.4f, -0.117461578}, {Ease::InOutElastic, 0.6f, 1.117461578},
+        {Ease::InOutElastic, 0.9f, 0.999660843},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(evaluate(row.ease, row.t), row.value, 3e-6)
+            << engine::easeName(row.ease) << " t=" << row.t;
+    EXPECT_EQ(engine::ease_constants::elasticPeriod, 0.3f);
+    EXPECT_EQ(engine::ease_constants::elasticAmplitude, 1.0f);
+}
+
 TEST(EaseTest, InputOutsideTheRunIsClampedToItsEnds) {
     for (int i = 0; i < easeCount; ++i) {
         SCOPED_TRACE(engine::easeName(easeAt(i)));

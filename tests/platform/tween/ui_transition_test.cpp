@@ -121,7 +121,8 @@ TEST_F(UITransitionTest, AdvancesAfterTheTweenEngineEvenWhenMadeFirst) {
 
 struct SlidesInOnFirstUpdate : engine::Behaviour {
     void update() override {
-        if (engine::Time::frameCount() == 0) UITransitions::moveLocalX(gameObject(), 4.0f, 1.0f, TransitionEase::Linear);
+        if (engine::Time::frameCount() != 0) return;
+        UITransitions::moveLocalX(gameObject(), 4.0f, 1.0f, TransitionEase::Linear);
     }
 };
 

@@ -1,0 +1,175 @@
+// The runner's commands end to end, through the same entry main() uses.
+#include "app/runner_main.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_command.hpp"
+#include "platform/scene/content_folder.hpp"
+
+namespace arbook::runner {
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result arbook(std::vector<std::string> args) {
+    args.insert(args.begin(), "arbook");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    std::ostringstream out, err;
+    const int code = runnerMain(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string content = ARBOOK_CONTENT_DIR;
+
+// A session of its own next to the demo content.
+class SessionFile {
+public:
+    explicit SessionFile(const std::string& text) {
+        folder_.write("test.session", text);
+        path_ = (folder_.root() / "test.session").string();
+    }
+    const std::string& path() const { return path_; }
+    std::filesystem::path dir() const { return folder_.root(); }
+
+private:
+    scene_test::ContentFolder folder_;
+    std::string path_;
+};
+
+TEST(RunnerTest, TheDemoContentChecksAndPlaysItsTour) {
+    Result check = arbook({"check", content});
+    EXPECT_EQ(check.code, exitOk) << check.err;
+    EXPECT_EQ(check.out.rfind("content OK: ", 0), 0u) << check.out;
+
+    // Whether the tour's expectations hold is the demo's own business (it
+    // runs in CI as it is); here it must play and end with a summary.
+    Result tour = arbook({});
+    EXPECT_NE(tour.code, exitError) << tour.err;
+    EXPECT_TRUE(has(tour.out, "tour: starting the book"));
+    EXPECT_TRUE(has(tour.out, "frames: ")) << tour.out;
+    EXPECT_TRUE(has(tour.out, "expectations: ")) << tour.out;
+}
+
+TEST(RunnerTest, AFailedExpectationExitsOneAndNamesItsLine) {
+    SessionFile session("wait 0.5\nexpect scene Scene1 active\nexpect active \"Scene1:No Such Object\"\nexpect nolog \"error:\"\n");
+    Result run = arbook({"run", content, "--session", session.path(), "--quiet"});
+    EXPECT_EQ(run.code, exitFailed);
+    EXPECT_TRUE(has(run.err, session.path() + ":3: expectation failed: expect active")) << run.err;
+    EXPECT_FALSE(has(run.err, ":2:"));
+    EXPECT_TRUE(has(run.out, "expectations: 2 passed, 1 failed")) << run.out;
+}
+
+TEST(RunnerTest, AWrongSessionIsAUsageErrorNamingEveryLine) {
+    SessionFile session("wait\nfoo 3\n");
+    Result run = arbook({"run", content, "--session", session.path()});
+    EXPECT_EQ(run.code, exitError);
+    EXPECT_TRUE(has(run.err, session.path() + ":1: "));
+    EXPECT_TRUE(has(run.err, session.path() + ":2: "));
+}
+
+TEST(RunnerTest, ABrokenSceneFailsTheCheckWithFilePathAndReason) {
+    scene_test::ContentFolder folder;
+    folder.write("build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0},
+                                             {"name": "Other", "path": "scenes/Other.json"},
+                                             {"name": "Third", "path": "scenes/Third.json"}]})");
+    folder.write("scenes/Boot.json", R"({"objects": [{"components": [{"type": "SceneAutoLoader", "fields": {"sceneName": "Other"}}]}]})");
+    folder.write("scenes/Other.json", "{\"objects\": [\n  {\"name\": \"B\",}\n]}");
+    folder.write("scenes/Third.json", R"({"objects": [{"components": [{"type": "SceneAutoLoader", "fields": {"sceneName": 4}}]}]})");
+    Result check = arbook({"check", folder.root().string()});
+    EXPECT_EQ(check.code, exitError);
+    EXPECT_EQ(check.out, "");
+    EXPECT_EQ(check.err,
+              "scenes/Other.json: line 2, column 16 (byte 30): malformed JSON: syntax error while parsing object key - "
+              "unexpected '}'; expected string literal\n"
+              "scenes/Third.json: objects[0].components[0].fields.sceneName: expected string, found number 4\n");
+
+    // Playing it, the refused scene is an engine error line and the boot
+    // scene goes on.
+    Result run = arbook({"run", folder.root().string(), "--max-frames", "10"});
+    EXPECT_EQ(run.code, exitOk) << run.err;
+    EXPECT_TRUE(has(run.out, "error: scenes/Other.json: scene 'Other' cannot be loaded (1 problem)")) << run.out;
+    EXPECT_TRUE(has(run.out, "frames: 10, scenes loaded: 1")) << run.out;
+
+    // Without a boot scene there is nothing to play.
+    folder.write("build.json", R"({"scenes": [{"name": "Third", "path": "scenes/Third.json"}]})");
+    run = arbook({"run", folder.root().string(), "--max-frames", "3"});
+    EXPECT_EQ(run.code, exitError);
+    EXPECT_TRUE(has(run.err, "scenes/Third.json: objects[0].components[0].fields.sceneName: expected string")) << run.err;
+}
+
+TEST(RunnerTest, UsageAndContentErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"fly"},
+        {"--verbose"},
+        {"run", content, "--dt", "0"},
+        {"run", content, "--dt", "fast"},
+        {"run", content, "--max-frames", "-1"},
+        {"run", content, "--session"},
+        {"run", content, content},
+        {"run", content, "--quiet=yes"},
+        {"run", content, "--bogus"},
+        {"check", content, "--quiet"},
+        {"types", "extra"},
+        {"--version", "extra"},
+        {"run", "/no/such/folder"},
+        {"check", "/no/such/folder"},
+        {"run", content, "--session", "/no/such.session"},
+    };
+    for (const auto& args : cases) {
+        Result r = arbook(args);
+        EXPECT_EQ(r.code, exitError) << args.front() << " " << (args.size() > 1 ? args.back() : "");
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+TEST(RunnerTest, HelpVersionAndTypes) {
+    Result help = arbook({"--help"});
+    EXPECT_EQ(help.code, exitOk);
+    for (const char* word : {"run [CONTENT]", "--session", "--dt", "--max-frames", "--log", "--quiet", "check", "types"})
+        EXPECT_TRUE(has(help.out, word)) << word;
+    EXPECT_EQ(arbook({"run", "--help"}).out, help.out);
+
+    Result version = arbook({"--version"});
+    EXPECT_EQ(version.code, exitOk);
+    EXPECT_EQ(version.out.rfind("arbook ", 0), 0u);
+
+    Result types = arbook({"types"});
+    EXPECT_EQ(types.code, exitOk);
+    EXPECT_TRUE(has(types.out, "\narbook::engine::SceneAutoLoader (base Behaviour)\n  field sceneName: string = \"\"\n"))
+        << types.out;
+    EXPECT_TRUE(has(types.out, "\narbook::engine::DataAsset (base Asset)\n"));
+    EXPECT_LT(types.out.find("Components:"), types.out.find("arbook::engine::SceneAutoLoader"));
+    EXPECT_LT(types.out.find("Data assets:"), types.out.find("arbook::engine::DataAsset "));
+    EXPECT_TRUE(has(types.out, "  method Poke()\n  method Add(int)\n  method Say(string)\n"));
+}
+
+TEST(RunnerTest, FrameLimitLogFileAndQuiet) {
+    SessionFile session("log \"marker\"\nframes 100\n");
+    const std::string logPath = (session.dir() / "run.log").string();
+    Result run = arbook({"run", content, "--session", session.path(), "--max-frames", "10", "--dt=0.05",
+                         "--log", logPath, "--quiet"});
+    EXPECT_FALSE(has(run.out, "marker"));
+    EXPECT_TRUE(has(run.out, "frames: 10,")) << run.out;
+    std::ifstream in(logPath);
+    std::stringstream logged;
+    logged << in.rdbuf();
+    EXPECT_TRUE(has(logged.str(), "marker"));
+    EXPECT_TRUE(has(logged.str(), "frames: 10,"));
+    // The frames the session wanted but did not get count as a failed command.
+    EXPECT_EQ(run.code, exitFailed) << run.err;
+}
+
+}  // namespace
+}  // namespace arbook::runner

@@ -1,0 +1,362 @@
+#include "platform/scene/scene_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "content_folder.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/scene/asset_database.hpp"
+#include "platform/scene/content.hpp"
+#include "scene_probe.hpp"
+
+namespace arbook::scene_test {
+namespace {
+
+using engine::ContentProblem;
+using engine::ContentReader;
+using engine::GameObject;
+using engine::SceneDescription;
+
+class SceneFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { assets.setContentRoot(folder.root()); }
+
+    std::shared_ptr<const SceneDescription> read(std::string_view text, std::vector<ContentProblem>* problems = nullptr) {
+        folder.write("scenes/Test.json", text);
+        ContentReader reader(assets);
+        auto description = reader.readScene("scenes/Test.json");
+        if (problems) *problems = reader.problems();
+        return description;
+    }
+
+    std::vector<GameObject*> make(const SceneDescription& description) {
+        engine::Scene& scene = world.createScene("Test");
+        world.beginBatch();
+        auto made = description.instantiate(scene);
+        world.endBatch();
+        return made;
+    }
+
+    ContentFolder folder;
+    engine::World world;
+    engine::AssetDatabase& assets = world.service<engine::AssetDatabase>();
+};
+
+TEST_F(SceneFileTest, EveryValueKindReachesTheMadeComponents) {
+    folder.write("data/Book.asset", R"({"type": "ProbeData", "fields": {"title": "Magnets", "pages": 12}})");
+    std::vector<ContentProblem> problems;
+    auto description = read(R"({"objects": [
+      {"id": "root", "name": "Root", "tag": "Player", "transform":
+         {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+       "components": [
+        {"id": "main", "type": "ProbeHolder", "fields": {
+          "count": -7, "small": 255, "speed": 1.5, "precise": 0.125, "flag": true, "label": "hello",
+          "offset": [1, 2, 3], "turn": [0, 0, 0, 1], "tint": "#FF000080", "area": {"x": 1, "y": 2, "width": 3, "height": 4},
+          "mode": "Fast", "numbers": [1, 2, 3], "targets": [{"ref": "child"}, {"ref": "root"}, null],
+          "entry": {"label": "first", "count": 2, "target": {"ref": "child"}},
+          "entries": [{"label": "a"}, {"label": "b", "count": 5}],
+          "other": {"ref": "child"}, "place": {"ref": "child"}, "peer": {"ref": "second"},
+          "data": {"asset": "data/Book.asset"},
+          "onPoke": [{"target": "second", "method": "Poke"}, {"target": "second", "method": "Say", "arg": "hi"}],
+          "onCount": [{"target": "second", "method": "Add"}, {"target": "second", "method": "Add", "arg": 40}]
+        }}],
+       "children": [
+        {"id": "child", "name": "Child", "active": false,
+         "transform": {"rotation": {"quaternion": [0, 0, 0, 1]}},
+         "components": [{"id": "second", "type": "ProbeHolder", "enabled": false}]}
+       ]}
+    ]})",
+                            &problems);
+    ASSERT_TRUE(description) << (problems.empty() ? "" : problems.front().text());
+
+    auto made = make(*description);
+    ASSERT_EQ(made.size(), 2u);
+    GameObject& root = *made[0];
+    GameObject& child = *made[1];
+    EXPECT_EQ(root.name(), "Root");
+    EXPECT_EQ(root.tag(), "Player");
+    EXPECT_EQ(child.transform().parent(), &root.transform());
+    EXPECT_FALSE(child.activeSelf());
+    EXPECT_EQ(root.transform().localPosition(), engine::Vector3(1, 2, 3));
+    EXPECT_EQ(root.transform().localScale(), engine::Vector3(2, 2, 2));
+    EXPECT_NEAR(root.transform().localEulerAngles().y, 90.0f, 1e-3f);
+
+    auto* main = root.getComponent<ProbeHolder>();
+    auto* second = child.getComponent<ProbeHolder>();
+    ASSERT_TRUE(main && second);
+    EXPECT_FALSE(second->enabled());
+    EXPECT_EQ(main->count, -7);
+    EXPECT_EQ(main->small, 255);
+    EXPECT_FLOAT_EQ(main->speed, 1.5f);
+    EXPECT_DOUBLE_EQ(main->precise, 0.125);
+    EXPECT_TRUE(main->flag);
+    EXPECT_EQ(main->label, "hello");
+    EXPECT_EQ(main->offset, engine::Vector3(1, 2, 3));
+    EXPECT_FLOAT_EQ(main->tint.r, 1.0f);
+    EXPECT_NEAR(main->tint.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(main->area.height, 4.0f);
+    EXPECT_EQ(main->mode, ProbeMode::Fast);
+    EXPECT_EQ(main->numbers, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(main->targets.size(), 3u);
+    EXPECT_EQ(main->targets[0].get(), &child);
+    EXPECT_EQ(main->targets[1].get(), &root);
+    EXPECT_FALSE(main->targets[2]);
+    EXPECT_EQ(main->entry.label, "first");
+    EXPECT_EQ(main->entry.target.get(), &child);
+    ASSERT_EQ(main->entries.size(), 2u);
+    EXPECT_EQ(main->entries[1].count, 5);
+    EXPECT_EQ(main->other.get(), &child);
+    EXPECT_EQ(main->place.get(), &child.transform());
+    EXPECT_EQ(main->peer.get(), second);
+    EXPECT_TRUE(main->peerSetAtAwake);
+    ASSERT_TRUE(main->data);
+    EXPECT_EQ(main->data->title, "Magnets");
+    EXPECT_EQ(main->data->pages, 12);
+
+    main->onPoke.invoke();
+    main->onCount.invoke(2);
+    EXPECT_EQ(second->heard, (std::vector<std::string>{"Poke", "Say hi", "Add 2", "Add 40"}));
+}
+
+TEST_F(SceneFileTest, AnObjectStandsForItsFirstComponentOfTheWantedType) {
+    auto description = read(R"({"objects": [
+      {"id": 1, "components": [{"type": "ProbeHolder", "fields": {"peer": {"ref": 2}}}]},
+      {"id": 2, "components": [{"type": "ProbeHolder", "fields": {"label": "wanted"}}, {"type": "ProbeHolder"}]}
+    ]})");
+    ASSERT_TRUE(description);
+    auto made = make(*description);
+    EXPECT_EQ(made[0]->getComponent<ProbeHolder>()->peer->label, "wanted");
+}
+
+struct BadScene {
+    const char* name;
+    const char* text;
+    const char* place;    // the JSON path the one problem names
+    const char* message;  // a part of what it says
+};
+
+void PrintTo(const BadScene& bad, std::ostream* out) { *out << bad.name; }
+
+// Each file holds one mistake and is refused with exactly one problem.
+const BadScene badScenes[] = {
+    {"MalformedJson", "{\"objects\": [{\"name\": \"A\",}]}", "line 1, column 27", "malformed JSON"},
+    {"NotAnObject", "[1, 2]", "", "expected a scene file ({\"objects\": [...]}), found array of 2"},
+    {"NoObjects", "{}", "", "needs \"objects\""},
+    {"UnknownTopKey", R"({"objects": [], "object": 1})", "object", "unknown key \"object\" (did you mean objects?)"},
+    {"UnknownObjectKey", R"({"objects": [{"nmae": "A"}]})", "objects[0].nmae", "unknown key \"nmae\" (did you mean name?)"},
+    {"UnknownComponentType", R"({"objects": [{"components": [{"type": "ProbeHoldr"}]}]})",
+     "objects[0].components[0].type", "unknown component type \"ProbeHoldr\" (did you mean ProbeHolder?)"},
+    {"NotAComponentType", R"({"objects": [{"components": [{"type": "ProbeData"}]}]})",
+     "objects[0].components[0].type", "\"ProbeData\" is not a component type"},
+    {"ComponentWithoutType", R"({"objects": [{"components": [{"fields": {}}]}]})", "objects[0].components[0]",
+     "a component needs a \"type\""},
+    {"UnknownField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"cout": 1}}]}]})",
+     "objects[0].components[0].fields.cout", "ProbeHolder has no field \"cout\" (did you mean count"},
+    {"StringForInt", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": "3"}}]}]})",
+     "objects[0].components[0].fields.count", "expected int, found string \"3\""},
+    {"FractionForInt", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": 1.5}}]}]})",
+     "objects[0].components[0].fields.count", "expected int, found number 1.5"},
+    {"ByteOutOfRange", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"small": 256}}]}]})",
+     "objects[0].components[0].fields.small", "out of range 0..255"},
+    {"HugeInteger", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": 99999999999999999999}}]}]})",
+     "objects[0].components[0].fields.count", "expected int"},
+    {"FloatOverflow", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"speed": 1e300}}]}]})",
+     "objects[0].components[0].fields.speed", "expected float, found number 1e+300 (out of range)"},
+    {"NumberBeyondDouble", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"precise": 1e999}}]}]})",
+     "", "malformed JSON"},
+    {"NaNIsNotJson", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"speed": NaN}}]}]})",
+     "line 1, column 74", "malformed JSON"},
+    {"ShortVector", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"offset": [1, 2]}}]}]})",
+     "objects[0].components[0].fields.offset", "expected Vector3 ([x, y, z]), found array of 2"},
+    {"VectorItemNotNumber", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"offset": [1, "2", 3]}}]}]})",
+     "objects[0].components[0].fields.offset[1]", "expected a number in float range"},
+    {"BadHexColour", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"tint": "#GG0000"}}]}]})",
+     "objects[0].components[0].fields.tint", "expected Color"},
+    {"UnknownEnumName", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"mode": "Medium"}}]}]})",
+     "objects[0].components[0].fields.mode", "expected ProbeMode (one of Off, Slow, Fast), found string \"Medium\""},
+    {"ListItemOfWrongType", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"numbers": [1, true]}}]}]})",
+     "objects[0].components[0].fields.numbers[1]", "expected int, found bool true"},
+    {"UnknownRecordField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"entry": {"lable": "x"}}}]}]})",
+     "objects[0].components[0].fields.entry.lable", "ProbeEntry has no field \"lable\""},
+    {"MissingReferenceId", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"other": {"ref": "nobody"}}}]}]})",
+     "objects[0].components[0].fields.other", "no object or component has id \"nobody\""},
+    {"ReferenceInsideRecordToMissingId",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"entries": [{"target": {"ref": "x"}}]}}]}]})",
+     "objects[0].components[0].fields.entries[0].target", "no object or component has id \"x\""},
+    {"ReferenceWithoutRefKey", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"other": "child"}}]}]})",
+     "objects[0].components[0].fields.other", "expected a reference to GameObject ({\"ref\": id} or null)"},
+    {"ObjectWithoutTheComponent",
+     R"({"objects": [{"id": "a"}, {"components": [{"type": "ProbeHolder", "fields": {"peer": {"ref": "a"}}}]}]})",
+     "objects[1].components[0].fields.peer", "object \"a\" has no ProbeHolder component"},
+    {"DuplicateId", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "objects[1].id",
+     "id \"a\" is already used at objects[0].id"},
+    {"MissingAsset", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/None.asset"}}}]}]})",
+     "objects[0].components[0].fields.data", "file \"data/None.asset\" does not exist"},
+    {"AssetPathLeavesTheFolder",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "../secret.asset"}}}]}]})",
+     "objects[0].components[0].fields.data", "leaves the content folder"},
+    {"AbsoluteAssetPath",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "/etc/passwd"}}}]}]})",
+     "objects[0].components[0].fields.data", "is absolute"},
+    {"TemplatePathLeavesTheFolder", R"({"objects": [{"template": "templates/../../x.json"}]})", "objects[0].template",
+     "leaves the content folder"},
+    {"UnknownMethod",
+     R"({"objects": [{"id": "a", "components": [{"id": "p", "type": "ProbeHolder", "fields": {"onPoke": [{"target": "p", "method": "Pkoe"}]}}]}]})",
+     "objects[0].components[0].fields.onPoke[0].method", "ProbeHolder has no method \"Pkoe\" (did you mean Poke?)"},
+    {"WireToMissingTarget",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"onPoke": [{"target": "q", "method": "Poke"}]}}]}]})",
+     "objects[0].components[0].fields.onPoke[0].target", "no object or component has id \"q\""},
+    {"WireArgumentOfWrongType",
+     R"({"objects": [{"components": [{"id": "p", "type": "ProbeHolder", "fields": {"onPoke": [{"target": "p", "method": "Add", "arg": "two"}]}}]}]})",
+     "objects[0].components[0].fields.onPoke[0].arg", "ProbeHolder.Add takes int: expected int, found string \"two\""},
+    {"WireNeedsAnArgument",
+     R"({"objects": [{"components": [{"id": "p", "type": "ProbeHolder", "fields": {"onPoke": [{"target": "p", "method": "Say"}]}}]}]})",
+     "objects[0].components[0].fields.onPoke[0].method", "ProbeHolder.Say needs an argument (string)"},
+    {"WireWithoutMethod",
+     R"({"objects": [{"components": [{"id": "p", "type": "ProbeHolder", "fields": {"onPoke": [{"target": "p"}]}}]}]})",
+     "objects[0].components[0].fields.onPoke[0]", "a listener needs a \"method\""},
+    {"TransformAsComponent", R"({"objects": [{"components": [{"type": "Transform"}]}]})",
+     "objects[0].components[0].type", "every object has a Transform already"},
+    {"BadRotation", R"({"objects": [{"transform": {"rotation": {"euler": [0, 0, 0]}}}]})",
+     "objects[0].transform.rotation", "expected a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})"},
+    {"ActiveNotBool", R"({"objects": [{"active": "yes"}]})", "objects[0].active", "expected bool, found string \"yes\""},
+    {"ChildrenNotArray", R"({"objects": [{"children": {}}]})", "objects[0].children", "expected an array of objects"},
+};
+
+class BadSceneTest : public SceneFileTest, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(BadSceneTest, IsRefusedWithOneProblemNamingFilePlaceAndReason) {
+    const BadScene& bad = GetParam();
+    std::vector<ContentProblem> problems;
+    EXPECT_FALSE(read(bad.text, &problems));
+    ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems.front().text() + "\n" + problems.back().text());
+    const ContentProblem& problem = problems.front();
+    EXPECT_EQ(problem.file, "scenes/Test.json");
+    EXPECT_EQ(problem.place.substr(0, std::string_view(bad.place).size()), bad.place) << problem.text();
+    EXPECT_NE(problem.message.find(bad.message), std::string::npos) << problem.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, BadSceneTest, ::testing::ValuesIn(badScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileTest, EveryProblemOfAFileIsListedNotJustTheFirst) {
+    std::vector<ContentProblem> problems;
+    EXPECT_FALSE(read(R"({"objects": [
+      {"id": "a", "components": [{"type": "Nope"}, {"type": "ProbeHolder", "fields": {"count": "x", "other": {"ref": "z"}}}]},
+      {"id": "a", "transform": {"position": [1]}}
+    ]})",
+                      &problems));
+    std::vector<std::string> places;
+    for (const auto& p : problems) places.push_back(p.place);
+    EXPECT_EQ(places, (std::vector<std::string>{"objects[0].components[0].type", "objects[0].components[1].fields.count",
+                                                "objects[1].id", "objects[1].transform.position",
+                                                "objects[0].components[1].fields.other"}));
+}
+
+TEST_F(SceneFileTest, HostileShapesAreRefusedWithoutExhaustingTheLoader) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    auto nested = [](int depth) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    std::string hugeList = R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"numbers": [0)";
+    for (int i = 0; i < 100001; ++i) hugeList += ",1";
+    hugeList += "]}}]}]}";
+    std::string deepJson(200000, '[');  // deeper than any parser stack should go
+    const Case cases[] = {
+        {"deep objects", nested(100), "objects are nested deeper than 64 levels"},
+        {"huge list", hugeList, "more than 100000 items"},
+        {"deep JSON", deepJson, "malformed JSON"},
+        {"empty file", "", "malformed JSON"},
+        {"binary bytes", std::string("\0\xff\xfe{", 4), "malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ContentProblem> problems;
+        EXPECT_FALSE(read(c.text, &problems)) << c.name;
+        ASSERT_FALSE(problems.empty()) << c.name;
+        EXPECT_NE(problems.front().message.find(c.message), std::string::npos) << c.name << ": " << problems.front().text();
+    }
+}
+
+TEST_F(SceneFileTest, ProblemsStopBeingListedAfterAHundred) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 150; ++i) text += std::string(i ? "," : "") + R"({"active": 1})";
+    std::vector<ContentProblem> problems;
+    EXPECT_FALSE(read(text + "]}", &problems));
+    ASSERT_EQ(problems.size(), 101u);
+    EXPECT_NE(problems.back().message.find("more problems are not listed"), std::string::npos);
+}
+
+TEST_F(SceneFileTest, LinksMayNotLeadOutOfTheContentFolder) {
+    std::ofstream(folder.outside() / "secret.asset") << R"({"type": "ProbeData", "fields": {"title": "secret"}})";
+    std::filesystem::create_directories(folder.root() / "data");
+    std::filesystem::create_symlink(folder.outside() / "secret.asset", folder.root() / "data/link.asset");
+    std::vector<ContentProblem> problems;
+    EXPECT_FALSE(read(R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/link.asset"}}}]}]})",
+                      &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems.front().message.find("leaves the content folder"), std::string::npos) << problems.front().text();
+}
+
+TEST_F(SceneFileTest, ARefusedDataAssetNamesItsOwnFileAndTheSceneThatUsesIt) {
+    folder.write("data/Bad.asset", R"({"type": "ProbeData", "fields": {"pages": "many"}})");
+    std::vector<ContentProblem> problems;
+    EXPECT_FALSE(read(R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/Bad.asset"}}}]}]})",
+                      &problems));
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].text(), "data/Bad.asset: fields.pages: expected int, found string \"many\"");
+    EXPECT_EQ(problems[1].text(),
+              "scenes/Test.json: objects[0].components[0].fields.data: data asset \"data/Bad.asset\" has problems");
+}
+
+TEST_F(SceneFileTest, DataAssetsAreCheckedLikeScenes) {
+    struct Case {
+        const char* text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"type": "ProbeDat"})", "data/X.asset: type: unknown data asset type \"ProbeDat\" (did you mean ProbeData?)"},
+        {R"({"type": "ProbeHolder"})", "data/X.asset: type: \"ProbeHolder\" is not a data asset type"},
+        {R"({"fields": {}})", "data/X.asset: a data asset needs a \"type\""},
+        {R"({"type": "ProbeData", "fields": {"tile": {"template": "templates/None.json"}}})",
+         "data/X.asset: fields.tile: file \"templates/None.json\" does not exist"},
+        {R"({"type": "ProbeData", "feilds": {}})", "data/X.asset: feilds: unknown key \"feilds\" (did you mean fields?); known keys: type, fields"},
+    };
+    for (const Case& c : cases) {
+        ContentReader reader(assets);
+        EXPECT_FALSE(reader.parseDataAsset("data/X.asset", c.text)) << c.text;
+        ASSERT_EQ(reader.problems().size(), 1u) << c.text;
+        EXPECT_EQ(reader.problems().front().text(), c.problem);
+    }
+}
+
+TEST_F(SceneFileTest, ADataAssetLoadsThroughTheDatabaseAndKeepsItsTemplate) {
+    folder.write("templates/Tile.json", R"({"objects": [{"name": "Tile"}]})");
+    folder.write("data/Book.asset", R"({"type": "ProbeData", "fields": {"title": "Cells", "tile": {"template": "templates/Tile.json"}}})");
+    std::string error;
+    auto book = assets.load<ProbeData>("data/Book.asset", error);
+    ASSERT_TRUE(book) << error;
+    EXPECT_EQ(book->title, "Cells");
+    ASSERT_TRUE(book->tile);
+    EXPECT_EQ(book->tile->rootName(), "Tile");
+    // Nothing the book uses is released while the book lives.
+    assets.releaseUnused();
+    EXPECT_TRUE(assets.isCached("templates/Tile.json"));
+    EXPECT_TRUE(book->tile);
+}
+
+}  // namespace
+}  // namespace arbook::scene_test
