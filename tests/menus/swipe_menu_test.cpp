@@ -221,6 +221,23 @@ TEST_F(SwipeMenuTest, OpeningRisesZoomsFadesAndRaisesItsEventsOnTime) {
     EXPECT_NEAR(cover(0).transform().localScale().x, 1.0f, 1e-2);
 }
 
+TEST_F(SwipeMenuTest, TheEndOfTheOpeningDropsEveryTweenOfTheApp) {
+    build(2);
+    frames(30);
+    GameObject& elsewhere = GameObject::create("Elsewhere");
+    bool finished = false;
+    carousel->ClickBook();
+    seconds(2.5);
+    engine::Tween::moveLocalX(elsewhere, 100.0f, 5.0f).setOnComplete([&] { finished = true; });
+    seconds(0.7);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(engine::Tween::isTweening(elsewhere));
+    const float x = elsewhere.transform().localPosition().x;
+    seconds(6);
+    EXPECT_FALSE(finished) << "dropped without its callback";
+    EXPECT_FLOAT_EQ(elsewhere.transform().localPosition().x, x);
+}
+
 TEST_F(SwipeMenuTest, ASecondResetWithinASecondDropsOnlyOnce) {
     build(2);
     frames(30);
