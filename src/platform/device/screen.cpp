@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/reflection.hpp"
+
 namespace arbook::engine {
 namespace {
 Screen* currentScreen = nullptr;
@@ -31,3 +33,10 @@ ScreenScope::ScreenScope(Screen& screen) : previous_(currentScreen) { currentScr
 ScreenScope::~ScreenScope() { currentScreen = previous_; }
 
 }  // namespace arbook::engine
+
+ARBOOK_ENUM(arbook::engine::ScreenOrientation, "ScreenOrientation",
+            {{"Portrait", arbook::engine::ScreenOrientation::Portrait},
+             {"PortraitUpsideDown", arbook::engine::ScreenOrientation::PortraitUpsideDown},
+             {"LandscapeLeft", arbook::engine::ScreenOrientation::LandscapeLeft},
+             {"LandscapeRight", arbook::engine::ScreenOrientation::LandscapeRight},
+             {"AutoRotation", arbook::engine::ScreenOrientation::AutoRotation}});

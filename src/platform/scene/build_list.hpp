@@ -1,7 +1,7 @@
 #pragma once
 // The build list: the scenes the app can open, in build order. Index 0 is the
-// boot scene. Each entry says how many frames its load takes, so progress
-// bars can be seen and tests choose their timing.
+// boot scene. Each entry says how many frames its load (and its unload)
+// takes, so progress bars can be seen and tests choose their timing.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +14,9 @@ struct BuildEntry {
     // Content-relative scene file ("scenes/Scene1.json").
     std::string path;
     int loadFrames = 3;
+    // Frames an unload of it takes before its objects go (0: at the async
+    // step of the request frame).
+    int unloadFrames = 0;
 };
 
 class BuildList {

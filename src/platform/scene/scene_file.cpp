@@ -1469,7 +1469,8 @@ std::optional<BuildList> ContentReader::readBuildList() {
         const Json& entry = (*scenes)[i];
         BuildEntry made{"", "", 3};
         if (!entry.is_object()) {
-            problemAt(place, "expected a scene ({\"name\", \"path\", \"loadFrames\"}), found " + describe(entry));
+            problemAt(place, "expected a scene ({\"name\", \"path\", \"loadFrames\", \"unloadFrames\"}), found " +
+                                 describe(entry));
             list.add(std::move(made));
             continue;
         }
@@ -1489,17 +1490,18 @@ std::optional<BuildList> ContentReader::readBuildList() {
                 }
                 made.path = value.get<std::string>();
                 if (!state_->assets.resolve(made.path, why)) problemAt(at, why);
-            } else if (key == "loadFrames") {
+            } else if (key == "loadFrames" || key == "unloadFrames") {
                 constexpr std::int64_t most = 600;
                 if (value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= most &&
                     !(value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(most)))
-                    made.loadFrames = static_cast<int>(value.get<std::int64_t>());
+                    (key == "loadFrames" ? made.loadFrames : made.unloadFrames) =
+                        static_cast<int>(value.get<std::int64_t>());
                 else
                     problemAt(at, "expected a frame count from 0 to " + std::to_string(most) + ", found " +
                                       describe(value));
             } else {
-                problemAt(at, "unknown key " + inQuotes(key) + suggestion(key, {"name", "path", "loadFrames"}) +
-                                  "; known keys: name, path, loadFrames");
+                problemAt(at, "unknown key " + inQuotes(key) + suggestion(key, {"name", "path", "loadFrames", "unloadFrames"}) +
+                                  "; known keys: name, path, loadFrames, unloadFrames");
             }
         }
         if (!entry.contains("name")) problemAt(place, "a scene needs a \"name\"");

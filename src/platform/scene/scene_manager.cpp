@@ -1,5 +1,7 @@
 #include "platform/scene/scene_manager.hpp"
 
+#include <algorithm>
+
 #include "platform/core/log.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/scene_operations.hpp"
@@ -77,12 +79,19 @@ AsyncOperationPtr SceneManager::unloadSceneAsync(Scene& scene) {
         Log::error("Scene '" + scene.name() + "' is not loaded and cannot be unloaded.");
         return nullptr;
     }
-    if (loaded <= 1) {
+    if (std::find(unloading_.begin(), unloading_.end(), &scene) != unloading_.end()) {
+        Log::error("Scene '" + scene.name() + "' is already being unloaded.");
+        return nullptr;
+    }
+    if (loaded - static_cast<int>(unloading_.size()) <= 1) {
         Log::error("Unloading the last loaded scene " + scene.name() +
                    "(build index: " + std::to_string(scene.buildIndex()) + "), is not supported.");
         return nullptr;
     }
-    auto op = std::make_shared<SceneUnloadOperation>(*this, scene);
+    const BuildEntry* entry = buildList_.at(scene.buildIndex());
+    const int frames = entry ? std::max(0, entry->unloadFrames) : 0;
+    unloading_.push_back(&scene);
+    auto op = std::make_shared<SceneUnloadOperation>(*this, scene, frames);
     world_.addOperation(op);
     return op;
 }
@@ -106,6 +115,7 @@ AsyncOperationPtr SceneManager::unloadSceneAsync(int buildIndex) {
 }
 
 void SceneManager::finishUnload(Scene& scene) {
+    std::erase(unloading_, &scene);
     Scene* previousActive = world_.tryActiveScene();
     std::unique_ptr<Scene> closed = world_.detachScene(scene);
     if (!closed) return;

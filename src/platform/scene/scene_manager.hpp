@@ -15,13 +15,18 @@
 // (scene, mode) is raised, then the operation is done. Start runs in the next
 // frame, before the objects' first update. A single load makes the new scene
 // the active one; an additive load leaves the active scene alone.
-// An unload destroys the scene's objects (disable, destroy) at the async step
-// of the request frame; if the scene was the active one, the first remaining
+// An unload runs over the scene's unloadFrames (u, 0 by default): after the
+// i-th advance progress reads 0.9 * i / u, and at advance u + 1 (u = 0: the
+// async step of the request frame) the scene's objects are destroyed
+// (disable, destroy); if the scene was the active one, the first remaining
 // loaded scene becomes active; then sceneUnloaded is raised and the
-// operation is done.
+// operation is done (progress 1). A scene being unloaded still counts as
+// loaded, but cannot be unloaded again, and does not count toward the
+// scenes that must remain.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/core/async_operation.hpp"
@@ -97,6 +102,8 @@ private:
     Notification<Scene&, LoadSceneMode> sceneLoaded_;
     Notification<Scene&> sceneUnloaded_;
     Notification<Scene&, Scene&> activeSceneChanged_;
+    // Scenes whose unload has been asked for and not yet carried out.
+    std::vector<const Scene*> unloading_;
     long unusedAssetRequests_ = 0;
     long garbageCollections_ = 0;
 };

@@ -27,10 +27,15 @@ bool SceneLoadOperation::advance() {
     return true;
 }
 
-SceneUnloadOperation::SceneUnloadOperation(SceneManager& manager, Scene& scene)
-    : manager_(manager), scene_(scene.handle()) {}
+SceneUnloadOperation::SceneUnloadOperation(SceneManager& manager, Scene& scene, int frames)
+    : manager_(manager), scene_(scene.handle()), frames_(frames) {}
 
 bool SceneUnloadOperation::advance() {
+    if (advanced_ < frames_ && scene_->object) {
+        ++advanced_;
+        setProgress(0.9f * static_cast<float>(advanced_) / static_cast<float>(frames_));
+        return false;
+    }
     if (scene_->object) manager_.finishUnload(static_cast<Scene&>(*scene_->object));
     finish();
     return true;

@@ -24,12 +24,14 @@ private:
 
 class SceneUnloadOperation final : public AsyncOperation {
 public:
-    SceneUnloadOperation(SceneManager& manager, Scene& scene);
+    SceneUnloadOperation(SceneManager& manager, Scene& scene, int frames = 0);
     bool advance() override;
 
 private:
     SceneManager& manager_;
     ObjectHandle scene_;
+    int frames_;
+    int advanced_ = 0;
 };
 
 // Unloading unused assets and similar one-step jobs run at the async step.

@@ -69,8 +69,8 @@ TEST_F(ContentCheckTest, BuildListProblemsAreEachReportedOnce) {
                            "build.json: scenes[2].path: file \"scenes/NoName.json\" does not exist",
                            "build.json: scenes[2]: a scene needs a \"name\"",
                            "build.json: scenes[3].path: file \"scenes/Gone.json\" does not exist",
-                           "build.json: scenes[3].loadFrame: unknown key \"loadFrame\" (did you mean loadFrames?); known keys: "
-                           "name, path, loadFrames",
+                           "build.json: scenes[3].loadFrame: unknown key \"loadFrame\" (did you mean loadFrames or "
+                           "unloadFrames?); known keys: name, path, loadFrames, unloadFrames",
                            "build.json: scenes[3].name: scene name \"Gone\" is already used at scenes[1]",
                        }));
 }

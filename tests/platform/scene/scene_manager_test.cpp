@@ -169,3 +169,40 @@ TEST_F(SceneManagerTest, RoutinesWaitingOnALoadResumeTheFrameAfter) {
 
 }  // namespace
 }  // namespace arbook
+
+namespace arbook {
+namespace {
+
+TEST_F(SceneManagerTest, UnloadFramesShowProgressAndGuardTheLastScene) {
+    manager.setBuildList(engine::BuildList({{"Boot", "scenes/Boot.json", 0, 0},
+                                            {"Scene1", "scenes/Scene1.json", 0, 0},
+                                            {"Topic", "scenes/Topic.json", 0, 2}}));
+    manager.loadSceneAsync("Scene1");
+    frame();
+    manager.loadSceneAsync("Topic", LoadSceneMode::Additive);
+    frame();
+    calls().clear();
+
+    auto op = manager.unloadSceneAsync("Topic");
+    ASSERT_TRUE(op);
+    std::vector<float> seen{op->progress()};
+    frame();
+    seen.push_back(op->progress());
+    EXPECT_NE(manager.getSceneByName("Topic"), nullptr) << "still there while it unloads";
+    // Neither a second unload of it nor one of the only other scene is allowed now.
+    engine::LogCapture log;
+    EXPECT_FALSE(manager.unloadSceneAsync("Topic"));
+    EXPECT_FALSE(manager.unloadSceneAsync("Scene1"));
+    EXPECT_EQ(log.count("already being unloaded"), 1u);
+    frame();
+    seen.push_back(op->progress());
+    EXPECT_FALSE(op->isDone());
+    frame();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.45f, 0.9f}));
+    EXPECT_EQ(manager.getSceneByName("Topic"), nullptr);
+    EXPECT_EQ(calls().back(), "unloaded:Topic active:Scene1");
+}
+
+}  // namespace
+}  // namespace arbook

@@ -1,0 +1,71 @@
+#include "ar/AR_UI.hpp"
+
+#include "menus/swipe_menu.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/notification.hpp"
+#include "platform/core/reflection.hpp"
+#include "platform/core/required.hpp"
+#include "platform/device/application.hpp"
+#include "platform/scene/scene_manager.hpp"
+
+namespace arbook {
+
+using namespace engine;
+
+void AR_UI::ExitApplication() {
+    if (Application* app = Application::current()) app->requestQuit();
+}
+
+void AR_UI::HomeBtn() { startCoroutine(ResetHomeUI()); }
+
+Routine AR_UI::ResetHomeUI() {
+    SceneManager& scenes = SceneManager::get();
+    // Made on every visit and never withdrawn: each extra run of the handler
+    // gives the same result as the first.
+    scenes.sceneUnloaded().add(HandlerKey::of(nullptr, &AR_UI::HomeScene), &AR_UI::HomeScene,
+                               labelFor(this, "HomeScene"));
+    // The menu scene itself is never unloaded from here.
+    if (scenes.getActiveScene().buildIndex() == 1) co_return;
+    AsyncOperationPtr operation = scenes.unloadSceneAsync(scenes.getActiveScene().buildIndex());
+    // A refused unload has written the engine's line; nothing more to show.
+    if (!operation) co_return;
+    while (true) {
+        const float progress = operation->progress();
+        if (progress < 0.9f) {
+            progressBar->setFillAmount(progress / 0.9f);
+            co_await nextFrame();
+        } else {
+            progressBar->setFillAmount(1.0f);
+            co_return;
+        }
+    }
+}
+
+void AR_UI::HomeScene(Scene&) {
+    Scene& active = SceneManager::get().getActiveScene();
+    GameObject* canvas = nullptr;
+    for (GameObject* root : active.rootObjects())
+        if (root->name() == "Canvas") {
+            canvas = root;
+            break;
+        }
+    if (!canvas)
+        throw MissingReferenceError("the active scene \"" + active.name() + "\" has no root object named \"Canvas\"");
+    canvas->setActive(true);
+    GameObject& holder = requireChild(requireChild(requireChild(*canvas, 0), 0), 0);
+    requireComponent<swipe_menu>(holder).resetUI();
+}
+
+}  // namespace arbook
+
+ARBOOK_REGISTER(arbook::AR_UI, "arbook::AR_UI") {
+    using arbook::AR_UI;
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("progressHolder", &AR_UI::progressHolder)
+        .field("progressBar", &AR_UI::progressBar)
+        .method("ExitApplication", &AR_UI::ExitApplication)
+        .method("HomeBtn", &AR_UI::HomeBtn)
+        .method("ResetHomeUI", &AR_UI::ResetHomeUI);
+}

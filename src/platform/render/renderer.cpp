@@ -1,0 +1,74 @@
+#include "platform/render/renderer.hpp"
+
+#include "platform/core/reflection.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/mesh.hpp"
+
+namespace arbook::engine {
+
+Material* Renderer::sharedMaterial() const { return instance_ ? instance_.get() : shared_.get(); }
+
+Ref<Material> Renderer::sharedMaterialRef() const { return Ref<Material>(sharedMaterial()); }
+
+void Renderer::setSharedMaterial(Ref<Material> material) {
+    shared_ = std::move(material);
+    sharedOwner_.reset();
+    instance_.reset();
+}
+
+void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
+    shared_ = Ref<Material>(material.get());
+    sharedOwner_ = std::move(material);
+    instance_.reset();
+}
+
+Material& Renderer::material() {
+    if (!instance_) {
+        if (Material* source = shared_.get()) {
+            instance_ = Material::instantiate(*source);
+        } else {
+            // Nothing to copy: draw with the engine's default look, as this object's own.
+            Material fallback;
+            fallback.setName("Default-Material");
+            instance_ = Material::instantiate(fallback);
+        }
+    }
+    return *instance_;
+}
+
+void SkinnedMeshRenderer::setSharedMesh(Ref<Mesh> mesh) {
+    sharedMesh_ = std::move(mesh);
+    meshOwner_.reset();
+}
+
+void SkinnedMeshRenderer::setSharedMesh(std::shared_ptr<Mesh> mesh) {
+    sharedMesh_ = Ref<Mesh>(mesh.get());
+    meshOwner_ = std::move(mesh);
+}
+
+}  // namespace arbook::engine
+
+ARBOOK_REGISTER(arbook::engine::Renderer, "arbook::engine::Renderer") {
+    using arbook::engine::Material;
+    using arbook::engine::Ref;
+    using arbook::engine::Renderer;
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .property("sharedMaterial", &Renderer::sharedMaterialRef,
+                  static_cast<void (Renderer::*)(Ref<Material>)>(&Renderer::setSharedMaterial))
+        .property("isVisible", &Renderer::isVisible);
+}
+
+ARBOOK_REGISTER(arbook::engine::MeshRenderer, "arbook::engine::MeshRenderer") {
+    t.component().base<arbook::engine::Renderer>();
+}
+
+ARBOOK_REGISTER(arbook::engine::SkinnedMeshRenderer, "arbook::engine::SkinnedMeshRenderer") {
+    using arbook::engine::Mesh;
+    using arbook::engine::Ref;
+    using arbook::engine::SkinnedMeshRenderer;
+    t.component()
+        .base<arbook::engine::Renderer>()
+        .property("sharedMesh", &SkinnedMeshRenderer::sharedMesh,
+                  static_cast<void (SkinnedMeshRenderer::*)(Ref<Mesh>)>(&SkinnedMeshRenderer::setSharedMesh));
+}

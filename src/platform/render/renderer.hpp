@@ -1,0 +1,70 @@
+#pragma once
+// Renderers draw their object with a material. A disabled renderer, or one on
+// an inactive object, draws nothing.
+//
+// The shared material is a reference to an asset that any number of renderers
+// draw with: changing it changes them all. material() gives this renderer its
+// own copy instead, made from the shared material on first access; from then
+// on the renderer draws with that copy, owns it, and reports it as its shared
+// material too, so later changes reach this object alone. Setting a shared
+// material again drops the copy.
+#include <memory>
+
+#include "platform/core/component.hpp"
+#include "platform/core/object.hpp"
+
+namespace arbook::engine {
+
+class Material;
+class Mesh;
+
+class Renderer : public Behaviour {
+public:
+    // The material drawn with: the per-object copy once there is one, else
+    // the shared reference (null when unset or gone).
+    Material* sharedMaterial() const;
+    Ref<Material> sharedMaterialRef() const;
+    // A reference: the material belongs to someone else (an asset database).
+    void setSharedMaterial(Ref<Material> material);
+    // Shared ownership: the renderer keeps a material made at run time alive.
+    void setSharedMaterial(std::shared_ptr<Material> material);
+
+    // This renderer's own copy, made on first access from the shared material,
+    // or from a default material when there is none.
+    Material& material();
+    bool hasMaterialInstance() const { return instance_ != nullptr; }
+
+    // Enabled, and its object active in the hierarchy.
+    bool isVisible() const { return isActiveAndEnabled(); }
+
+protected:
+    Renderer() = default;
+
+private:
+    Ref<Material> shared_;
+    // Keeps a run-time material passed by shared_ptr alive.
+    std::shared_ptr<Material> sharedOwner_;
+    std::shared_ptr<Material> instance_;
+};
+
+// Draws the mesh of the object's MeshFilter.
+class MeshRenderer final : public Renderer {
+public:
+    MeshRenderer() = default;
+};
+
+// Draws its own mesh, deformed by a skeleton (the bones come with animation).
+class SkinnedMeshRenderer final : public Renderer {
+public:
+    SkinnedMeshRenderer() = default;
+
+    Ref<Mesh> sharedMesh() const { return sharedMesh_; }
+    void setSharedMesh(Ref<Mesh> mesh);
+    void setSharedMesh(std::shared_ptr<Mesh> mesh);
+
+private:
+    Ref<Mesh> sharedMesh_;
+    std::shared_ptr<Mesh> meshOwner_;
+};
+
+}  // namespace arbook::engine
