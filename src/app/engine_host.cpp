@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/ar_session_hooks.hpp"
 #include "app/ui_session_hooks.hpp"
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/log.hpp"
@@ -42,6 +43,7 @@ EngineHost::EngineHost()
 
     world_.addHook(engine::FrameStep::Input,
                    [this] { input_.beginFrame(scriptedInput_, world_.clock().unscaledDeltaTime); });
+    installArSessionHooks(*this);
     installUiSessionHooks(*this);
     application_.pauseChanged().add({}, [this](bool paused) { world_.sendPause(paused); });
     world_.service<engine::SceneManager>().sceneLoaded().add(

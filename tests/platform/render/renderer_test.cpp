@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
@@ -14,6 +16,7 @@
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_filter.hpp"
+#include "platform/render/png_image.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
 #include "platform/scene/scene_description.hpp"
@@ -251,15 +254,32 @@ TEST_F(RendererSceneFileTest, MaterialAssetsReachTheRenderers) {
     EXPECT_EQ(hidden->sharedMaterial()->color(), red);
 }
 
-TEST_F(RendererSceneFileTest, AnAssetOfAnotherTypeIsRefused) {
-    folder.write("data/Book.asset", R"({"type": "NoSuchType", "fields": {}})");
-    folder.write("notes.txt", "not a material");
-    EXPECT_FALSE(load(R"({"objects": [
-      {"name": "Ball", "components": [
-        {"type": "MeshRenderer", "fields": {"sharedMaterial": {"asset": "materials/missing.mat"}}}]}
-    ]})"));
-    ASSERT_FALSE(problems.empty());
-    EXPECT_NE(problems.front().find("sharedMaterial"), std::string::npos) << problems.front();
+TEST_F(RendererSceneFileTest, AMissingOrWrongAssetIsRefused) {
+    DecodedImage image;
+    image.width = image.height = 2;
+    image.rgba.assign(16, 255);
+    std::vector<std::uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(encodePng(image, png, error)) << error;
+    folder.write("textures/wood.png", std::string(png.begin(), png.end()));
+
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"materials/missing.mat", "missing.mat"},
+        {"textures/wood.png", "expected a Material asset"},
+    };
+    for (const Case& c : cases) {
+        problems.clear();
+        EXPECT_FALSE(load(std::string(R"({"objects": [{"name": "Ball", "components": [
+          {"type": "MeshRenderer", "fields": {"sharedMaterial": {"asset": ")") + c.path + R"("}}}]}]})"))
+            << c.path;
+        ASSERT_EQ(problems.size(), 1u) << c.path;
+        EXPECT_NE(problems[0].find("sharedMaterial"), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(c.message), std::string::npos) << problems[0];
+    }
 }
 
 }  // namespace

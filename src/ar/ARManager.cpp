@@ -1,0 +1,68 @@
+#include "ar/ARManager.hpp"
+
+#include "platform/ar/image_target.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/reflection.hpp"
+#include "platform/scene/scene_manager.hpp"
+
+namespace arbook {
+
+using namespace engine;
+
+bool ARManager::appIsPaused = false;
+bool ARManager::loaded = false;
+bool ARManager::working = false;
+bool ARManager::lostQueued = false;
+
+ARManager::Flags ARManager::flags() { return {appIsPaused, loaded, working, lostQueued}; }
+
+void ARManager::resetFlags() { appIsPaused = loaded = working = lostQueued = false; }
+
+void ARManager::onApplicationPause(bool pauseState) { appIsPaused = pauseState; }
+
+std::string ARManager::targetName() const { return mTrackableBehaviour->trackableName(); }
+
+void ARManager::OnTrackingFound() {
+    DefaultTrackableEventHandler::OnTrackingFound();
+    // Not remembered: nothing retries a refused report later.
+    if (appIsPaused || working || loaded || lostQueued) return;
+    loaded = true;
+    working = true;
+    startCoroutine(LoadLevel(targetName()));
+}
+
+Routine ARManager::LoadLevel(std::string levelName) {
+    // Beside the open scenes: the AR scene, its targets and this routine stay
+    // while the lesson loads, and the loss handler can find the lesson later.
+    AsyncOperationPtr operation = SceneManager::get().loadSceneAsync(levelName, LoadSceneMode::Additive);
+    if (operation) co_await until(operation);
+    // The outcome is not looked at; loaded stays until the next clean-up.
+    working = false;
+}
+
+void ARManager::OnTrackingLost() {
+    if (working) {
+        lostQueued = true;
+        return;
+    }
+    working = true;
+    lostQueued = false;
+    DefaultTrackableEventHandler::OnTrackingLost();
+    DestroyLevelData(targetName());
+    SceneManager::get().collectGarbage();
+    loaded = false;
+    working = false;
+}
+
+void ARManager::DestroyLevelData(const std::string& objectName) {
+    if (GameObject* root = GameObject::find(objectName)) Object::destroy(root);
+    SceneManager::get().unloadUnusedAssets();
+}
+
+}  // namespace arbook
+
+ARBOOK_REGISTER(arbook::ARManager, "arbook::ARManager") {
+    using arbook::ARManager;
+    t.component().base<arbook::engine::DefaultTrackableEventHandler>().method("LoadLevel", &ARManager::LoadLevel,
+                                                                             arbook::engine::MemberFlag::Reachable);
+}
