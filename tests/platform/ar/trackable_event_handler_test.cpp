@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ar/ar_fixture.hpp"
+#include "platform/ar/tracker_fixture.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/canvas.hpp"
@@ -17,7 +17,7 @@ using engine::GameObject;
 using testing::calls;
 using testing::record;
 
-class TrackableEventHandlerTest : public ::testing::Test, public ar_test::ArFixture {
+class TrackableEventHandlerTest : public ::testing::Test, public engine_ar_test::TrackerFixture {
 public:
     GameObject& child(GameObject& parent, const std::string& name) {
         auto& object = GameObject::create(name);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ar/ar_fixture.hpp"
+#include "platform/ar/tracker_fixture.hpp"
 #include "platform/core/time.hpp"
 
 namespace arbook {
@@ -41,7 +41,7 @@ public:
     }
 };
 
-class TrackerDeliveryTest : public ::testing::Test, public ar_test::ArFixture {};
+class TrackerDeliveryTest : public ::testing::Test, public engine_ar_test::TrackerFixture {};
 
 TEST_F(TrackerDeliveryTest, ReportsLandInStepOneSoTheSameFramesUpdateSeesThem) {
     GameObject& lungs = page<CountingHandler>("Lungs");

@@ -14,11 +14,11 @@
 #include "platform/core/world.hpp"
 #include "support/call_recorder.hpp"
 
-namespace arbook::ar_test {
+namespace arbook::engine_ar_test {
 
-class ArFixture {
+class TrackerFixture {
 public:
-    ArFixture() { testing::calls().clear(); }
+    TrackerFixture() { testing::calls().clear(); }
 
     template <class Handler = engine::DefaultTrackableEventHandler>
     engine::GameObject& page(const std::string& name) {
@@ -48,4 +48,4 @@ public:
     engine::ObjectTracker& tracker = world.service<engine::ObjectTracker>();
 };
 
-}  // namespace arbook::ar_test
+}  // namespace arbook::engine_ar_test
