@@ -13,11 +13,19 @@ namespace {
 
 constexpr sf_count_t kReadChunkFrames = 4096;
 
+// Some damaged headers send libsndfile round a loop of seeks and reads that
+// never ends. Real files need a handful of calls per chunk, so a budget far
+// above that ends such a loop: once spent, reads give nothing and seeks fail.
 struct MemoryFile {
     const std::uint8_t* data = nullptr;
     sf_count_t size = 0;
     sf_count_t position = 0;
+    std::int64_t callsLeft = 0;
+
+    bool spend() { return --callsLeft >= 0; }
 };
+
+std::int64_t ioBudget(sf_count_t size) { return 100000 + size / 16; }
 
 sf_count_t memoryLength(void* user) {
     return static_cast<MemoryFile*>(user)->size;
@@ -27,6 +35,7 @@ sf_count_t memoryLength(void* user) {
 // before use. Seeking past the end is allowed, as on a real file.
 sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
     auto* file = static_cast<MemoryFile*>(user);
+    if (!file->spend()) return -1;
     sf_count_t base = 0;
     switch (whence) {
         case SEEK_SET: base = 0; break;
@@ -44,7 +53,7 @@ sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
 
 sf_count_t memoryRead(void* destination, sf_count_t count, void* user) {
     auto* file = static_cast<MemoryFile*>(user);
-    if (count <= 0 || file->position >= file->size) {
+    if (!file->spend() || count <= 0 || file->position >= file->size) {
         return 0;
     }
     const sf_count_t available = std::min(count, file->size - file->position);
@@ -81,13 +90,16 @@ std::uint32_t readChunkSize(const std::uint8_t* p, bool bigEndian) {
     return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
 }
 
-// libsndfile quietly shortens a WAV whose sound data was cut off; a cut-off
-// asset is a broken download or copy, and it should be reported, not played
-// short. RF64 keeps its real sizes elsewhere and is left to libsndfile, as
-// are files without a data chunk.
-bool wavDataCutShort(std::span<const std::uint8_t> bytes) {
+// What is wrong with a WAV's chunk layout, or null. libsndfile quietly
+// shortens a WAV whose sound data was cut off; a cut-off asset is a broken
+// download or copy, and it should be reported, not played short. A chunk
+// before the sound data that claims to run past the end of the file is
+// damage too, and some such headers send libsndfile into a loop that never
+// ends, so they never reach it. RF64 keeps its real sizes elsewhere and is
+// left to libsndfile, as are files without a data chunk.
+const char* wavLayoutProblem(std::span<const std::uint8_t> bytes) {
     if (std::memcmp(bytes.data(), "RF64", 4) == 0) {
-        return false;
+        return nullptr;
     }
     const bool bigEndian = std::memcmp(bytes.data(), "RIFX", 4) == 0;
     std::size_t offset = 12;
@@ -97,16 +109,22 @@ bool wavDataCutShort(std::span<const std::uint8_t> bytes) {
         const std::uint64_t available = bytes.size() - offset - 8;
         if (std::memcmp(chunk, "data", 4) == 0) {
             // Streaming writers leave the size unfilled as all ones.
-            return size != 0xFFFFFFFFu && size > available;
+            return size != 0xFFFFFFFFu && size > available ? "file ends before its sound data does" : nullptr;
+        }
+        if (size > available) {
+            return "a chunk runs past the end of the file";
         }
         const std::uint64_t padded = size + (size & 1);
         if (padded >= available) {
-            return false;
+            return nullptr;
         }
         offset += 8 + static_cast<std::size_t>(padded);
     }
     // A data chunk whose own header is cut off.
-    return bytes.size() - offset >= 4 && std::memcmp(bytes.data() + offset, "data", 4) == 0;
+    if (bytes.size() - offset >= 4 && std::memcmp(bytes.data() + offset, "data", 4) == 0) {
+        return "file ends before its sound data does";
+    }
+    return nullptr;
 }
 
 bool looksLikeOgg(std::span<const std::uint8_t> bytes) {
@@ -138,12 +156,15 @@ SndfilePtr openChecked(std::span<const std::uint8_t> bytes, MemoryFile& file, SF
         error = "not a WAV or Ogg Vorbis file";
         return nullptr;
     }
-    if (looksLikeWav(bytes) && wavDataCutShort(bytes)) {
-        error = damaged("file ends before its sound data does");
-        return nullptr;
+    if (looksLikeWav(bytes)) {
+        if (const char* problem = wavLayoutProblem(bytes)) {
+            error = damaged(problem);
+            return nullptr;
+        }
     }
     file.data = bytes.data();
     file.size = static_cast<sf_count_t>(bytes.size());
+    file.callsLeft = ioBudget(file.size);
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     info = SF_INFO{};
     SndfilePtr handle(sf_open_virtual(&io, SFM_READ, &info, &file));
