@@ -4,6 +4,8 @@
 // moments of the frame loop.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
@@ -67,6 +69,21 @@ public:
     // Stops every routine this behaviour started.
     void stopAllCoroutines();
 
+    // Calls a no-argument method of this behaviour's registered type (private
+    // ones bound as Reachable included) by name, `time` seconds of scaled time
+    // from now: in routine step 5 of the first later frame where the time since
+    // the request >= time, exactly like a seconds(time) wait, behind the call
+    // boundary. It runs as a routine of this behaviour, so it follows their
+    // rules: destroying the behaviour or deactivating its object cancels it,
+    // as does stopAllCoroutines(); disabling the behaviour alone does not.
+    // While the object is inactive nothing is scheduled. An unknown name
+    // writes the engine's warning and schedules nothing.
+    void Invoke(std::string_view methodName, float time);
+    // Cancels every pending Invoke of this behaviour (its other routines go on).
+    void CancelInvoke();
+    void CancelInvoke(std::string_view methodName);
+    bool IsInvoking(std::string_view methodName) const;
+
 protected:
     Behaviour() = default;
 
@@ -80,6 +97,8 @@ private:
     std::size_t slot_ = static_cast<std::size_t>(-1);
     // Live routines started on this behaviour; lets teardown skip the search.
     int liveRoutines_ = 0;
+    // Pending Invokes: the method name and the routine that will call it.
+    std::vector<std::pair<std::string, RoutineHandle>> invokes_;
     friend class RoutineScheduler;
 };
 

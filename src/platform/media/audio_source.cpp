@@ -1,11 +1,18 @@
 #include "platform/media/audio_source.hpp"
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
+#include "platform/core/world.hpp"
+#include "platform/media/audio_output.hpp"
 
 namespace arbook::engine {
+
+namespace {
+// Sources made outside a world (a registry probe) have no one to tell.
+AudioOutput* output() { return World::tryCurrent() ? &audioOutput() : nullptr; }
+}  // namespace
 
 void AudioSource::awake() {
     if (playOnAwake && clip) play();
@@ -16,21 +23,55 @@ void AudioSource::play() {
     paused_ = false;
     time_ = 0.0f;
     ++playCount_;
+    if (auto* out = output()) out->started(*this);
 }
 
 void AudioSource::stop() {
+    const bool wasPlaying = playing_;
     playing_ = false;
     paused_ = false;
     time_ = 0.0f;
+    if (wasPlaying)
+        if (auto* out = output()) out->stopped(*this);
 }
 
 void AudioSource::pause() {
-    if (playing_) paused_ = true;
+    if (!playing_ || paused_) return;
+    paused_ = true;
+    if (auto* out = output()) out->paused(*this);
 }
 
-void AudioSource::unPause() { paused_ = false; }
+void AudioSource::unPause() {
+    if (!paused_) return;
+    paused_ = false;
+    if (auto* out = output()) out->resumed(*this);
+}
 
-void AudioSource::setTime(float seconds) { time_ = seconds < 0.0f ? 0.0f : seconds; }
+void AudioSource::setTime(float seconds) {
+    float length = clip ? clip->length() : 0.0f;
+    time_ = std::clamp(seconds, 0.0f, std::max(0.0f, length));
+    if (playing_)
+        if (auto* out = output()) out->seeked(*this);
+}
+
+void AudioSource::setClip(Ref<AudioClip> next) {
+    if (next.handle() == clip.value().handle()) return;
+    stop();
+    clip.value_ = std::move(next);
+}
+
+void AudioSource::setMute(bool next) {
+    if (next == mute.value_) return;
+    mute.value_ = next;
+    if (auto* out = output()) out->muted(*this, next);
+}
+
+void AudioSource::setVolume(float next) {
+    next = std::isnan(next) ? 0.0f : std::clamp(next, 0.0f, 1.0f);
+    if (next == volume.value_) return;
+    volume.value_ = next;
+    if (auto* out = output()) out->volumeChanged(*this, next);
+}
 
 void AudioSource::update() {
     if (!isPlaying()) return;
@@ -45,7 +86,6 @@ void AudioSource::update() {
     }
 }
 
-// A disabled source falls silent, as engines do.
 void AudioSource::onDisable() { stop(); }
 
 }  // namespace arbook::engine
@@ -54,16 +94,20 @@ ARBOOK_REGISTER(arbook::engine::AudioSource, "arbook::engine::AudioSource") {
     using arbook::engine::AudioSource;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("clip", &AudioSource::clip)
+        .property("clip", &AudioSource::clipValue, &AudioSource::setClip)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("loop", &AudioSource::loop)
-        .field("mute", &AudioSource::mute)
-        .field("volume", &AudioSource::volume)
+        .property("mute", &AudioSource::muteValue, &AudioSource::setMute)
+        .property("volume", &AudioSource::volumeValue, &AudioSource::setVolume)
         .property("isPlaying", &AudioSource::isPlaying)
         .property("time", &AudioSource::time, &AudioSource::setTime)
         .property("playCount", &AudioSource::playCount)
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop)
         .method("pause", &AudioSource::pause)
-        .method("unPause", &AudioSource::unPause);
+        .method("unPause", &AudioSource::unPause)
+        .method("Play", &AudioSource::Play)
+        .method("Stop", &AudioSource::Stop)
+        .method("Pause", &AudioSource::Pause)
+        .method("UnPause", &AudioSource::UnPause);
 }

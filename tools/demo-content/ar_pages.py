@@ -1,0 +1,99 @@
+import os
+C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+import json, zlib, struct
+def png(path, w, h, rgba):
+    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
+    def chunk(t, d):
+        c = struct.pack('>I', len(d)) + t + d
+        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+def rt(pos=None, size=None, amin=None, amax=None, pivot=None):
+    f = {}
+    if amin is not None: f["anchorMin"] = amin
+    if amax is not None: f["anchorMax"] = amax
+    if pivot is not None: f["pivot"] = pivot
+    if size is not None: f["sizeDelta"] = size
+    if pos is not None: f["anchoredPosition"] = pos
+    return {"type": "RectTransform", "fields": f}
+def obj(id_, name, comps, children=None, active=None, transform=None):
+    o = {"id": id_, "name": name}
+    if active is not None: o["active"] = active
+    if transform: o["transform"] = transform
+    o["components"] = comps
+    if children: o["children"] = children
+    return o
+
+topics = {"Heart": ["HeartPump", "Lungs", "CellDivision"], "Eye": ["EyeLens", "Butterfly"],
+          "Digestion": ["Stomach", "Fertilisation"], "Earth": ["WaterCycle", "Volcano", "WaterDam"], "Physics": ["Thermometer"]}
+colours = {"HeartPump": (200, 40, 50), "Lungs": (230, 150, 160), "EyeLens": (90, 160, 220), "Stomach": (200, 140, 90),
+           "WaterCycle": (40, 140, 230), "Thermometer": (230, 90, 90)}
+import os
+os.makedirs(f"{C}/ar", exist_ok=True); os.makedirs(f"{C}/materials", exist_ok=True)
+targets = []
+for page, c in colours.items():
+    png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
+    t = {"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21}
+    if page == "Lungs": t["virtualButtons"] = [{"name": "ShowInside", "rect": [0.65, 0.8, 0.25, 0.12]}]
+    targets.append(t)
+json.dump({"targets": targets}, open(f"{C}/ar/book.pages", "w"), indent=1)
+open(f"{C}/materials/lungs.mat", "w").write("# The lungs model: its alpha shows what lies inside.\nshader = Standard\ncolor _Color = 1 1 1 1\n")
+open(f"{C}/materials/page_frame.mat", "w").write("shader = Standard\ncolor _Color = 1 1 1 0.6\n")
+
+def target(page):
+    pid = page.lower()
+    comps = [{"id": f"{pid}_target", "type": "ImageTargetBehaviour", "fields": {"TrackableName": page, "database": {"asset": "ar/book.pages"}}},
+             {"id": f"{pid}_manager", "type": "ARManager", "fields": {}}]
+    children = [obj(f"{pid}_frame", "PageFrame", [{"id": f"{pid}_frame_renderer", "type": "MeshRenderer", "fields": {"enabled": False, "sharedMaterial": {"asset": "materials/page_frame.mat"}}}])]
+    if page == "Lungs":
+        comps += [
+            {"id": "lungs_details", "type": "ShowLungsDetails", "fields": {"lungs": {"ref": "lungs_model"}}},
+            {"id": "lungs_vb_handler", "type": "VirtualButtonEventHandler", "fields": {
+                "btnplay": {"ref": "lungs_play_button"},
+                "OnButtonPressed": [{"target": "lungs_details", "method": "HandleVirtualButtonPressed"}],
+                "OnButtonReleased": [{"target": "lungs_details", "method": "HandleVirtualButtonReleased"}]}}]
+        children += [
+            obj("lungs_vb", "ShowInside", [{"id": "lungs_vb_behaviour", "type": "VirtualButtonBehaviour", "fields": {"VirtualButtonName": "ShowInside"}}]),
+            obj("lungs_model", "LungsModel", [
+                {"id": "lungs_filter", "type": "MeshFilter", "fields": {}},
+                {"id": "lungs_renderer", "type": "MeshRenderer", "fields": {"enabled": False, "sharedMaterial": {"asset": "materials/lungs.mat"}}}]),
+            obj("lungs_page_canvas", "PageCanvas", [rt(), {"id": "lungs_canvas", "type": "Canvas", "fields": {"enabled": False}}], [
+                obj("lungs_play", "PlayButton", [
+                    rt(amin=[1, 0], amax=[1, 0], size=[200, 200], pos=[-160, 160]),
+                    {"id": "lungs_play_image", "type": "Image", "fields": {"sprite": {"asset": "images/button.png"}}},
+                    {"id": "lungs_play_button", "type": "Button", "fields": {"onClick": [{"target": "lungs_breath", "method": "play"}]}},
+                    {"id": "lungs_breath", "type": "AudioSource", "fields": {"clip": {"asset": "audio/click.wav"}, "playOnAwake": False}}])])]
+    return obj(f"{pid}_target_obj", "ImageTarget_" + page, comps, children)
+
+for topic, pages in topics.items():
+    scene = {"objects": [
+        obj("ar_camera", "ARCamera", [{"id": "ar_camera_c", "type": "ARCamera", "fields": {}},
+                                      {"id": "orientation", "type": "SceneOrientation", "fields": {"orientation": "Portrait"}}]),
+        obj("child_targets", "ChildTargets", [], [obj("child_placeholder", "Placeholder", [])]),
+    ] + [target(p) for p in pages]}
+    json.dump(scene, open(f"{C}/scenes/{topic}.json", "w"), indent=1)
+
+for page in colours:
+    pid = page.lower()
+    scene = {"objects": [
+        obj("lesson_root", page, [], [obj("model", "Model", [
+            {"id": "model_filter", "type": "MeshFilter", "fields": {}},
+            {"id": "model_renderer", "type": "MeshRenderer", "fields": {}}])]),
+        obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
+                                   {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}}], [
+            obj("home", "HomeButton", [rt(amin=[0, 1], amax=[0, 1], size=[140, 140], pos=[110, -110]),
+                                       {"id": "home_image", "type": "Image", "fields": {"sprite": {"asset": "images/button.png"}}},
+                                       {"id": "home_button", "type": "Button", "fields": {"onClick": [{"target": "ar_ui", "method": "HomeBtn"}]}}]),
+            obj("quit", "QuitButton", [rt(amin=[1, 1], amax=[1, 1], size=[140, 140], pos=[-110, -110]),
+                                       {"id": "quit_image", "type": "Image", "fields": {"sprite": {"asset": "images/button.png"}}},
+                                       {"id": "quit_button", "type": "Button", "fields": {"onClick": [{"target": "ar_ui", "method": "ExitApplication"}]}}]),
+            obj("progress_holder", "ProgressHolder", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[800, 24], pos=[0, 120])], [
+                obj("progress_bar_obj", "ProgressBar", [rt(size=[800, 24]),
+                    {"id": "progress_bar", "type": "Image", "fields": {"sprite": {"asset": "images/progress_fill.png"}, "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}}])])])]}
+    json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
+
+build = json.load(open(f"{C}/build.json"))
+names = [s["name"] for s in build["scenes"]]
+for page in colours:
+    if page not in names:
+        build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
+json.dump(build, open(f"{C}/build.json", "w"), indent=1)

@@ -1,0 +1,211 @@
+import os
+C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+import json, os, zlib, struct, wave, math
+def png(path, w, h, rgba):
+    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
+    def chunk(t, d):
+        c = struct.pack('>I', len(d)) + t + d
+        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+def wav(path, seconds, freqs, rate=8000):
+    with wave.open(path, 'wb') as w:
+        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+        n = int(seconds * rate)
+        w.writeframes(b''.join(struct.pack('<h', int(5000 * math.sin(2 * math.pi * freqs[(i * len(freqs)) // n] * i / rate))) for i in range(n)))
+for d in ["anim", "audio", "images", "materials", "scenes"]: os.makedirs(f"{C}/{d}", exist_ok=True)
+
+# Narration in three languages (tones stand in for speech), effects, the dam's sounds.
+wav(f"{C}/audio/narration_ar.wav", 1.2, [330, 392, 440])
+wav(f"{C}/audio/narration_en.wav", 1.2, [262, 330, 392])
+wav(f"{C}/audio/narration_fr.wav", 1.2, [294, 370, 440])
+wav(f"{C}/audio/voice_over_dam.wav", 2.0, [220, 262])
+wav(f"{C}/audio/water_loop.wav", 1.0, [120])
+wav(f"{C}/audio/dam_close.wav", 0.5, [90])
+wav(f"{C}/audio/bubbles.wav", 0.6, [600, 700])
+for k in range(6): wav(f"{C}/audio/step_{k}.wav", 0.3, [500 + 80 * k])
+for n, c in {"play": (60, 200, 90), "heart_normal": (220, 60, 60), "heart_playing": (250, 120, 120), "flag_ar": (0, 130, 60),
+             "flag_en": (30, 60, 160), "flag_fr": (200, 200, 255), "hand": (250, 220, 180)}.items():
+    png(f"{C}/images/{n}.png", 32, 32, c + (255,))
+for k, n in enumerate(["one", "two", "three", "four", "five"]):
+    png(f"{C}/images/step_{n}.png", 32, 32, (40 * k + 40, 80, 200, 255))
+open(f"{C}/materials/worm_opaque.mat", "w").write("shader = Standard\ncolor _Color = 0.4 0.7 0.2 1\n")
+open(f"{C}/materials/worm_transparent.mat", "w").write("shader = Standard\ncolor _Color = 0.4 0.7 0.2 0.3\n")
+
+def clip(name, length, events, curves=None, loop=False):
+    json.dump({"length": length, "loop": loop, "curves": curves or [], "events": events}, open(f"{C}/anim/{name}.anim", "w"), indent=1)
+def alert(t, text): return {"time": t, "function": "Alert", "string": text}
+def started_ended(length, extra=()): return [alert(0, "Started")] + list(extra) + [alert(length, "Ended")]
+def scale_curve(path, length, peak): return [{"path": path, "property": p, "keys": [[0, 1], [length / 2, peak], [length, 1]]} for p in ("localScale.x", "localScale.y")]
+def controller(name, params, states, transitions, default):
+    json.dump({"parameters": params, "defaultState": default, "states": states, "transitions": transitions},
+              open(f"{C}/anim/{name}.controller", "w"), indent=1)
+def b(name): return {"name": name, "type": "Bool", "default": False}
+def trig(name): return {"name": name, "type": "Trigger"}
+def st(name, clip=None): return {"name": name, "clip": f"anim/{clip}.anim" if clip else None}
+def tr(a, to, conds=(), exit=None):
+    t = {"from": a, "to": to, "conditions": [{"parameter": p, "mode": m} for p, m in conds]}
+    if exit is not None: t.update({"hasExitTime": True, "exitTime": exit})
+    return t
+
+# A bool toggles the model forward (true) and back (false); each way plays once.
+def toggle_controller(name, param, fwd, back, extra_params=()):
+    controller(name, [b(param)] + list(extra_params), [st("Idle"), st("Forward", fwd), st("Shown"), st("Back", back)],
+               [tr("Idle", "Forward", [(param, "If")]), tr("Forward", "Shown", exit=1.0),
+                tr("Shown", "Back", [(param, "IfNot")]), tr("Back", "Idle", exit=1.0)], "Idle")
+
+clip("heart_beat", 2.0, started_ended(2.0), scale_curve("Heart", 2.0, 1.2))
+clip("heart_reverse", 2.0, started_ended(2.0), scale_curve("Heart", 2.0, 0.8))
+controller("heart", [b("Start"), b("Reverse")], [st("Idle"), st("Beat", "heart_beat"), st("Shown"), st("Reverse", "heart_reverse"), st("Reversed")],
+           [tr("Idle", "Beat", [("Start", "If")]), tr("Beat", "Shown", exit=1.0), tr("Shown", "Reverse", [("Reverse", "If")]),
+            tr("Reverse", "Reversed", exit=1.0), tr("Reversed", "Beat", [("Reverse", "IfNot")])], "Idle")
+clip("eye_focus", 1.5, started_ended(1.5), scale_curve("Lens", 1.5, 1.3))
+clip("eye_relax", 1.5, started_ended(1.5), scale_curve("Lens", 1.5, 0.9))
+clip("eye_return", 1.0, started_ended(1.0))
+controller("eye", [b("Start"), b("return")], [st("Idle"), st("Focus", "eye_focus"), st("Focused"), st("Relax", "eye_relax"), st("Return", "eye_return")],
+           [tr("Idle", "Focus", [("Start", "If"), ("return", "IfNot")]), tr("Focus", "Focused", exit=1.0),
+            tr("Focused", "Relax", [("Start", "IfNot"), ("return", "IfNot")]), tr("Relax", "Idle", exit=1.0),
+            tr("Idle", "Return", [("return", "If")]), tr("Focused", "Return", [("return", "If")]), tr("Return", "Idle", exit=1.0)], "Idle")
+clip("stomach_digest", 3.0, started_ended(3.0), scale_curve("Stomach", 3.0, 1.15))
+controller("stomach", [b("Start")], [st("Idle"), st("Digest", "stomach_digest"), st("Done")],
+           [tr("Idle", "Digest", [("Start", "If")]), tr("Digest", "Done", exit=1.0)], "Idle")
+clip("water_cycle", 3.0, started_ended(3.0))
+controller("water_cycle", [b("Start"), trig("Reset")], [st("Idle"), st("Cycle", "water_cycle"), st("Done")],
+           [tr("Any State", "Idle", [("Reset", "If")]), tr("Idle", "Cycle", [("Start", "If")]), tr("Cycle", "Done", exit=1.0)], "Idle")
+clip("cell_divide", 2.0, started_ended(2.0), scale_curve("", 2.0, 1.4))
+controller("cell_stage", [b("Start"), trig("Reset")], [st("Idle"), st("Divide", "cell_divide"), st("Done")],
+           [tr("Any State", "Idle", [("Reset", "If")]), tr("Idle", "Divide", [("Start", "If")]), tr("Divide", "Done", exit=1.0)], "Idle")
+clip("fertilisation", 10.0, [alert(t, "pause") for t in (2, 4, 6, 8)])
+controller("fertilisation", [b("Start")], [st("Idle"), st("Journey", "fertilisation"), st("Done")],
+           [tr("Idle", "Journey", [("Start", "If")]), tr("Journey", "Done", exit=1.0)], "Idle")
+clip("butterfly_grow", 2.0, started_ended(2.0, [alert(1.0, "Transparent")]))
+clip("butterfly_back", 2.0, started_ended(2.0, [alert(1.0, "OP")]))
+toggle_controller("butterfly", "Start", "butterfly_grow", "butterfly_back")
+clip("volcano_erupt", 4.0, [{"time": 4.0, "function": "Ended"}])
+controller("volcano", [b("Start")], [st("Idle"), st("Erupt", "volcano_erupt"), st("Done")],
+           [tr("Idle", "Erupt", [("Start", "If")]), tr("Erupt", "Done", exit=1.0)], "Idle")
+clip("dam_open", 2.0, started_ended(2.0))
+clip("dam_close", 2.0, started_ended(2.0))
+toggle_controller("water_dam", "Start", "dam_open", "dam_close")
+
+def rt(pos=None, size=None, amin=None, amax=None):
+    f = {}
+    if amin is not None: f["anchorMin"] = amin
+    if amax is not None: f["anchorMax"] = amax
+    if size is not None: f["sizeDelta"] = size
+    if pos is not None: f["anchoredPosition"] = pos
+    return {"type": "RectTransform", "fields": f}
+def obj(id_, name, comps, children=None, active=None):
+    o = {"id": id_, "name": name}
+    if active is not None: o["active"] = active
+    o["components"] = comps
+    if children: o["children"] = children
+    return o
+def image(id_, sprite, **f): return {"id": id_, "type": "Image", "fields": dict({"sprite": {"asset": sprite}}, **f)}
+def button(id_, wiring): return {"id": id_, "type": "Button", "fields": {"onClick": wiring}}
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None: c["arg"] = arg
+    return c
+def source(id_, clip_path=None, **f):
+    fields = {"playOnAwake": False}
+    if clip_path: fields["clip"] = {"asset": clip_path}
+    fields.update(f)
+    return {"id": id_, "type": "AudioSource", "fields": fields}
+def animator(id_, ctrl): return {"id": id_, "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": f"anim/{ctrl}.controller"}}}
+def renderer(id_, mat=None):
+    f = {}
+    if mat: f["sharedMaterial"] = {"asset": mat}
+    return {"id": id_, "type": "MeshRenderer", "fields": f}
+
+def overlay(play_wiring, play_sprite="images/play.png", extra_buttons=()):
+    sound = {"id": "sound", "type": "SoundManager", "fields": {
+        "sfx": [{"ref": "effect"}], "voice": {"ref": "voice"},
+        "ar": {"asset": "audio/narration_ar.wav"}, "en": {"asset": "audio/narration_en.wav"}, "fr": {"asset": "audio/narration_fr.wav"},
+        "ArabicBtn": {"ref": "btn_ar"}, "EnglishBtn": {"ref": "btn_en"}, "FrenchBtn": {"ref": "btn_fr"}}}
+    children = [
+        obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/button.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
+        obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/button.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
+        obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
+            obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+        obj("play", "PlayButton", [rt([-160, 160], [200, 200], [1, 0], [1, 0]), image("play_image", play_sprite), button("play_button", play_wiring)]),
+    ] + list(extra_buttons)
+    x = 110
+    for lang in ["ar", "en", "fr"]:
+        children.append(obj(f"lang_{lang}", {"ar": "ArabicButton", "en": "EnglishButton", "fr": "FrenchButton"}[lang],
+                            [rt([x, 110], [120, 120], [0, 0], [0, 0]), image(f"flag_{lang}", f"images/flag_{lang}.png"), button(f"btn_{lang}", [])]))
+        x += 140
+    for name, method, px in [("VoiceButton", "playVoice", 560), ("EffectsButton", "playEffect", 700), ("MuteButton", "MuteEffect", 840)]:
+        children.append(obj(name.lower(), name, [rt([px, 110], [120, 120], [0, 0], [0, 0]), image(name.lower() + "_image", "images/button.png"),
+                                                 button(name.lower() + "_button", [call("sound", method)])]))
+    return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
+                                      {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}},
+                                      sound, source("voice"), source("effect", "audio/bubbles.wav", loop=True)], children)
+
+def lesson(page, root_children, root_comps, play_wiring, **kw):
+    return {"objects": [obj("lesson_root", page, root_comps, root_children), overlay(play_wiring, **kw)]}
+
+def model(id_, name, ctrl, member, extra_children=None, extra_comps=()):
+    return obj(id_, name, [animator(id_ + "_animator", ctrl), member] + list(extra_comps),
+               extra_children or [obj(id_ + "_mesh", "Mesh", [{"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}, renderer(id_ + "_renderer")])])
+def part(id_, name): return obj(id_, name, [{"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}, renderer(id_ + "_renderer")])
+
+scenes = {}
+scenes["HeartPump"] = lesson("HeartPump", [model("heart_model", "HeartModel", "heart", {"id": "cardio", "type": "Animate_Cardio", "fields": {
+    "Cardio_Animator": {"ref": "heart_model_animator"}, "button": {"ref": "play_image"},
+    "normal": {"asset": "images/heart_normal.png"}, "playing": {"asset": "images/heart_playing.png"}}}, [part("heart_part", "Heart")])],
+    [], [call("cardio", "Animate")], play_sprite="images/heart_normal.png")
+scenes["EyeLens"] = lesson("EyeLens", [model("eye_model", "EyeModel", "eye", {"id": "eye", "type": "Animate_eye", "fields": {
+    "BetterFly_Animator": {"ref": "eye_model_animator"}, "button": {"ref": "play_image"}}}, [part("lens", "Lens")])], [], [call("eye", "Animate")])
+scenes["Stomach"] = lesson("Stomach", [model("stomach_model", "StomachModel", "stomach", {"id": "stomach", "type": "stomachPLay", "fields": {
+    "Stomach_Animator": {"ref": "stomach_model_animator"}, "button": {"ref": "play_image"}}}, [part("stomach_part", "Stomach")])], [], [call("stomach", "StartAnimate")])
+rain = obj("rain", "Rain", [{"id": "rain_main", "type": "ParticleSystem", "fields": {"emissionRate": 20, "startLifetime": 1.5}}],
+           [obj("drizzle", "Drizzle", [{"id": "rain_drizzle", "type": "ParticleSystem", "fields": {"emissionRate": 5, "startLifetime": 1}}])])
+scenes["WaterCycle"] = lesson("WaterCycle", [model("cycle_model", "CycleModel", "water_cycle", {"id": "cycle", "type": "Cycle", "fields": {
+    "Water_Animator": {"ref": "cycle_model_animator"}, "button": {"ref": "play_image"}, "Rain": {"ref": "rain"}}}), rain], [], [call("cycle", "StartAnimate")])
+stages = []
+for k in range(5):
+    stages.append(obj(f"stage{k}", f"Stage{k}", [animator(f"stage{k}_animator", "cell_stage"), {"id": f"stage{k}_state", "type": "State", "fields": {"script": {"ref": "division"}}},
+                      {"id": f"stage{k}_filter", "type": "MeshFilter", "fields": {}}, renderer(f"stage{k}_renderer")], active=(k == 0)))
+stage_buttons = [obj(f"stage_btn{k}", f"StageButton{k}", [rt([-400 + 200 * k, 320], [160, 160], [0.5, 0], [0.5, 0]), image(f"stage_btn{k}_image", "images/button.png"),
+                                                          button(f"stage_btn{k}_button", [call("division", "StartAnimation", k)])]) for k in range(5)]
+div = {"id": "division", "type": "ANimationStart", "fields": {
+    "devision_cellulaire": [{"ref": f"stage{k}_animator"} for k in range(5)], "devision": [{"ref": f"stage{k}"} for k in range(5)],
+    "Buttons": [{"ref": f"stage_btn{k}"} for k in range(5)]}}
+scenes["CellDivision"] = lesson("CellDivision", stages, [div], [call("division", "StartAnimation", 0)], extra_buttons=stage_buttons)
+hand = obj("hand", "Hand", [rt([-160, 380], [120, 120], [1, 0], [1, 0]), image("hand_image", "images/hand.png")], active=False)
+scenes["Fertilisation"] = lesson("Fertilisation", [model("fert_model", "FertilisationModel", "fertilisation", {"id": "fert", "type": "fecondation", "fields": {
+    "PauseAnimator": {"ref": "fert_model_animator"}, "button": {"ref": "play_image"},
+    **{n: {"asset": f"images/step_{n}.png"} for n in ["one", "two", "three", "four", "five"]},
+    "hand": {"ref": "hand"}, "sfx": {"ref": "step_sound"}, "sfx_clips": [{"asset": f"audio/step_{k}.wav"} for k in range(6)]}},
+    extra_comps=[source("step_sound")])], [], [call("fert", "StartAnimate"), call("step_sound", "play"), call("hand", "SetActive", False)],
+    play_sprite="images/step_one.png", extra_buttons=[hand])
+scenes["Butterfly"] = lesson("Butterfly", [model("fly_model", "ButterflyModel", "butterfly", {"id": "fly", "type": "Animate_betterFly", "fields": {
+    "BetterFly_Animator": {"ref": "fly_model_animator"}, "button": {"ref": "play_image"}, "Worm": {"ref": "worm"},
+    "Transparent": {"asset": "materials/worm_transparent.mat"}, "Opaque": {"asset": "materials/worm_opaque.mat"}}},
+    [obj("worm", "Worm", [{"id": "worm_filter", "type": "MeshFilter", "fields": {}}, renderer("worm_renderer", "materials/worm_opaque.mat")])])],
+    [], [call("fly", "Animate")])
+scenes["Volcano"] = lesson("Volcano", [model("volcano_model", "VolcanoModel", "volcano", {"id": "playpause", "type": "PlayPause", "fields": {
+    "PauseAnimator": {"ref": "volcano_model_animator"}, "button": {"ref": "play_image"}}})], [], [call("playpause", "StartAnimate")])
+scenes["WaterDam"] = lesson("WaterDam", [model("dam_model", "DamModel", "water_dam", {"id": "dam", "type": "WaterDam", "fields": {
+    "Stomach_Animator": {"ref": "dam_model_animator"}, "button": {"ref": "play_image"}, "audioSource": {"ref": "dam_sound"},
+    "open_loop": {"asset": "audio/water_loop.wav"}, "close": {"asset": "audio/dam_close.wav"}, "VoixOff": {"ref": "dam_voice"}}},
+    extra_comps=[source("dam_sound", volume=0.4), source("dam_voice", "audio/voice_over_dam.wav")])], [],
+    [call("dam", "StartAnimate")],
+    extra_buttons=[obj("close_btn", "CloseButton", [rt([-160, 380], [160, 160], [1, 0], [1, 0]), image("close_image", "images/button.png"), button("close_button", [call("dam", "Close")])]),
+                   obj("voice_off_btn", "StopVoiceButton", [rt([-160, 560], [160, 160], [1, 0], [1, 0]), image("voice_off_image", "images/button.png"), button("voice_off_button", [call("dam", "StopVoice"), call("dam_voice", "play")])])])
+for page, scene in scenes.items():
+    json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
+
+# New pages on the topics' AR scenes and in the page database.
+pages = json.load(open(f"{C}/ar/book.pages"))
+known = {t["name"] for t in pages["targets"]}
+colours = {"CellDivision": (120, 200, 120), "Fertilisation": (240, 180, 200), "Butterfly": (250, 200, 60), "Volcano": (200, 80, 30), "WaterDam": (60, 90, 200)}
+for page, c in colours.items():
+    png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
+    if page not in known: pages["targets"].append({"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21})
+json.dump(pages, open(f"{C}/ar/book.pages", "w"), indent=1)
+build = json.load(open(f"{C}/build.json"))
+names = [s["name"] for s in build["scenes"]]
+for page in scenes:
+    if page not in names: build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
+json.dump(build, open(f"{C}/build.json", "w"), indent=1)
