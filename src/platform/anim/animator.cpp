@@ -154,7 +154,8 @@ float Animator::normalizedTime() const {
     const AnimatorController* controller = bind();
     if (!controller || state_ < 0) return 0.0f;
     const AnimatorState& s = controller->states()[static_cast<std::size_t>(state_)];
-    if (s.timeParameter >= 0) return parameters_[static_cast<std::size_t>(s.timeParameter)].number;
+    if (s.timeParameter >= 0 && static_cast<std::size_t>(s.timeParameter) < parameters_.size())
+        return parameters_[static_cast<std::size_t>(s.timeParameter)].number;
     return static_cast<float>(time_ / s.length());
 }
 
@@ -166,6 +167,8 @@ float Animator::progress() const {
 
 bool Animator::conditionsHold(const AnimatorTransition& transition) const {
     for (const AnimatorCondition& c : transition.conditions) {
+        // A controller grown in code after binding may name parameters this animator lacks.
+        if (c.parameter < 0 || static_cast<std::size_t>(c.parameter) >= parameters_.size()) return false;
         const Parameter& p = parameters_[static_cast<std::size_t>(c.parameter)];
         const float value = p.type == Type::Int ? static_cast<float>(p.integer) : p.number;
         bool holds = false;
@@ -220,7 +223,7 @@ bool Animator::animate(float deltaTime) {
     const bool entering = entering_;
     entering_ = false;
     double before = time_;
-    if (state.timeParameter >= 0) {
+    if (state.timeParameter >= 0 && static_cast<std::size_t>(state.timeParameter) < parameters_.size()) {
         time_ = static_cast<double>(parameters_[static_cast<std::size_t>(state.timeParameter)].number) * state.length();
         if (entering) before = time_;
     } else {

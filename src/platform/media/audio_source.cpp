@@ -54,10 +54,13 @@ void AudioSource::setTime(float seconds) {
         if (auto* out = output()) out->seeked(*this);
 }
 
+// A playing (or paused) source keeps its state and goes on from the start of
+// the new clip: the narration's language buttons switch the clip first and
+// then ask whether the narration is playing.
 void AudioSource::setClip(Ref<AudioClip> next) {
     if (next.handle() == clip.value().handle()) return;
-    stop();
     clip.value_ = std::move(next);
+    if (isPlaying() || isPaused()) setTime(0.0f);
 }
 
 void AudioSource::setMute(bool next) {

@@ -6,7 +6,8 @@
 // headless one records it, a sound device follows it.
 //
 // Assigning `clip` a different clip while the source plays (or is paused)
-// stops it, as engines do; assigning the clip it already has changes nothing.
+// keeps it playing (or paused) from the start of the new clip; assigning the
+// clip it already has changes nothing.
 // A disabled source, or one on an inactive object, falls silent: it stops.
 // Mute and volume leave playback running; volume is kept within 0..1.
 #include <type_traits>

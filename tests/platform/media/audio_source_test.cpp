@@ -150,7 +150,7 @@ TEST_F(AudioSourceTest, ASourceStartsWithItsMuteAndVolume) {
     EXPECT_TRUE(before.muted) << "the state was told as it changed";
 }
 
-TEST_F(AudioSourceTest, SwappingTheClipStopsThePlayback) {
+TEST_F(AudioSourceTest, SwappingTheClipKeepsPlayingFromTheStartOfTheNewOne) {
     AudioSource& s = source(2.0f);
     Ref<AudioClip> first = s.clip;
     s.play();
@@ -160,19 +160,19 @@ TEST_F(AudioSourceTest, SwappingTheClipStopsThePlayback) {
     EXPECT_EQ(s.time(), 0.5f);
 
     s.clip = clipOf(3.0f);
-    EXPECT_FALSE(s.isPlaying());
+    EXPECT_TRUE(s.isPlaying());
     EXPECT_EQ(s.time(), 0.0f);
     EXPECT_EQ(s.clip.get(), clips.back().get());
-    EXPECT_EQ(heard.eventsFor(s), (Events{Started, Stopped}));
+    EXPECT_EQ(heard.eventsFor(s), (Events{Started, Seeked}));
 
-    // Paused counts as playing; a stopped source just takes the clip.
-    s.play();
+    // Paused stays paused; a stopped source just takes the clip.
     s.pause();
     s.clip = first;
-    EXPECT_FALSE(s.isPaused());
+    EXPECT_TRUE(s.isPaused());
+    s.stop();
     s.clip = nullptr;
     EXPECT_FALSE(s.clip);
-    EXPECT_EQ(heard.eventsFor(s), (Events{Started, Stopped, Started, Paused, Stopped}));
+    EXPECT_EQ(heard.eventsFor(s), (Events{Started, Seeked, Paused, Seeked, Stopped}));
 
     // Without a clip a played source ends in its next update.
     s.play();
