@@ -23,19 +23,31 @@ def obj(id_, name, comps, children=None, active=None, transform=None):
     if children: o["children"] = children
     return o
 
-topics = {"Heart": ["HeartPump", "Lungs", "CellDivision"], "Eye": ["EyeLens", "Butterfly"],
-          "Digestion": ["Stomach", "Fertilisation"], "Earth": ["WaterCycle", "Volcano", "WaterDam"], "Physics": ["Thermometer"]}
+# Pages of each topic's AR scene. Lesson scenes, page images and page database
+# entries of pages beyond the first few come from the later scripts.
+topics = {"Heart": ["HeartPump", "Lungs", "CellDivision"],
+          "Eye": ["EyeLens", "Butterfly", "Gallery", "Skeleton", "DraggablePicture"],
+          "Digestion": ["Stomach", "Fertilisation"],
+          "Earth": ["WaterCycle", "Volcano", "WaterDam", "MoonPhases", "EarthDayNight", "Eruption"],
+          "Physics": ["Thermometer", "Circuit", "CircuitHints", "Friction", "ExplodedMachine", "Dissolve",
+                      "Conveyor", "FlipBook"]}
 colours = {"HeartPump": (200, 40, 50), "Lungs": (230, 150, 160), "EyeLens": (90, 160, 220), "Stomach": (200, 140, 90),
            "WaterCycle": (40, 140, 230), "Thermometer": (230, 90, 90)}
 import os
 os.makedirs(f"{C}/ar", exist_ok=True); os.makedirs(f"{C}/materials", exist_ok=True)
-targets = []
+# The page database: the lesson scripts that ran before add their pages;
+# this script adds the first pages and keeps every other entry.
+db_path = f"{C}/ar/book.pages"
+targets = json.load(open(db_path))["targets"] if os.path.exists(db_path) else []
+by_name = {t["name"]: t for t in targets}
 for page, c in colours.items():
     png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
     t = {"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21}
     if page == "Lungs": t["virtualButtons"] = [{"name": "ShowInside", "rect": [0.65, 0.8, 0.25, 0.12]}]
-    targets.append(t)
-json.dump({"targets": targets}, open(f"{C}/ar/book.pages", "w"), indent=1)
+    if page in by_name: by_name[page].update(t)
+    else: targets.append(t)
+json.dump({"targets": targets}, open(db_path, "w"), indent=1)
+known_pages = {t["name"] for t in targets}
 open(f"{C}/materials/lungs.mat", "w").write("# The lungs model: its alpha shows what lies inside.\nshader = Standard\ncolor _Color = 1 1 1 1\n")
 open(f"{C}/materials/page_frame.mat", "w").write("shader = Standard\ncolor _Color = 1 1 1 0.6\n")
 
@@ -69,10 +81,12 @@ for topic, pages in topics.items():
         obj("ar_camera", "ARCamera", [{"id": "ar_camera_c", "type": "ARCamera", "fields": {}},
                                       {"id": "orientation", "type": "SceneOrientation", "fields": {"orientation": "Portrait"}}]),
         obj("child_targets", "ChildTargets", [], [obj("child_placeholder", "Placeholder", [])]),
-    ] + [target(p) for p in pages]}
+    ] + [target(p) for p in pages if p in known_pages]}
     json.dump(scene, open(f"{C}/scenes/{topic}.json", "w"), indent=1)
 
+# Placeholder lessons for the pages no lesson script has written yet.
 for page in colours:
+    if page != "Lungs" and os.path.exists(f"{C}/scenes/{page}.json"): continue
     pid = page.lower()
     scene = {"objects": [
         obj("lesson_root", page, [], [obj("model", "Model", [

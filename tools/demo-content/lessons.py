@@ -197,7 +197,7 @@ for page, scene in scenes.items():
     json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
 
 # New pages on the topics' AR scenes and in the page database.
-pages = json.load(open(f"{C}/ar/book.pages"))
+pages = json.load(open(f"{C}/ar/book.pages")) if os.path.exists(f"{C}/ar/book.pages") else {"targets": []}
 known = {t["name"] for t in pages["targets"]}
 colours = {"CellDivision": (120, 200, 120), "Fertilisation": (240, 180, 200), "Butterfly": (250, 200, 60), "Volcano": (200, 80, 30), "WaterDam": (60, 90, 200)}
 for page, c in colours.items():
