@@ -97,10 +97,10 @@ TEST_F(NewMenuManagerTest, ShowsABookAsOneTilePerTopicAndTopicsWithoutSceneGetNo
     // were measured with them still there, and the stagger restarts at 0.3.
     menu->ShowMyData(book("books/earth.asset"));
     EXPECT_FLOAT_EQ(menu->delay, 0.3f);
-    EXPECT_EQ(menu->Swipe_Menu->snapPoints().size(), 6u);
+    EXPECT_EQ(menu->Swipe_Menu->snapPoints().size(), 7u);
     seconds(0.1);
-    EXPECT_EQ(menu->VerticalLayout->transform().childCount(), 2);
-    EXPECT_EQ(menu->Swipe_Menu->snapPoints().size(), 2u);
+    EXPECT_EQ(menu->VerticalLayout->transform().childCount(), 3);
+    EXPECT_EQ(menu->Swipe_Menu->snapPoints().size(), 3u);
 
     // A book without topics clears the menu and builds nothing.
     auto empty = std::make_shared<TopicMenuData>();

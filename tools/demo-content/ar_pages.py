@@ -30,7 +30,8 @@ topics = {"Heart": ["HeartPump", "Lungs", "CellDivision"],
           "Digestion": ["Stomach", "Fertilisation"],
           "Earth": ["WaterCycle", "Volcano", "WaterDam", "MoonPhases", "EarthDayNight", "Eruption"],
           "Physics": ["Thermometer", "Circuit", "CircuitHints", "Friction", "ExplodedMachine", "Dissolve",
-                      "Conveyor", "FlipBook"]}
+                      "Conveyor", "FlipBook"],
+          "Lab": ["LineFan", "Helix", "GeneratedTexture", "PresetCopy", "GpsPhone", "Character", "Encryption"]}
 colours = {"HeartPump": (200, 40, 50), "Lungs": (230, 150, 160), "EyeLens": (90, 160, 220), "Stomach": (200, 140, 90),
            "WaterCycle": (40, 140, 230), "Thermometer": (230, 90, 90)}
 import os
@@ -107,6 +108,10 @@ for page in colours:
 
 build = json.load(open(f"{C}/build.json"))
 names = [s["name"] for s in build["scenes"]]
+for topic in topics:
+    if topic not in names:
+        build["scenes"].append({"name": topic, "path": f"scenes/{topic}.json", "loadFrames": 30})
+        names.append(topic)
 for page in colours:
     if page not in names:
         build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
