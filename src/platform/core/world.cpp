@@ -73,9 +73,13 @@ std::unique_ptr<Scene> World::detachScene(Scene& scene) {
     scene.setLoaded(false);
     // Roots in order; objects that destroy moments make in the closing scene
     // go too, a bounded number of times.
+    // The roots leave the scene's list first, so each destruction does not
+    // have to find and erase itself there (a closing scene of many roots
+    // would cost the square of their count).
     for (int pass = 0; pass < 8 && !scene.roots_.empty(); ++pass) {
         std::vector<ObjectHandle> roots;
         for (GameObject* root : scene.roots_) roots.push_back(root->handle());
+        scene.roots_.clear();
         for (auto& handle : roots)
             if (handle->object) destroyImmediate(handle->object);
     }
