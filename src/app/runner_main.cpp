@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/content_listing.hpp"
 #include "app/run_command.hpp"
 #include "app/type_listing.hpp"
 #include "platform/core/reflection.hpp"
@@ -37,6 +38,8 @@ constexpr std::string_view usage =
     "      --log FILE         also write the log to FILE\n"
     "      --quiet            print only failures and the summary\n"
     "  check [CONTENT]        validate every scene and asset of the build list\n"
+    "  scenes [CONTENT]       list the build list: index, name, file, load and unload frames\n"
+    "  tree [CONTENT] SCENE   print a scene's object tree (SCENE: a name or build index)\n"
     "  types                  list the component and data-asset types a scene may use\n"
     "  --help                 show this help\n"
     "  --version              show the version\n"
@@ -206,6 +209,13 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         if (command == "run") return playContent(parseRun(Arguments("run", std::move(rest))), out, err);
         if (command == "check") return checkContentFolder(parseCheck(Arguments("check", std::move(rest))), out, err);
+        if (command == "scenes") return listScenes(parseCheck(Arguments("scenes", std::move(rest))), out, err);
+        if (command == "tree") {
+            if (rest.empty()) throw UsageError{"tree needs a SCENE (a name or build index)"};
+            const std::string scene = rest.back();
+            rest.pop_back();
+            return printSceneTree(parseCheck(Arguments("tree", std::move(rest))), scene, out, err);
+        }
         if (command == "types") {
             if (!rest.empty()) throw UsageError{"types takes no arguments, found " + rest.front()};
             return listTypes(out, err);
