@@ -1,0 +1,68 @@
+#include "cameras/GravityCamera.hpp"
+
+#include <algorithm>
+
+#include "platform/input/input.hpp"
+
+namespace arbook {
+
+using namespace engine;
+
+void GravityCamera::start() {
+    initialPosition = transform().position();
+    initialRotation = transform().rotation();
+    filter.clear();
+}
+
+void GravityCamera::update() {
+    restorePose();
+    const Input* in = Input::current();
+    filter.push_back(in ? in->acceleration() : Vector3::zero());
+    while (filter.size() > static_cast<std::size_t>(std::max(filterWindowSize, 0))) filter.pop_front();
+
+    float sumX = 0.0f;
+    float sumY = 0.0f;
+    for (const Vector3& sample : filter) {
+        sumX += sample.x;
+        sumY += sample.y;
+    }
+    float n = static_cast<float>(filter.size());
+    float avgX = n > 0.0f ? sumX / n : 0.0f;
+    float avgY = n > 0.0f ? sumY / n : 0.0f;
+
+    // Upright (y = -1) looks from below, tilted back 60 degrees (y = -0.5)
+    // straight on, laid back further (y towards 0) from above.
+    float h = Clamp(horizontalRange * -avgX, -horizontalRange, horizontalRange);
+    float v = Clamp(verticalRange * ((avgY + 0.5f) * 2.0f), -verticalRange, verticalRange);
+
+    // The centre is read again before each turn: the target may be the camera's
+    // own parent or child.
+    transform().rotateAround(target->position() + centerOffset, Vector3::up(), h);
+    transform().rotateAround(target->position() + centerOffset, Vector3::right(), v);
+}
+
+void GravityCamera::onDisable() {
+    // Before the first frame there is no recorded pose to go back to.
+    if (hasStarted()) restorePose();
+}
+
+void GravityCamera::restorePose() {
+    transform().setPosition(initialPosition);
+    transform().setRotation(initialRotation);
+}
+
+}  // namespace arbook
+
+ARBOOK_REGISTER(arbook::GravityCamera, "arbook::GravityCamera") {
+    using arbook::GravityCamera;
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("target", &GravityCamera::target)
+        .field("centerOffset", &GravityCamera::centerOffset)
+        .field("horizontalRange", &GravityCamera::horizontalRange)
+        .field("verticalRange", &GravityCamera::verticalRange)
+        .field("filterWindowSize", &GravityCamera::filterWindowSize)
+        .field("initialPosition", &GravityCamera::initialPosition)
+        .field("initialRotation", &GravityCamera::initialRotation)
+        .property("filter", &GravityCamera::samples);
+}
