@@ -9,8 +9,10 @@ using namespace engine;
 void SoundManager::start() {
     Ref<SoundManager> self(this);
     const std::pair<Ref<Button>*, Ref<AudioClip>*> languages[] = {{&ArabicBtn, &ar}, {&EnglishBtn, &en}, {&FrenchBtn, &fr}};
-    for (const auto& [button, clip] : languages)
-        if (*button) (*button)->onClick.addListener([self, clip] { self.checked().chooseLanguage(*clip); });
+    for (const auto& language : languages) {
+        Ref<AudioClip>* clip = language.second;
+        if (*language.first) (*language.first)->onClick.addListener([self, clip] { self.checked().chooseLanguage(*clip); });
+    }
 }
 
 void SoundManager::chooseLanguage(const Ref<AudioClip>& clip) {
