@@ -114,6 +114,11 @@ struct SessionRunner::Executor {
 
     void fail(const std::string& why) { runner.failCommand(command, why); }
 
+    // The frame after an input line; inside a group, the group's frame.
+    void inputFrame() {
+        if (runner.togetherLine_ == 0) runner.frame();
+    }
+
     // Time.
 
     void operator()(const Dt& c) { runner.dt_ = c.seconds; }
@@ -155,7 +160,7 @@ struct SessionRunner::Executor {
             case PointerAction::Up: input().mouseUp(0, x, y); break;
             case PointerAction::Tap: tap(x, y); return;
         }
-        runner.frame();
+        inputFrame();
     }
 
     void operator()(const Drag& c) {
@@ -193,12 +198,12 @@ struct SessionRunner::Executor {
             input().mouseDown(c.button, at.x, at.y);
         else
             input().mouseUp(c.button, at.x, at.y);
-        runner.frame();
+        inputFrame();
     }
 
     void operator()(const Axes& c) {
         input().setAxes(static_cast<float>(c.dx), static_cast<float>(c.dy));
-        runner.frame();
+        inputFrame();
     }
 
     std::optional<engine::KeyCode> key(const std::string& name) {
@@ -217,7 +222,7 @@ struct SessionRunner::Executor {
             input().keyDown(*code);
         else
             input().keyUp(*code);
-        runner.frame();
+        inputFrame();
     }
 
     void operator()(const Press& c) {
@@ -231,7 +236,7 @@ struct SessionRunner::Executor {
 
     void operator()(const Touch& c) {
         input().touch(c.id, toEngine(c.phase), static_cast<float>(c.x), static_cast<float>(c.y), c.taps);
-        runner.frame();
+        inputFrame();
     }
 
     // Device settings hold from the next frame on; none runs a frame.
@@ -263,6 +268,19 @@ struct SessionRunner::Executor {
         runner.frame();
     }
     void operator()(const Quit&) { host().quit(); }
+
+    // Groups.
+
+    void operator()(const Together&) {
+        if (runner.togetherLine_ != 0)
+            return fail("together inside the together of line " + std::to_string(runner.togetherLine_));
+        runner.togetherLine_ = command.line;
+    }
+    void operator()(const End&) {
+        if (runner.togetherLine_ == 0) return fail("end without together");
+        runner.togetherLine_ = 0;
+        runner.frame();
+    }
 
     // Scenes. A refusal is the engine's own error line, as for the app.
 
@@ -416,6 +434,11 @@ void SessionRunner::run(const SessionScript& script) {
         }
         break;
     }
+    if (togetherLine_ != 0) {
+        ++outcome_.commandsFailed;
+        failures_ << script.file << ":" << togetherLine_ << ": together has no end; its input never reached a frame\n";
+        togetherLine_ = 0;
+    }
     script_ = nullptr;
 }
 
@@ -425,6 +448,18 @@ void SessionRunner::runFree(std::int64_t frames) {
 }
 
 SessionRunner::Flow SessionRunner::execute(const SessionCommand& command) {
+    // Only input lines and device settings can wait for a group's frame.
+    if (togetherLine_ != 0 &&
+        !(std::holds_alternative<Pointer>(command.action) && std::get<Pointer>(command.action).action != PointerAction::Tap) &&
+        !std::holds_alternative<MouseButton>(command.action) && !std::holds_alternative<Axes>(command.action) &&
+        !std::holds_alternative<Key>(command.action) && !std::holds_alternative<Touch>(command.action) &&
+        !std::holds_alternative<Accel>(command.action) && !std::holds_alternative<Orientation>(command.action) &&
+        !std::holds_alternative<Screen>(command.action) && !std::holds_alternative<Device>(command.action) &&
+        !std::holds_alternative<End>(command.action) && !std::holds_alternative<Together>(command.action)) {
+        failCommand(command, "only input lines may stand between together (line " + std::to_string(togetherLine_) +
+                                 ") and end");
+        return Flow::Next;
+    }
     try {
         std::visit(Executor{*this, command}, command.action);
     } catch (const std::exception& e) {

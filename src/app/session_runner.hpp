@@ -83,6 +83,8 @@ private:
     int previousLogLine_ = 0;
     int sinkId_ = -1;
     bool writingNote_ = false;
+    // Inside `together` ... `end`: input lines wait for the group's frame.
+    int togetherLine_ = 0;
     SessionOutcome outcome_;
 };
 

@@ -675,7 +675,7 @@ struct CommandEntry {
     Parsed (*parse)(Args&);
 };
 
-const std::array<CommandEntry, 31> commands{{
+const std::array<CommandEntry, 33> commands{{
     {"dt", parseDt},
     {"frames", parseFrames},
     {"wait", parseWait},
@@ -698,6 +698,8 @@ const std::array<CommandEntry, 31> commands{{
     {"pause", parseBare<Pause>},
     {"resume", parseBare<Resume>},
     {"quit", parseBare<Quit>},
+    {"together", parseBare<Together>},
+    {"end", parseBare<End>},
     {"load", parseSceneLoad},
     {"unload", parseSceneUnload},
     {"location", parseLocation},
@@ -907,6 +909,8 @@ std::string describe(const SessionCommand& command) {
             [&](const Pause&) { return std::string("pause"); },
             [&](const Resume&) { return std::string("resume"); },
             [&](const Quit&) { return std::string("quit"); },
+            [&](const Together&) { return std::string("together"); },
+            [&](const End&) { return std::string("end"); },
             [&](const SceneLoad& c) { return "load " + bareOrQuoted(c.name) + (c.additive ? " additive" : ""); },
             [&](const SceneUnload& c) { return "unload " + bareOrQuoted(c.name); },
             [&](const Location& c) {

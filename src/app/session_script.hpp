@@ -95,6 +95,12 @@ struct Location {
     bool operator==(const Location&) const = default;
 };
 
+// `together` ... `end`: the input lines between them (pointer down/move/up,
+// mouse buttons, axes, keys, touches, device settings) reach the same frame,
+// which runs at `end` (three fingers landing at once).
+struct Together { bool operator==(const Together&) const = default; };
+struct End { bool operator==(const End&) const = default; };
+
 // Scenes of the build list, by name: what a button of the app would ask for.
 struct SceneLoad {
     std::string name;
@@ -144,7 +150,7 @@ struct Log { std::string text; bool operator==(const Log&) const = default; };
 
 using Action = std::variant<Dt, Frames, Wait, UntilLog, Pointer, Drag, Click, MouseButton, Axes, Key,
                             Press, Touch, Accel, Orientation, Device, Screen, Pause, Resume, Quit,
-                            Location, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember, Log>;
+                            Location, Together, End, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember, Log>;
 
 struct SessionCommand {
     int line = 0;  // 1-based line in the script

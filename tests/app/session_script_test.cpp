@@ -51,6 +51,8 @@ const ValidCase validCases[] = {
     {"location running 52.37 4.89 -2 5 1700000000",
      Location{LocationState::Running, 52.37, 4.89, -2, 5, 1700000000},
      "location running 52.37 4.89 -2 5 1700000000"},
+    {"together", Together{}, "together"},
+    {"end", End{}, "end"},
     {"load Heart", SceneLoad{"Heart", false}, "load Heart"},
     {"load \"Sky Lab\" additive", SceneLoad{"Sky Lab", true}, "load \"Sky Lab\" additive"},
     {"unload Heart", SceneUnload{"Heart"}, "unload Heart"},
