@@ -10,6 +10,7 @@
 #include "app/session_runner.hpp"
 #include "app/session_script.hpp"
 #include "app/transcript.hpp"
+#include "platform/core/log.hpp"
 #include "platform/scene/content.hpp"
 #include "platform/scene/scene_manager.hpp"
 
@@ -82,6 +83,12 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     std::ostream* log = options.logFile ? &logFile : nullptr;
 
     Transcript transcript(options.quiet ? nullptr : &out, log);
+    // A quiet run also leaves out the lines that lessons trace every frame.
+    struct PerFrameLines {
+        bool previous = engine::Log::perFrameEnabled();
+        explicit PerFrameLines(bool enabled) { engine::Log::setPerFrameEnabled(enabled); }
+        ~PerFrameLines() { engine::Log::setPerFrameEnabled(previous); }
+    } perFrameLines(!options.quiet);
     TeeStream failures(err, log);
     EngineHost host;
     SessionRunner runner(host, {options.dt, options.maxFrames}, failures);

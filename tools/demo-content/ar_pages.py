@@ -26,7 +26,7 @@ def obj(id_, name, comps, children=None, active=None, transform=None):
 # Pages of each topic's AR scene. Lesson scenes, page images and page database
 # entries of pages beyond the first few come from the later scripts.
 topics = {"Heart": ["HeartPump", "Lungs", "CellDivision"],
-          "Eye": ["EyeLens", "Butterfly", "Gallery", "Skeleton", "DraggablePicture"],
+          "Eye": ["EyeLens", "Butterfly", "Gallery", "Skeleton", "DraggablePicture", "GravityView"],
           "Digestion": ["Stomach", "Fertilisation"],
           "Earth": ["WaterCycle", "Volcano", "WaterDam", "MoonPhases", "EarthDayNight", "Eruption"],
           "Physics": ["Thermometer", "Circuit", "CircuitHints", "Friction", "ExplodedMachine", "Dissolve",

@@ -102,6 +102,139 @@ scene = {"objects": [
             "clicksound": {"ref": "click_sound"}, "backgroundMusic": {"ref": "music"}}}], [
         obj("music_obj", "Music", [{"id": "music", "type": "AudioSource", "fields": {"clip": {"asset": "audio/menu_music.wav"}, "loop": True, "playOnAwake": True}}]),
         obj("click_obj", "ClickSound", [{"id": "click_sound", "type": "AudioSource", "fields": {"clip": {"asset": "audio/click.wav"}, "playOnAwake": False}}])])]}
+
+# The shell of the menu scene: the intro video over everything, the interface
+# it holds back (main panel, music toggle, hints, slider), the single-list
+# menu for one more book, and the controllers at the root.
+def button(id_, wiring): return {"id": id_, "type": "Button", "fields": {"onClick": wiring}}
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None: c["arg"] = arg
+    return c
+def corner(x, y, size=(110, 110)): return rt(amin=[0, 0], amax=[0, 0], size=list(size), pos=[x, y])
+
+os.makedirs(C + "/video", exist_ok=True)
+open(C + "/video/intro.video", "w").write("# the opening film, kept short so the menu comes quickly\n"
+                                          "duration = 0.4\nwidth = 1080\nheight = 1920\nframeRate = 30\n")
+open(C + "/video/preview.video", "w").write("# a lesson's preview\nduration = 2\nwidth = 320\nheight = 180\nframeRate = 25\n")
+
+list_tile = {"objects": [obj("list_tile", "ListTile", [
+    rt(size=[700, 280]), img("list_tile_picture"), {"id": "list_tile_button", "type": "Button", "fields": {}}])]}
+json.dump(list_tile, open(C + "/templates/ListTile.json", "w"), indent=1)
+
+json.dump({"type": "TopicMenuData", "fields": {"TopicTitle": "A Walk in Nature", "Topics": [
+    {"TopicImage": {"asset": "images/topic_heart.png"}, "TopicName": "The heart", "Scene": {"m_SceneName": "Heart"}},
+    {"TopicImage": {"asset": "images/topic_thermometer.png"}, "TopicName": "Heat", "Scene": {"m_SceneName": ""}},
+    {"TopicImage": {"asset": "images/topic_eye.png"}, "TopicName": "The eye", "Scene": {"m_SceneName": "Eye"}}]}},
+    open(C + "/books/nature.asset", "w"), indent=1)
+
+# The slider scrubs its picture's size through the "time" parameter.
+json.dump({"length": 1.0, "loop": False, "events": [], "curves": [
+    {"path": "Picture", "property": p, "keys": [[0, 0.5], [1, 1.5]]} for p in ("localScale.x", "localScale.y")]},
+    open(C + "/anim/menu_slider.anim", "w"), indent=1)
+json.dump({"parameters": [{"name": "time", "type": "Float", "default": 0}], "defaultState": "Scrub",
+           "states": [{"name": "Scrub", "clip": "anim/menu_slider.anim", "timeParameter": "time"}], "transitions": []},
+          open(C + "/anim/menu_slider.controller", "w"), indent=1)
+
+list_topics = obj("list_topics", "ListTopics", [rt(amin=[0, 0], amax=[1, 1], size=[0, 0])], [
+    obj("list_glass_obj", "Glass", [rt(amin=[0, 0], amax=[1, 1], size=[0, 0]), img("list_glass", None, [0.9, 0.95, 1, 0.95])]),
+    obj("list_scroll_obj", "Scroll", [
+        rt(amin=[0, 0], amax=[1, 1], size=[0, 0]),
+        {"id": "list_scroll", "type": "ScrollRect", "fields": {
+            "content": {"ref": "list_rect"}, "horizontal": False, "vertical": True, "movementType": "Elastic"}}], [
+        # Bottom-pivoted at the screen's foot: the menu puts the list back at world y 0.
+        obj("list_obj", "List", [
+            {"id": "list_rect", "type": "RectTransform", "fields": {
+                "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "sizeDelta": [760, 1500], "anchoredPosition": [0, 0]}},
+            {"id": "list_layout", "type": "VerticalLayoutGroup", "fields": {
+                "padding": {"left": 0, "right": 0, "top": 200, "bottom": 40}, "spacing": 40, "childAlignment": "UpperCenter"}}])]),
+    obj("list_heading_obj", "Heading", [rt(amin=[0.5, 1], amax=[0.5, 1], size=[700, 140], pos=[0, -150]),
+                                        img("list_heading", "images/cover_biology.png")]),
+    obj("list_back", "retourBtn", [rt(amin=[0, 1], amax=[0, 1], size=[140, 140], pos=[110, -110]),
+                                   img("list_back_image", "images/button.png"),
+                                   button("list_back_button", [call("list_menu", "retour"), call("list_close", "DelayAnimation")])]),
+    obj("list_loading", "LoadingText", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[600, 100], pos=[0, 400]),
+                                        text("list_loading_text", "Loading...", 40)], active=False)], active=False)
+
+intro = obj("intro_video", "IntroVideo", [
+    rt(amin=[0, 0], amax=[1, 1], size=[0, 0]),
+    {"id": "intro_raw", "type": "RawImage", "fields": {"color": [0, 0, 0, 1]}}], [
+    obj("skip_obj", "SkipButton", [
+        rt(amin=[1, 0], amax=[1, 0], size=[200, 100], pos=[-140, 120]),
+        img("skip_image", "images/button.png"), button("skip_button", [call("video_finished", "SkipIntro")]),
+        {"id": "video_finished", "type": "VideoFinished", "fields": {"VideoIntro": {"ref": "intro_player"}, "RawImage": {"ref": "intro_video"}}}])])
+
+knob_names = ["one", "two", "three", "four", "five"]
+interface = obj("interface", "Interface", [rt(amin=[0, 0], amax=[1, 1], size=[0, 0])], [
+    obj("main_panel", "MainPanel", [rt(amin=[0, 0], amax=[1, 1], size=[0, 0])], [
+        obj("discover_obj", "DiscoverButton", [corner(80, 80), img("discover_image", "images/button.png"), button("discover_button", [])]),
+        obj("music_toggle", "MusicToggle", [corner(220, 80), img("music_on_image", "images/button.png", [0.4, 0.9, 0.4, 1]),
+                                            button("music_toggle_button", [])], [
+            obj("music_off", "MusicOff", [rt(size=[110, 110]), img("music_off_image", "images/button.png", [0.9, 0.4, 0.4, 1])], active=False)]),
+        obj("open_scene_obj", "OpenSceneButton", [corner(360, 80), img("open_scene_image", "images/button.png"),
+            button("open_scene_button", [call("tembor", "SetScene", 6), call("tembor", "OpenScene")])]),
+        obj("list_book_obj", "ListBookButton", [corner(500, 80), img("list_book_image", "images/cover_earth.png"),
+            button("list_book_button", [call("list_menu", "ShowMyData", {"asset": "books/nature.asset"}),
+                                        call("list_topics", "SetActive", True), call("list_menu", "ShowTopics")])]),
+        obj("ar_scene_obj", "ArSceneButton", [corner(640, 80), img("ar_scene_image", "images/button.png"),
+            button("ar_scene_button", [call("beta", "LoadScene", "Digestion")])]),
+        obj("exit_obj", "ExitButton", [corner(780, 80), img("exit_image", "images/button.png"),
+            button("exit_button", [call("exit_app", "OnClickExitApp")])]),
+        obj("info_panel", "InfoPanel", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[600, 120], pos=[0, 250])], [
+            obj("preview_obj", "Preview", [rt(size=[200, 110], pos=[-150, 0]),
+                {"id": "preview_raw", "type": "RawImage", "fields": {}},
+                {"id": "preview_player", "type": "VideoPlayer", "fields": {
+                    "clip": {"asset": "video/preview.video"}, "playOnAwake": False, "targetRawImage": {"ref": "preview_raw"}}}]),
+            obj("play_obj", "PlayButton", [rt(size=[110, 110], pos=[150, 0]), img("play_image", "images/play.png"),
+                button("play_button", []),
+                {"id": "prepare_video", "type": "PrepareVideo", "fields": {"videoPlayer": {"ref": "preview_player"}, "btn": {"ref": "play_button"}}}])])]),
+    obj("return_obj", "ReturnButton", [corner(920, 80), img("return_image", "images/button.png"), button("return_button", [])]),
+    obj("progress_holder", "ProgressHolder", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[800, 24], pos=[0, 420])], [
+        obj("progress_bar_obj", "ProgressBar", [rt(size=[800, 24]),
+            img("progress_bar", "images/progress_fill.png", None, type="Filled", fillMethod="Horizontal", fillAmount=0)])], active=False),
+    obj("slider_obj", "Slider", [
+        rt(amin=[0.5, 1], amax=[0.5, 1], size=[800, 60], pos=[0, -400]),
+        img("slider_track", "images/progress_fill.png", [1, 1, 1, 0.5]),
+        {"id": "slider", "type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0, "direction": "LeftToRight",
+            "handleRect": {"ref": "handle_rect"}, "onValueChanged": [call("hints", "DelayAnimation")]}},
+        {"id": "slider_animator", "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": "anim/menu_slider.controller"}}},
+        {"id": "transition_slider", "type": "transition_slider", "fields": {
+            "slider": {"ref": "slider"}, "Handle": {"ref": "handle_image"},
+            "knobs": [{"time": 0.2 * k, "knob": {"asset": f"images/step_{n}.png"}} for k, n in enumerate(knob_names)]}}], [
+        obj("handle_obj", "Handle", [{"id": "handle_rect", "type": "RectTransform", "fields": {"sizeDelta": [80, 80]}},
+                                     img("handle_image", "images/step_one.png")]),
+        obj("slider_picture", "Picture", [rt(size=[120, 120], pos=[0, 110]), img("slider_picture_image", "images/topic_heart.png")])]),
+    # The hand comes with the interface and goes a second after the slider is touched.
+    obj("hints_obj", "Hints", [rt(amin=[0, 0], amax=[1, 1], size=[0, 0]),
+        {"id": "hints", "type": "DelayTransitions", "fields": {"transitions": [call("hand", "SetActive", True)], "DelayTime": 1,
+                                                                "DelayAniamtion": [call("hand_dummy", "Disable")]}}], [
+        obj("hand", "Hand", [rt(amin=[0.5, 1], amax=[0.5, 1], size=[100, 100], pos=[-380, -480]), img("hand_image", "images/hand.png"),
+            {"id": "hand_dummy", "type": "HelperHandDummy", "fields": {"offset": 60, "X": True, "Y": False}}], active=False)])],
+    active=False)
+
+canvas_children = scene["objects"][1]["children"]
+canvas_children += [list_topics, interface, intro]
+scene["objects"] += [
+    obj("scene_manager", "SceneManager", [
+        {"id": "tembor", "type": "Tembor_SceneManager", "fields": {
+            "discover": {"ref": "discover_button"}, "mainMenu": {"ref": "main_panel"}, "infoPanel": {"ref": "info_panel"},
+            "backgroundMusic": {"ref": "music"}, "toggleMusic": {"ref": "music_toggle_button"}, "returnButton": {"ref": "return_button"},
+            "progressBarHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}},
+        {"id": "beta", "type": "Beta_SceneManger", "fields": {}},
+        {"id": "exit_app", "type": "ExitApp", "fields": {}}]),
+    obj("intro_player_obj", "IntroPlayer", [
+        {"id": "intro_player", "type": "VideoPlayer", "fields": {
+            "clip": {"asset": "video/intro.video"}, "playOnAwake": True, "targetRawImage": {"ref": "intro_raw"}}},
+        {"id": "json_response", "type": "JSONResponse", "fields": {"videoPlayer": {"ref": "intro_player"}, "UI": {"ref": "interface"}}}]),
+    obj("list_menu_obj", "ListMenu", [
+        {"id": "list_menu", "type": "MenuManager", "fields": {
+            "Position": 519, "TopicItem": {"template": "templates/ListTile.json"}, "TopicTitle": {"ref": "list_heading"},
+            "retourBtn": {"ref": "list_back"}, "glassPanel": {"ref": "list_glass"}, "LoadingText": {"ref": "list_loading"},
+            "VerticalLayout": {"ref": "list_obj"}, "scroll": {"ref": "list_scroll"}, "delay": 0.7,
+            "Menu": {"ref": "menu_canvas"}, "TopicCanvas": {"ref": "list_topics"}}},
+        # The back button closes the list once its tiles have slid out.
+        {"id": "list_close", "type": "DelayTransitions", "fields": {"DelayTime": 0.8,
+                                                                     "DelayAniamtion": [call("list_topics", "SetActive", False)]}}])]
 json.dump(scene, open(C + "/scenes/Scene1.json", "w"), indent=1)
 
 tile = {"objects": [obj("tile", "TopicTile", [

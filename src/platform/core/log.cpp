@@ -16,6 +16,7 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool terminal = true;
+    bool perFrame = true;
     LogLevel terminalMinimum = LogLevel::Info;
 };
 
@@ -56,6 +57,12 @@ void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 void Log::debug(std::string_view text) { write(LogLevel::Debug, text); }
+
+void Log::perFrame(std::string_view text) {
+    if (state().perFrame) write(LogLevel::Info, text);
+}
+void Log::setPerFrameEnabled(bool enabled) { state().perFrame = enabled; }
+bool Log::perFrameEnabled() { return state().perFrame; }
 
 int Log::addSink(LogSink sink, LogLevel minimum) {
     auto& s = state();

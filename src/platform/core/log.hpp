@@ -29,6 +29,12 @@ public:
     static void warning(std::string_view text);
     static void error(std::string_view text);
     static void debug(std::string_view text);
+    // The app's own lines that trace a value on every frame: plain lines like
+    // info(), dropped while the per-frame channel is off (a quiet run keeps
+    // its transcript and log file free of them). On by default.
+    static void perFrame(std::string_view text);
+    static void setPerFrameEnabled(bool enabled);
+    static bool perFrameEnabled();
     static void write(LogLevel level, std::string_view text);
 
     // Sinks receive every line at or above their level. Returns an id for removal.

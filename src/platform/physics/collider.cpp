@@ -6,6 +6,8 @@
 #include "platform/core/math/matrix4x4.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/core/world.hpp"
+#include "platform/physics/physics_world.hpp"
 
 namespace arbook::engine {
 
@@ -20,6 +22,13 @@ float largest(const Vector3& v) { return std::max({v.x, v.y, v.z}); }
 Bounds fromMinMax(const Vector3& min, const Vector3& max) { return Bounds{(min + max) * 0.5f, max - min}; }
 
 }  // namespace
+
+void Collider::awake() { World::current().service<PhysicsWorld>().add(*this); }
+
+void Collider::onDisable() {
+    if (World* world = World::tryCurrent())
+        if (PhysicsWorld* physics = world->findService<PhysicsWorld>()) physics->remove(*this);
+}
 
 Bounds BoxCollider::bounds() const {
     const Matrix4x4 m = transform().localToWorldMatrix();

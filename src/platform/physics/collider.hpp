@@ -26,6 +26,10 @@ public:
     // The shape's world-space axis-aligned bounds.
     virtual Bounds bounds() const = 0;
 
+    // Joins the world's physics (physics_world.hpp); leaving ends its overlaps.
+    void awake() override;
+    void onDisable() override;
+
 protected:
     Collider() = default;
 

@@ -44,6 +44,10 @@ Mesh& MeshFilter::mesh() {
     return *instance_;
 }
 
+Ref<Mesh> MeshFilter::meshRef() { return sharedMesh(); }
+
+void MeshFilter::setMeshRef(Ref<Mesh> mesh) { setSharedMesh(std::move(mesh)); }
+
 }  // namespace arbook::engine
 
 ARBOOK_REGISTER(arbook::engine::MeshFilter, "arbook::engine::MeshFilter") {
@@ -52,6 +56,7 @@ ARBOOK_REGISTER(arbook::engine::MeshFilter, "arbook::engine::MeshFilter") {
     using arbook::engine::Ref;
     t.component()
         .base<arbook::engine::Component>()
+        .property("mesh", &MeshFilter::meshRef, &MeshFilter::setMeshRef)
         .property("sharedMesh", &MeshFilter::sharedMesh,
                   static_cast<void (MeshFilter::*)(Ref<Mesh>)>(&MeshFilter::setSharedMesh));
 }

@@ -26,6 +26,10 @@ public:
     // This filter's own copy; an empty mesh when there is no shared one.
     Mesh& mesh();
     bool hasMeshInstance() const { return instance_ != nullptr; }
+    // "mesh" for reflection: reads the mesh drawn, without making the copy
+    // (the template copier reads every property); writing sets the shared mesh.
+    Ref<Mesh> meshRef();
+    void setMeshRef(Ref<Mesh> mesh);
 
 private:
     Ref<Mesh> shared_;

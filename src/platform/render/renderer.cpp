@@ -46,6 +46,24 @@ void SkinnedMeshRenderer::setSharedMesh(std::shared_ptr<Mesh> mesh) {
     meshOwner_ = std::move(mesh);
 }
 
+Ref<Material> Renderer::materialRef() { return sharedMaterialRef(); }
+
+void Renderer::setMaterialRef(Ref<Material> material) { setSharedMaterial(std::move(material)); }
+
+std::vector<Ref<Material>> Renderer::sharedMaterials() const {
+    Ref<Material> shared = sharedMaterialRef();
+    if (!shared) return {};
+    return {shared};
+}
+
+void Renderer::setSharedMaterials(std::vector<Ref<Material>> materials) {
+    setSharedMaterial(materials.empty() ? Ref<Material>() : materials.front());
+}
+
+std::vector<Ref<Material>> Renderer::materials() { return sharedMaterials(); }
+
+void Renderer::setMaterials(std::vector<Ref<Material>> materials) { setSharedMaterials(std::move(materials)); }
+
 }  // namespace arbook::engine
 
 ARBOOK_REGISTER(arbook::engine::Renderer, "arbook::engine::Renderer") {
@@ -56,6 +74,9 @@ ARBOOK_REGISTER(arbook::engine::Renderer, "arbook::engine::Renderer") {
         .base<arbook::engine::Behaviour>()
         .property("sharedMaterial", &Renderer::sharedMaterialRef,
                   static_cast<void (Renderer::*)(Ref<Material>)>(&Renderer::setSharedMaterial))
+        .property("material", &Renderer::materialRef, &Renderer::setMaterialRef)
+        .property("materials", &Renderer::materials, &Renderer::setMaterials)
+        .property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::setSharedMaterials)
         .property("isVisible", &Renderer::isVisible);
 }
 

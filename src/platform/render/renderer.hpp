@@ -9,6 +9,7 @@
 // material too, so later changes reach this object alone. Setting a shared
 // material again drops the copy.
 #include <memory>
+#include <vector>
 
 #include "platform/core/component.hpp"
 #include "platform/core/object.hpp"
@@ -33,6 +34,18 @@ public:
     // or from a default material when there is none.
     Material& material();
     bool hasMaterialInstance() const { return instance_ != nullptr; }
+
+    // The same as references and one-element lists, as reflection reads and
+    // writes them (a renderer here draws with one material). Reads through
+    // reflection never make the per-object copy, since the template copier
+    // reads every property: "material" reads the material drawn with, as
+    // sharedMaterial does. Writing any of them sets the shared material.
+    Ref<Material> materialRef();
+    void setMaterialRef(Ref<Material> material);
+    std::vector<Ref<Material>> sharedMaterials() const;
+    void setSharedMaterials(std::vector<Ref<Material>> materials);
+    std::vector<Ref<Material>> materials();
+    void setMaterials(std::vector<Ref<Material>> materials);
 
     // Enabled, and its object active in the hierarchy.
     bool isVisible() const { return isActiveAndEnabled(); }

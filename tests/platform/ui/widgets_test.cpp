@@ -32,9 +32,9 @@ TEST(ImageTest, FillAmountStaysWithinZeroAndOne) {
 
 // A 200 x 20 slider from 0 to 10 centred at (500, 500); its handle is a
 // 20 x 20 child, so the slider's own rectangle is the track (400..600).
-class SliderTest : public ::testing::Test, public testing::UiFixture {
+class WidgetSliderTest : public ::testing::Test, public testing::UiFixture {
 public:
-    SliderTest() {
+    WidgetSliderTest() {
         auto& object = element("Slider", canvas(), {500, 500}, {200, 20});
         handle = RectTransform::of(element("Handle", object, {500, 500}, {20, 20}));
         slider = &object.addComponent<engine::Slider>();
@@ -49,7 +49,7 @@ public:
     std::vector<float> heard;
 };
 
-TEST_F(SliderTest, ValueChangesMoveTheHandleAndAreHeardOnce) {
+TEST_F(WidgetSliderTest, ValueChangesMoveTheHandleAndAreHeardOnce) {
     slider->setValue(5);
     EXPECT_FLOAT_EQ(handleX(), 500);
     slider->setValue(5);
@@ -61,7 +61,7 @@ TEST_F(SliderTest, ValueChangesMoveTheHandleAndAreHeardOnce) {
     EXPECT_EQ(heard, (std::vector<float>{5, 10}));
 }
 
-TEST_F(SliderTest, PressingTheTrackJumpsThereAndDraggingFollows) {
+TEST_F(WidgetSliderTest, PressingTheTrackJumpsThereAndDraggingFollows) {
     down(450, 500);
     EXPECT_FLOAT_EQ(slider->value(), 2.5f);
     move(550, 505);
@@ -79,7 +79,7 @@ TEST_F(SliderTest, PressingTheTrackJumpsThereAndDraggingFollows) {
     up(555, 500);
 }
 
-TEST_F(SliderTest, ANonInteractableSliderIgnoresThePointer) {
+TEST_F(WidgetSliderTest, ANonInteractableSliderIgnoresThePointer) {
     slider->setInteractable(false);
     drag(450, 500, 550, 500, 2);
     EXPECT_EQ(slider->value(), 0);

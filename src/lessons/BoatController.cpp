@@ -1,0 +1,26 @@
+#include "lessons/BoatController.hpp"
+
+#include "platform/core/game_object.hpp"
+
+namespace arbook {
+
+void BoatController::awake() { animator = gameObject().getComponent<engine::Animator>(); }
+
+void BoatController::withFriction() { animator->SetBool("friction", true); }
+
+void BoatController::withoutFriction() { animator->SetBool("friction", false); }
+
+void BoatController::AnimationWithFrictionEnd() { without_friction->setInteractable(true); }
+
+}  // namespace arbook
+
+ARBOOK_REGISTER(arbook::BoatController, "arbook::BoatController") {
+    using arbook::BoatController;
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("animator", &BoatController::animator, arbook::engine::MemberFlag::HiddenInEditor)
+        .field("without_friction", &BoatController::without_friction)
+        .method("withFriction", &BoatController::withFriction)
+        .method("withoutFriction", &BoatController::withoutFriction)
+        .method("AnimationWithFrictionEnd", &BoatController::AnimationWithFrictionEnd);
+}

@@ -1,0 +1,19 @@
+#include "lessons/Metro_Controller.hpp"
+
+#include "platform/core/game_object.hpp"
+
+namespace arbook {
+
+void Metro_Controller::awake() { animator = gameObject().getComponent<engine::Animator>(); }
+
+void Metro_Controller::ExplodView() { animator->SetBool("explode", !animator->GetBool("explode")); }
+
+}  // namespace arbook
+
+ARBOOK_REGISTER(arbook::Metro_Controller, "arbook::Metro_Controller") {
+    using arbook::Metro_Controller;
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("animator", &Metro_Controller::animator, arbook::engine::MemberFlag::HiddenInEditor)
+        .method("ExplodView", &Metro_Controller::ExplodView);
+}

@@ -1,0 +1,33 @@
+#include "lessons/SVolcane.hpp"
+
+#include "platform/core/reflection.hpp"
+
+namespace arbook {
+
+using namespace engine;
+
+void SVolcane::start() {
+    smoke->Stop();
+    // The first frame update replaces it with the slider's value.
+    VolcanoM->setFloat("Lava", 3.5f);
+}
+
+void SVolcane::update() {
+    const float value = mainSlider->value();
+    VolcanoM->setFloat("Lava", value);
+    if (static_cast<double>(value) <= 0.567)
+        smoke->Play();
+    else
+        smoke->Stop();
+}
+
+}  // namespace arbook
+
+ARBOOK_REGISTER(arbook::SVolcane, "arbook::SVolcane") {
+    using arbook::SVolcane;
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("VolcanoM", &SVolcane::VolcanoM)
+        .field("mainSlider", &SVolcane::mainSlider)
+        .field("smoke", &SVolcane::smoke);
+}

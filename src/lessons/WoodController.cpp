@@ -1,0 +1,17 @@
+#include "lessons/WoodController.hpp"
+
+#include "platform/core/reflection.hpp"
+
+namespace arbook {
+
+void WoodController::WoodFallingEnd() { animator->SetBool("without_friction", true); }
+
+}  // namespace arbook
+
+ARBOOK_REGISTER(arbook::WoodController, "arbook::WoodController") {
+    using arbook::WoodController;
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("animator", &WoodController::animator)
+        .method("WoodFallingEnd", &WoodController::WoodFallingEnd);
+}

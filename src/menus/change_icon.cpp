@@ -1,0 +1,8 @@
+#include "menus/change_icon.hpp"
+
+#include "platform/core/reflection.hpp"
+
+ARBOOK_REGISTER(arbook::ChangeIcon, "arbook::ChangeIcon") {
+    using arbook::ChangeIcon;
+    t.record().field("time", &ChangeIcon::time).field("knob", &ChangeIcon::knob);
+}

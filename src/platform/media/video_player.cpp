@@ -1,0 +1,89 @@
+#include "platform/media/video_player.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/time.hpp"
+
+namespace arbook::engine {
+
+void VideoPlayer::awake() {
+    if (playOnAwake && clip) play();
+}
+
+void VideoPlayer::prepare() {
+    if (!clip) return;
+    preparing_ = true;
+}
+
+void VideoPlayer::play() {
+    if (!clip) return;
+    if (playing_) return;
+    prepared_ = true;
+    preparing_ = false;
+    // A clip that ran to its end plays again from the start.
+    if (time_ >= clip->duration()) time_ = 0.0;
+    playing_ = true;
+}
+
+void VideoPlayer::stop() {
+    playing_ = false;
+    prepared_ = false;
+    preparing_ = false;
+    time_ = 0.0;
+}
+
+std::int64_t VideoPlayer::frame() const {
+    if (!clip) return 0;
+    const auto frames = static_cast<std::int64_t>(clip->frameCount());
+    const auto at = static_cast<std::int64_t>(std::floor(time_ * clip->frameRate()));
+    return frames == 0 ? 0 : std::min(at, frames - 1);
+}
+
+void VideoPlayer::update() {
+    if (preparing_) {
+        preparing_ = false;
+        prepared_ = true;
+        prepareCompleted_.raise(*this);
+    }
+    if (!playing_) return;
+    // The clip may have been taken away while playing.
+    if (!clip) {
+        stop();
+        return;
+    }
+    time_ += Time::deltaTime();
+    const double duration = clip->duration();
+    if (time_ < duration) return;
+    if (isLooping) {
+        time_ = duration > 0.0 ? std::fmod(time_, duration) : 0.0;
+    } else {
+        time_ = duration;
+        playing_ = false;
+    }
+    endReached_.raise(*this);
+}
+
+void VideoPlayer::onDisable() { stop(); }
+
+}  // namespace arbook::engine
+
+ARBOOK_REGISTER(arbook::engine::VideoPlayer, "arbook::engine::VideoPlayer") {
+    using arbook::engine::VideoPlayer;
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("clip", &VideoPlayer::clip)
+        .field("playOnAwake", &VideoPlayer::playOnAwake)
+        .field("isLooping", &VideoPlayer::isLooping)
+        .field("targetRawImage", &VideoPlayer::targetRawImage)
+        .property("isPlaying", &VideoPlayer::isPlaying)
+        .property("isPrepared", &VideoPlayer::isPrepared)
+        .property("time", &VideoPlayer::time)
+        .property("frame", &VideoPlayer::frame)
+        .method("prepare", &VideoPlayer::prepare)
+        .method("play", &VideoPlayer::play)
+        .method("stop", &VideoPlayer::stop)
+        .method("Prepare", &VideoPlayer::Prepare)
+        .method("Play", &VideoPlayer::Play)
+        .method("Stop", &VideoPlayer::Stop);
+}

@@ -1,0 +1,15 @@
+#include "presets/SceneObjectExtensions.hpp"
+
+namespace arbook {
+
+using namespace engine;
+
+Component* SceneObjectExtensions::GetOrCreateComponent(GameObject& target, const TypeInfo& type) {
+    for (Component* component : target.getComponents<Component>()) {
+        const TypeInfo* own = TypeRegistry::instance().findFor(*component);
+        if (own && own->isA(&type)) return component;
+    }
+    return target.addComponent(type.fullName());
+}
+
+}  // namespace arbook

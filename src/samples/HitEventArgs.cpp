@@ -1,0 +1,7 @@
+#include "samples/HitEventArgs.hpp"
+
+#include "platform/core/reflection.hpp"
+
+ARBOOK_REGISTER(arbook::HitEventArgs, "arbook::HitEventArgs") {
+    t.record().field("damage", &arbook::HitEventArgs::damage).field("IsDead", &arbook::HitEventArgs::IsDead);
+}

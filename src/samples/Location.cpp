@@ -1,0 +1,10 @@
+#include "samples/Location.hpp"
+
+#include "platform/core/reflection.hpp"
+
+ARBOOK_REGISTER(arbook::Location, "arbook::Location") {
+    t.record()
+        .field("latitude", &arbook::Location::latitude)
+        .field("longitude", &arbook::Location::longitude)
+        .field("altitude", &arbook::Location::altitude);
+}

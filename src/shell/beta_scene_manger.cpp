@@ -1,0 +1,27 @@
+#include "shell/beta_scene_manger.hpp"
+
+#include "platform/core/reflection.hpp"
+
+namespace arbook {
+
+using namespace engine;
+
+void Beta_SceneManger::LoadScene(std::string ArScene) {
+    // Fire and forget: the operation is neither kept nor waited for.
+    SceneManager::get().loadSceneAsync(ArScene, LoadSceneMode::Additive);
+    // Never withdrawn, and bound to the scene manager alone, so it still
+    // works once this component has gone with its scene.
+    SceneManager::get().sceneLoaded().add(
+        HandlerKey::of(this, &Beta_SceneManger::SceneHdri),
+        [](Scene& scene, LoadSceneMode) { SceneManager::get().setActiveScene(scene); },
+        labelFor(this, "SceneHdri"));
+}
+
+void Beta_SceneManger::SceneHdri(Scene& scene, LoadSceneMode) { SceneManager::get().setActiveScene(scene); }
+
+}  // namespace arbook
+
+ARBOOK_REGISTER(arbook::Beta_SceneManger, "arbook::Beta_SceneManger") {
+    using arbook::Beta_SceneManger;
+    t.component().base<arbook::engine::Behaviour>().method("LoadScene", &Beta_SceneManger::LoadScene);
+}

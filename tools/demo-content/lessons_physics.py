@@ -1,0 +1,224 @@
+# The physics lessons: the thermometer, the two circuits, friction and the
+# exploded machine. Writes their scenes, pictures, materials, sounds and
+# animations, adds their pages to the page database and their scenes to the
+# build list (keeping what is there). Run after lessons.py, before ar_pages.py.
+import json, math, os, struct, wave, zlib
+C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+for d in ["anim", "audio", "images", "materials", "scenes", "ar"]: os.makedirs(f"{C}/{d}", exist_ok=True)
+
+def png(path, w, h, rgba):
+    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
+    def chunk(t, d):
+        c = struct.pack('>I', len(d)) + t + d
+        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+def wav(path, seconds, freqs, rate=8000):
+    with wave.open(path, 'wb') as w:
+        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+        n = int(seconds * rate)
+        w.writeframes(b''.join(struct.pack('<h', int(5000 * math.sin(2 * math.pi * freqs[(i * len(freqs)) // n] * i / rate))) for i in range(n)))
+def material(name, comment, colour):
+    open(f"{C}/materials/{name}.mat", "w").write(f"# {comment}\nshader = Standard\ncolor _Color = {colour}\n")
+
+# Pictures, sounds and materials.
+for n, c in {"hot_button": (230, 80, 40), "cold_button": (60, 140, 230), "switch_button": (240, 200, 60),
+             "friction_button": (150, 110, 70), "slide_button": (120, 200, 220), "explode_button": (160, 160, 170)}.items():
+    png(f"{C}/images/{n}.png", 32, 32, c + (255,))
+wav(f"{C}/audio/switch_click.wav", 0.15, [900])
+wav(f"{C}/audio/lamp_hum.wav", 1.0, [100, 120])
+material("thermometer_glass", "The thermometer's glass tube.", "0.9 0.95 1 0.4")
+material("mercury", "The column: its height is its local scale y.", "0.8 0.1 0.1 1")
+material("hot_object", "The hot object, tagged \"hot\".", "1 0.4 0.1 1")
+material("cold_object", "The cold object, tagged \"cold\".", "0.5 0.8 1 1")
+# The glowing parts: lighting turns on "_EMISSION" on each part's own instance.
+material("circuit_lamp", "A lamp; it glows with the _EMISSION keyword.", "1 1 0.8 1")
+material("circuit_coil", "The coil; it glows with the _EMISSION keyword.", "0.8 0.5 0.2 1")
+material("circuit_hint", "The pulsing hint marker.", "0.2 1 0.3 0.8")
+material("wire", "Circuit wires.", "0.2 0.2 0.2 1")
+material("boat", "The boat.", "0.6 0.4 0.2 1")
+material("wood", "The wooden block.", "0.7 0.5 0.3 1")
+material("machine_part", "Parts of the exploded machine.", "0.6 0.6 0.65 1")
+
+# Animations.
+def clip(name, length, events=(), curves=None):
+    json.dump({"length": length, "loop": False, "curves": curves or [], "events": list(events)}, open(f"{C}/anim/{name}.anim", "w"), indent=1)
+def event(t, function, text=None):
+    e = {"time": t, "function": function}
+    if text is not None: e["string"] = text
+    return e
+def move_curve(path, prop, length, a, b): return [{"path": path, "property": prop, "keys": [[0, a], [length, b]]}]
+def controller(name, params, states, transitions, default):
+    json.dump({"parameters": params, "defaultState": default, "states": states, "transitions": transitions},
+              open(f"{C}/anim/{name}.controller", "w"), indent=1)
+def b(name): return {"name": name, "type": "Bool", "default": False}
+def st(name, clip_=None): return {"name": name, "clip": f"anim/{clip_}.anim" if clip_ else None}
+def tr(a, to, conds=(), exit=None):
+    t = {"from": a, "to": to, "conditions": [{"parameter": p, "mode": m} for p, m in conds]}
+    if exit is not None: t.update({"hasExitTime": True, "exitTime": exit})
+    return t
+def toggle(name, param, on_clip, off_clip):
+    controller(name, [b(param)], [st("Off"), st("TurningOn", on_clip), st("On"), st("TurningOff", off_clip)],
+               [tr("Off", "TurningOn", [(param, "If")]), tr("TurningOn", "On", exit=1.0),
+                tr("On", "TurningOff", [(param, "IfNot")]), tr("TurningOff", "Off", exit=1.0)], "Off")
+
+# The first circuit's switch only moves.
+clip("circuit_switch_on", 0.3, curves=move_curve("", "localEulerAngles.z", 0.3, 0, -30))
+clip("circuit_switch_off", 0.3, curves=move_curve("", "localEulerAngles.z", 0.3, -30, 0))
+toggle("circuit_switch", "Switch", "circuit_switch_on", "circuit_switch_off")
+# The second circuit's switch reports the lamps' state, then lets the hint back.
+clip("switch_metal_on", 1.0, [event(0.5, "Light", "On"), event(1.0, "Light", "hintOn")], move_curve("SwitchMetal", "localEulerAngles.z", 0.5, 0, -30))
+clip("switch_metal_off", 1.0, [event(0.5, "Light", "Off"), event(1.0, "Light", "hintOn")], move_curve("SwitchMetal", "localEulerAngles.z", 0.5, -30, 0))
+toggle("switch_metal", "Switch", "switch_metal_on", "switch_metal_off")
+# Friction: the boat's run with friction ends by offering the run without.
+clip("boat_friction", 2.0, [event(2.0, "AnimationWithFrictionEnd")], move_curve("", "localPosition.x", 2.0, -1, 0))
+clip("boat_slide", 1.0, [], move_curve("", "localPosition.x", 1.0, -1, 1))
+controller("boat", [b("friction")], [st("Idle"), st("WithFriction", "boat_friction"), st("Stopped"), st("WithoutFriction", "boat_slide"), st("Slid")],
+           [tr("Idle", "WithFriction", [("friction", "If")]), tr("WithFriction", "Stopped", exit=1.0),
+            tr("Stopped", "WithoutFriction", [("friction", "IfNot")]), tr("WithoutFriction", "Slid", exit=1.0)], "Idle")
+clip("wood_fall", 1.5, [event(1.5, "WoodFallingEnd")], move_curve("", "localPosition.y", 1.5, 1, 0))
+clip("wood_slide", 1.0, [], move_curve("", "localPosition.x", 1.0, 0, 1))
+controller("wood", [b("without_friction")], [st("Falling", "wood_fall"), st("Resting"), st("Sliding", "wood_slide"), st("Slid")],
+           [tr("Falling", "Resting", exit=1.0), tr("Resting", "Sliding", [("without_friction", "If")]), tr("Sliding", "Slid", exit=1.0)], "Falling")
+# The exploded machine: each press flips "explode".
+clip("machine_explode", 1.0, [], [{"path": p, "property": "localPosition.x", "keys": [[0, 0], [1.0, x]]} for p, x in (("Cover", 1.5), ("Gear", -1.5))])
+clip("machine_assemble", 1.0, [], [{"path": p, "property": "localPosition.x", "keys": [[0, x], [1.0, 0]]} for p, x in (("Cover", 1.5), ("Gear", -1.5))])
+controller("machine", [b("explode")], [st("Assembled"), st("Exploding", "machine_explode"), st("Exploded"), st("Assembling", "machine_assemble")],
+           [tr("Assembled", "Exploding", [("explode", "If")]), tr("Exploding", "Exploded", exit=1.0),
+            tr("Exploded", "Assembling", [("explode", "IfNot")]), tr("Assembling", "Assembled", exit=1.0)], "Assembled")
+
+# Scene pieces.
+def rt(pos=None, size=None, amin=None, amax=None):
+    f = {}
+    if amin is not None: f["anchorMin"] = amin
+    if amax is not None: f["anchorMax"] = amax
+    if size is not None: f["sizeDelta"] = size
+    if pos is not None: f["anchoredPosition"] = pos
+    return {"type": "RectTransform", "fields": f}
+def obj(id_, name, comps, children=None, active=None, transform=None, tag=None):
+    o = {"id": id_, "name": name}
+    if active is not None: o["active"] = active
+    if tag is not None: o["tag"] = tag
+    if transform: o["transform"] = transform
+    o["components"] = comps
+    if children: o["children"] = children
+    return o
+def image(id_, sprite, **f): return {"id": id_, "type": "Image", "fields": dict({"sprite": {"asset": sprite}}, **f)}
+def button(id_, wiring, **f): return {"id": id_, "type": "Button", "fields": dict({"onClick": wiring}, **f)}
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None: c["arg"] = arg
+    return c
+def source(id_, clip_path=None, **f):
+    fields = {"playOnAwake": False}
+    if clip_path: fields["clip"] = {"asset": clip_path}
+    fields.update(f)
+    return {"id": id_, "type": "AudioSource", "fields": fields}
+def animator(id_, ctrl): return {"id": id_, "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": f"anim/{ctrl}.controller"}}}
+def renderer(id_, mat): return {"id": id_, "type": "MeshRenderer", "fields": {"sharedMaterial": {"asset": f"materials/{mat}.mat"}}}
+def part(id_, name, mat, comps=(), children=None, **kw):
+    return obj(id_, name, [{"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}, renderer(id_ + "_renderer", mat)] + list(comps), children, **kw)
+def control(id_, name, sprite, wiring, slot, **f):
+    # Lesson controls stand in a column at the right, above the bottom corner.
+    return obj(id_, name, [rt([-160, 160 + 200 * slot], [180, 180], [1, 0], [1, 0]), image(id_ + "_image", sprite), button(id_ + "_button", wiring, **f)])
+
+def overlay(controls):
+    children = [
+        obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/button.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
+        obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/button.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
+        obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
+            obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+    ] + controls
+    return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
+                                      {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}}], children)
+def lesson(page, root_children, controls):
+    return {"objects": [obj("lesson_root", page, [], root_children), overlay(controls)]}
+def at(x, y=0, z=0, scale=None):
+    t = {"position": [x, y, z]}
+    if scale: t["scale"] = scale
+    return t
+
+scenes = {}
+
+# The thermometer: a trigger tube whose column is scaled from its base; the hot
+# and cold objects wait beside it until a control moves them into contact.
+def probe(id_, name, tag, mat, y):
+    return part(id_, name, mat, [{"id": id_ + "_collider", "type": "SphereCollider", "fields": {"radius": 0.3}},
+                                 {"id": id_ + "_mover", "type": "DemoContactMover", "fields": {"inside": [0.3, y, 0], "outside": [2.0, y, 0]}}],
+                tag=tag, transform=at(2.0, y))
+scenes["Thermometer"] = lesson("Thermometer", [
+    part("tube", "ThermometerBody", "thermometer_glass", [
+        {"id": "tube_collider", "type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.3, 2, 0.3], "center": [0, 1, 0]}},
+        {"id": "thermometer", "type": "Thermometer", "fields": {"mercry": {"ref": "mercury"}}}],
+        [obj("mercury", "Mercury", [], [part("mercury_mesh", "Column", "mercury", transform=at(0, 1, 0, [0.1, 2, 0.1]))],
+             transform=at(0, 0, 0, [1, 0.7, 1]))]),
+    probe("hot_object", "HotObject", "hot", "hot_object", 1.2),
+    probe("cold_object", "ColdObject", "cold", "cold_object", 0.6),
+], [control("hot_btn", "HotButton", "images/hot_button.png", [call("hot_object_mover", "Toggle")], 0),
+    control("cold_btn", "ColdButton", "images/cold_button.png", [call("cold_object_mover", "Toggle")], 1)])
+
+# The circuit with a coil: the particles flow at once, the lamp lights 6 s later.
+scenes["Circuit"] = lesson("Circuit", [
+    obj("circuit_model", "CircuitModel", [
+        {"id": "electricflow", "type": "Electricflow", "fields": {
+            "coil": {"ref": "coil_renderer"}, "hint": {"ref": "circuit_hint"}, "Lamp": {"ref": "lamp_renderer"},
+            "particleSystem": {"ref": "current_particles"}, "switchBtn": {"ref": "switch_animator"},
+            "soundSwitch": {"ref": "switch_sound"}, "LighBulb_audio": {"ref": "lamp_sound"}}},
+        source("switch_sound", "audio/switch_click.wav")], [
+        part("coil", "Coil", "circuit_coil", transform=at(-0.6)),
+        part("lamp", "Lamp", "circuit_lamp", [source("lamp_sound", "audio/lamp_hum.wav", loop=True)], transform=at(0.6, 0.5)),
+        part("wires", "Wires", "wire"),
+        obj("current", "Current", [{"id": "current_particles", "type": "ParticleSystem", "fields": {"playOnAwake": False, "emissionRate": 30, "startLifetime": 1}}],
+            [obj("current_sparks", "Sparks", [{"id": "sparks_particles", "type": "ParticleSystem", "fields": {"playOnAwake": False, "emissionRate": 10, "startLifetime": 0.5}}])]),
+        part("switch", "Switch", "wire", [animator("switch_animator", "circuit_switch")], transform=at(0, -0.5)),
+        part("circuit_hint", "Hint", "circuit_hint", transform=at(0, -0.2, 0, [0.05, 0.05, 0.05])),
+    ])], [control("switch_btn", "SwitchButton", "images/switch_button.png", [call("electricflow", "SwitchLight")], 0)])
+
+# The circuit with two lamps: the switch's clip reports "On"/"Off", then "hintOn".
+scenes["CircuitHints"] = lesson("CircuitHints", [
+    obj("hints_model", "CircuitModel", [
+        animator("switch_metal_animator", "switch_metal"),
+        {"id": "light_controller", "type": "LightControllerCircuit", "fields": {
+            "Lamp1": {"ref": "lamp1_renderer"}, "Lamp2": {"ref": "lamp2_renderer"}, "hint": {"ref": "hints_hint"},
+            "switchMetal": {"ref": "switch_metal_animator"}}}], [
+        part("lamp1", "Lamp1", "circuit_lamp", transform=at(-0.6, 0.5)),
+        part("lamp2", "Lamp2", "circuit_lamp", transform=at(0.6, 0.5)),
+        part("switch_metal", "SwitchMetal", "wire", transform=at(0, -0.5)),
+        part("hints_hint", "Hint", "circuit_hint", transform=at(0, -0.2)),
+    ])], [control("switch_metal_btn", "SwitchButton", "images/switch_button.png", [call("light_controller", "StartSwitchAnimation")], 0)])
+
+# Friction: the run without friction is offered once the run with it has ended.
+scenes["Friction"] = lesson("Friction", [
+    part("boat", "Boat", "boat", [animator("boat_animator", "boat"),
+                                  {"id": "boat_controller", "type": "BoatController", "fields": {"without_friction": {"ref": "slide_btn_button"}}}],
+         transform=at(-1)),
+    part("wood", "Wood", "wood", [animator("wood_animator", "wood"),
+                                  {"id": "wood_controller", "type": "WoodController", "fields": {"animator": {"ref": "wood_animator"}}}],
+         transform=at(0, 1, 1)),
+], [control("friction_btn", "FrictionButton", "images/friction_button.png", [call("boat_controller", "withFriction")], 0),
+    control("slide_btn", "WithoutFrictionButton", "images/slide_button.png", [call("boat_controller", "withoutFriction")], 1, interactable=False)])
+
+# The exploded machine.
+scenes["ExplodedMachine"] = lesson("ExplodedMachine", [
+    obj("machine", "Machine", [animator("machine_animator", "machine"), {"id": "metro", "type": "Metro_Controller", "fields": {}}], [
+        part("machine_body", "Body", "machine_part"),
+        part("machine_cover", "Cover", "machine_part"),
+        part("machine_gear", "Gear", "machine_part")])],
+    [control("explode_btn", "ExplodeButton", "images/explode_button.png", [call("metro", "ExplodView")], 0)])
+
+for page, scene in scenes.items():
+    json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
+
+# Pages in the page database, scenes in the build list; entries already there stay.
+pages = json.load(open(f"{C}/ar/book.pages")) if os.path.exists(f"{C}/ar/book.pages") else {"targets": []}
+known = {t["name"] for t in pages["targets"]}
+colours = {"Thermometer": (230, 90, 90), "Circuit": (240, 200, 60), "CircuitHints": (250, 230, 120),
+           "Friction": (150, 110, 70), "ExplodedMachine": (160, 160, 170)}
+for page, c in colours.items():
+    png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
+    if page not in known: pages["targets"].append({"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21})
+json.dump(pages, open(f"{C}/ar/book.pages", "w"), indent=1)
+build = json.load(open(f"{C}/build.json"))
+names = [s["name"] for s in build["scenes"]]
+for page in scenes:
+    if page not in names: build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
+json.dump(build, open(f"{C}/build.json", "w"), indent=1)
