@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/session_hooks.hpp"
+#include "shell/stored_settings_scope.hpp"
 #include "platform/core/world.hpp"
 #include "platform/device/application.hpp"
 #include "platform/device/location.hpp"
@@ -74,6 +75,7 @@ private:
     engine::ApplicationScope applicationScope_{application_};
     engine::ScreenScope screenScope_{screen_};
     engine::LocationServiceScope locationScope_{location_};
+    StoredSettingsScope settingsScope_{*settings_};
     SessionHooks hooks_;
     engine::World world_;
     int scenesLoaded_ = 0;

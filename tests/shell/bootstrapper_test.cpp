@@ -85,11 +85,13 @@ TEST_F(BootstrapperTest, MaskGlidesTowardTheProgressAndTheMenuReplacesTheBoot) {
 TEST_F(BootstrapperTest, ZeroSpeedNeverMovesTheMaskButStillSwitches) {
     boot(3, 0.0f);
     world.step(1.0 / 60);
-    for (int i = 0; i < 3; ++i) {
+    // Progress reads 0.3 and 0.6 in these frames; the next one sees 0.9 and
+    // lets the menu in.
+    for (int i = 0; i < 2; ++i) {
         world.step(1.0 / 60);
         EXPECT_FLOAT_EQ(mask->fillAmount(), 0.0f);
     }
-    EXPECT_GT(runUntilMenu(), 0);
+    EXPECT_EQ(runUntilMenu(), 1);
 }
 
 TEST_F(BootstrapperTest, ALongFrameJumpsStraightToTheTarget) {

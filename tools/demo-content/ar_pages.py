@@ -1,28 +1,6 @@
+from scene_kit import *  # noqa: F401,F403  (the shared pieces)
 import os
-C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 import json, zlib, struct
-def png(path, w, h, rgba):
-    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
-    def chunk(t, d):
-        c = struct.pack('>I', len(d)) + t + d
-        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
-def rt(pos=None, size=None, amin=None, amax=None, pivot=None):
-    f = {}
-    if amin is not None: f["anchorMin"] = amin
-    if amax is not None: f["anchorMax"] = amax
-    if pivot is not None: f["pivot"] = pivot
-    if size is not None: f["sizeDelta"] = size
-    if pos is not None: f["anchoredPosition"] = pos
-    return {"type": "RectTransform", "fields": f}
-def obj(id_, name, comps, children=None, active=None, transform=None):
-    o = {"id": id_, "name": name}
-    if active is not None: o["active"] = active
-    if transform: o["transform"] = transform
-    o["components"] = comps
-    if children: o["children"] = children
-    return o
-
 # Pages of each topic's AR scene. Lesson scenes, page images and page database
 # entries of pages beyond the first few come from the later scripts.
 topics = {"Heart": ["HeartPump", "Lungs", "CellDivision"],

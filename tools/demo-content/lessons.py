@@ -1,17 +1,6 @@
+from scene_kit import *  # noqa: F401,F403  (the shared pieces)
 import os
-C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 import json, os, zlib, struct, wave, math
-def png(path, w, h, rgba):
-    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
-    def chunk(t, d):
-        c = struct.pack('>I', len(d)) + t + d
-        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
-def wav(path, seconds, freqs, rate=8000):
-    with wave.open(path, 'wb') as w:
-        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
-        n = int(seconds * rate)
-        w.writeframes(b''.join(struct.pack('<h', int(5000 * math.sin(2 * math.pi * freqs[(i * len(freqs)) // n] * i / rate))) for i in range(n)))
 for d in ["anim", "audio", "images", "materials", "scenes"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
 # Narration in three languages (tones stand in for speech), effects, the dam's sounds.
@@ -87,31 +76,6 @@ clip("dam_open", 2.0, started_ended(2.0))
 clip("dam_close", 2.0, started_ended(2.0))
 toggle_controller("water_dam", "Start", "dam_open", "dam_close")
 
-def rt(pos=None, size=None, amin=None, amax=None):
-    f = {}
-    if amin is not None: f["anchorMin"] = amin
-    if amax is not None: f["anchorMax"] = amax
-    if size is not None: f["sizeDelta"] = size
-    if pos is not None: f["anchoredPosition"] = pos
-    return {"type": "RectTransform", "fields": f}
-def obj(id_, name, comps, children=None, active=None):
-    o = {"id": id_, "name": name}
-    if active is not None: o["active"] = active
-    o["components"] = comps
-    if children: o["children"] = children
-    return o
-def image(id_, sprite, **f): return {"id": id_, "type": "Image", "fields": dict({"sprite": {"asset": sprite}}, **f)}
-def button(id_, wiring): return {"id": id_, "type": "Button", "fields": {"onClick": wiring}}
-def call(target, method, arg=None):
-    c = {"target": target, "method": method}
-    if arg is not None: c["arg"] = arg
-    return c
-def source(id_, clip_path=None, **f):
-    fields = {"playOnAwake": False}
-    if clip_path: fields["clip"] = {"asset": clip_path}
-    fields.update(f)
-    return {"id": id_, "type": "AudioSource", "fields": fields}
-def animator(id_, ctrl): return {"id": id_, "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": f"anim/{ctrl}.controller"}}}
 def renderer(id_, mat=None):
     f = {}
     if mat: f["sharedMaterial"] = {"asset": mat}

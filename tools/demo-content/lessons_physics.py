@@ -1,22 +1,11 @@
+from scene_kit import *  # noqa: F401,F403  (the shared pieces)
 # The physics lessons: the thermometer, the two circuits, friction and the
 # exploded machine. Writes their scenes, pictures, materials, sounds and
 # animations, adds their pages to the page database and their scenes to the
 # build list (keeping what is there). Run after lessons.py, before ar_pages.py.
 import json, math, os, struct, wave, zlib
-C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 for d in ["anim", "audio", "images", "materials", "scenes", "ar"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
-def png(path, w, h, rgba):
-    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
-    def chunk(t, d):
-        c = struct.pack('>I', len(d)) + t + d
-        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
-def wav(path, seconds, freqs, rate=8000):
-    with wave.open(path, 'wb') as w:
-        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
-        n = int(seconds * rate)
-        w.writeframes(b''.join(struct.pack('<h', int(5000 * math.sin(2 * math.pi * freqs[(i * len(freqs)) // n] * i / rate))) for i in range(n)))
 def material(name, comment, colour):
     open(f"{C}/materials/{name}.mat", "w").write(f"# {comment}\nshader = Standard\ncolor _Color = {colour}\n")
 
@@ -87,33 +76,6 @@ controller("machine", [b("explode")], [st("Assembled"), st("Exploding", "machine
             tr("Exploded", "Assembling", [("explode", "IfNot")]), tr("Assembling", "Assembled", exit=1.0)], "Assembled")
 
 # Scene pieces.
-def rt(pos=None, size=None, amin=None, amax=None):
-    f = {}
-    if amin is not None: f["anchorMin"] = amin
-    if amax is not None: f["anchorMax"] = amax
-    if size is not None: f["sizeDelta"] = size
-    if pos is not None: f["anchoredPosition"] = pos
-    return {"type": "RectTransform", "fields": f}
-def obj(id_, name, comps, children=None, active=None, transform=None, tag=None):
-    o = {"id": id_, "name": name}
-    if active is not None: o["active"] = active
-    if tag is not None: o["tag"] = tag
-    if transform: o["transform"] = transform
-    o["components"] = comps
-    if children: o["children"] = children
-    return o
-def image(id_, sprite, **f): return {"id": id_, "type": "Image", "fields": dict({"sprite": {"asset": sprite}}, **f)}
-def button(id_, wiring, **f): return {"id": id_, "type": "Button", "fields": dict({"onClick": wiring}, **f)}
-def call(target, method, arg=None):
-    c = {"target": target, "method": method}
-    if arg is not None: c["arg"] = arg
-    return c
-def source(id_, clip_path=None, **f):
-    fields = {"playOnAwake": False}
-    if clip_path: fields["clip"] = {"asset": clip_path}
-    fields.update(f)
-    return {"id": id_, "type": "AudioSource", "fields": fields}
-def animator(id_, ctrl): return {"id": id_, "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": f"anim/{ctrl}.controller"}}}
 def renderer(id_, mat): return {"id": id_, "type": "MeshRenderer", "fields": {"sharedMaterial": {"asset": f"materials/{mat}.mat"}}}
 def part(id_, name, mat, comps=(), children=None, **kw):
     return obj(id_, name, [{"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}, renderer(id_ + "_renderer", mat)] + list(comps), children, **kw)

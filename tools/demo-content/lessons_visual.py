@@ -1,14 +1,8 @@
+from scene_kit import *  # noqa: F401,F403  (the shared pieces)
 import os
-C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 import json, zlib, struct
 # The labelled skeleton, the draggable picture, the sky and earth lessons and
 # the material effects: their scenes, pictures, materials and animations.
-def png(path, w, h, rgba):
-    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
-    def chunk(t, d):
-        c = struct.pack('>I', len(d)) + t + d
-        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 for d in ["anim", "images", "materials", "scenes", "ar"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
 png(f"{C}/images/picture.png", 30, 20, (230, 200, 120, 255))
@@ -39,27 +33,7 @@ anim("earth_orbit.anim", {"length": 12.0, "loop": True, "events": [],
                           "curves": [{"path": "", "property": "localEulerAngles.z", "keys": [[0, 0], [12, 360]]}]})
 loop_controller("earth_orbit", "earth_orbit")
 
-def rt(pos=None, size=None, amin=None, amax=None):
-    f = {}
-    if amin is not None: f["anchorMin"] = amin
-    if amax is not None: f["anchorMax"] = amax
-    if size is not None: f["sizeDelta"] = size
-    if pos is not None: f["anchoredPosition"] = pos
-    return {"type": "RectTransform", "fields": f}
-def obj(id_, name, comps, children=None, active=None, transform=None):
-    o = {"id": id_, "name": name}
-    if active is not None: o["active"] = active
-    if transform: o["transform"] = transform
-    o["components"] = comps
-    if children: o["children"] = children
-    return o
-def image(id_, sprite, **f): return {"id": id_, "type": "Image", "fields": dict({"sprite": {"asset": sprite}}, **f)}
-def button(id_, wiring): return {"id": id_, "type": "Button", "fields": {"onClick": wiring}}
 def text(id_, words, size=28): return {"id": id_, "type": "Text", "fields": {"text": words, "fontSize": size}}
-def call(target, method, arg=None):
-    c = {"target": target, "method": method}
-    if arg is not None: c["arg"] = arg
-    return c
 def renderer(id_, mat=None):
     f = {}
     if mat: f["sharedMaterial"] = {"asset": mat}
@@ -67,9 +41,6 @@ def renderer(id_, mat=None):
 def mesh(id_, name, mat, extra=(), transform=None, children=None):
     return obj(id_, name, [{"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}, renderer(id_ + "_renderer", mat)] + list(extra),
                children, transform=transform)
-def comp(id_, type_, **fields): return {"id": id_, "type": type_, "fields": fields}
-def ref(id_): return {"ref": id_}
-
 # A slider 800 pixels wide whose own rectangle is its track: x = 140 is its
 # minimum and x = 940 its maximum on a 1080-wide screen.
 def slider(id_, name, lo, hi, value, y=400):

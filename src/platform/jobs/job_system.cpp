@@ -19,9 +19,11 @@ struct JobState {
     std::size_t batchSize = 1;
     std::size_t batchCount = 0;
     std::shared_ptr<JobState> dependency;
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> finished{0};
-    std::atomic<bool> done{false};
+    // Every thread claims and reports batches here: a line each, so claiming
+    // does not stall on the reports.
+    alignas(64) std::atomic<std::size_t> next{0};
+    alignas(64) std::atomic<std::size_t> finished{0};
+    alignas(64) std::atomic<bool> done{false};
     std::mutex errorMutex;
     std::exception_ptr error;
     std::function<void()> onDone;

@@ -10,11 +10,19 @@ SceneLoadOperation::SceneLoadOperation(SceneManager& manager, BuildEntry entry, 
       mode_(mode),
       prepared_(std::move(prepared)) {}
 
+namespace {
+// 0.9 * done / total, exactly 0.9 at the last step: the float product can land
+// a hair below it, and routines wait for progress >= 0.9.
+float stepProgress(int done, int total) {
+    return done >= total ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
+}
+}  // namespace
+
 bool SceneLoadOperation::advance() {
     const int frames = entry_.loadFrames < 0 ? 0 : entry_.loadFrames;
     if (advanced_ < frames) {
         ++advanced_;
-        setProgress(0.9f * static_cast<float>(advanced_) / static_cast<float>(frames));
+        setProgress(stepProgress(advanced_, frames));
         return false;
     }
     if (!allowSceneActivation()) {
@@ -33,7 +41,7 @@ SceneUnloadOperation::SceneUnloadOperation(SceneManager& manager, Scene& scene, 
 bool SceneUnloadOperation::advance() {
     if (advanced_ < frames_ && scene_->object) {
         ++advanced_;
-        setProgress(0.9f * static_cast<float>(advanced_) / static_cast<float>(frames_));
+        setProgress(stepProgress(advanced_, frames_));
         return false;
     }
     if (scene_->object) manager_.finishUnload(static_cast<Scene&>(*scene_->object));

@@ -206,3 +206,28 @@ TEST_F(SceneManagerTest, UnloadFramesShowProgressAndGuardTheLastScene) {
 
 }  // namespace
 }  // namespace arbook
+
+namespace arbook {
+namespace {
+
+// Whatever the frame count, the last step reads 0.9 exactly: routines wait
+// for progress >= 0.9, and 0.9f * 3 / 3 in floats falls a hair short of it.
+TEST_F(SceneManagerTest, TheLastLoadStepReadsExactlyNinetyPercent) {
+    for (int frames : {3, 7, 10}) {
+        SCOPED_TRACE(frames);
+        manager.setBuildList(engine::BuildList({{"Boot", "scenes/Boot.json", 0}, {"Topic", "t.json", frames}}));
+        manager.loadSceneAsync("Boot");
+        frame();
+        auto op = manager.loadSceneAsync("Topic", LoadSceneMode::Additive);
+        op->setAllowSceneActivation(false);
+        for (int i = 0; i < frames; ++i) frame();
+        EXPECT_GE(op->progress(), 0.9f);
+        EXPECT_EQ(op->progress(), 0.9f);
+        op->setAllowSceneActivation(true);
+        frame();
+        EXPECT_TRUE(op->isDone());
+    }
+}
+
+}  // namespace
+}  // namespace arbook

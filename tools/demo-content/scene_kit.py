@@ -1,0 +1,72 @@
+"""What every demo-content script shares: where the content folder is, small
+pictures and tones, and the scene-file pieces (objects, UI rectangles,
+components, wiring) in the form docs/content-format.md describes."""
+import math
+import os
+import struct
+import wave
+import zlib
+
+C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+
+
+def png(path, w, h, rgba):
+    """A w x h picture of one colour."""
+    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
+
+    def chunk(t, d):
+        c = struct.pack('>I', len(d)) + t + d
+        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
+                           chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+def wav(path, seconds, freqs, rate=8000):
+    """A tone stepping through `freqs` in equal parts: stands in for speech and effects."""
+    with wave.open(path, 'wb') as w:
+        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+        n = int(seconds * rate)
+        w.writeframes(b''.join(struct.pack('<h', int(5000 * math.sin(2 * math.pi * freqs[(i * len(freqs)) // n] * i / rate)))
+                               for i in range(n)))
+
+
+def rt(pos=None, size=None, amin=None, amax=None, pivot=None):
+    f = {}
+    if amin is not None: f["anchorMin"] = amin
+    if amax is not None: f["anchorMax"] = amax
+    if pivot is not None: f["pivot"] = pivot
+    if size is not None: f["sizeDelta"] = size
+    if pos is not None: f["anchoredPosition"] = pos
+    return {"type": "RectTransform", "fields": f}
+
+
+def obj(id_, name, comps, children=None, active=None, transform=None, tag=None):
+    o = {"id": id_, "name": name}
+    if active is not None: o["active"] = active
+    if tag is not None: o["tag"] = tag
+    if transform: o["transform"] = transform
+    o["components"] = comps
+    if children: o["children"] = children
+    return o
+
+
+def comp(id_, type_, **fields): return {"id": id_, "type": type_, "fields": fields}
+def ref(id_): return {"ref": id_}
+def image(id_, sprite, **f): return {"id": id_, "type": "Image", "fields": dict({"sprite": {"asset": sprite}}, **f)}
+def button(id_, wiring, **f): return {"id": id_, "type": "Button", "fields": dict({"onClick": wiring}, **f)}
+
+
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None: c["arg"] = arg
+    return c
+
+
+def source(id_, clip_path=None, **f):
+    fields = {"playOnAwake": False}
+    if clip_path: fields["clip"] = {"asset": clip_path}
+    fields.update(f)
+    return {"id": id_, "type": "AudioSource", "fields": fields}
+
+
+def animator(id_, ctrl): return {"id": id_, "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": f"anim/{ctrl}.controller"}}}
