@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/scene/content_checks.hpp"
 #include "platform/scene/scene_file.hpp"
 
 namespace arbook::engine {
@@ -48,6 +49,7 @@ std::vector<ContentProblem> checkContent(AssetDatabase& assets, const BuildList&
     ContentReader reader(assets);
     std::vector<ContentProblem> problems;
     std::set<std::string> checked;
+    std::vector<CheckedScene> scenes;
     for (int i = 0; i < buildList.size(); ++i) {
         const BuildEntry& entry = *buildList.at(i);
         const std::string place = "scenes[" + std::to_string(i) + "]";
@@ -61,11 +63,23 @@ std::vector<ContentProblem> checkContent(AssetDatabase& assets, const BuildList&
             continue;
         }
         if (!checked.insert(std::filesystem::path(entry.path).lexically_normal().generic_string()).second) continue;
-        reader.readScene(entry.path);
+        scenes.push_back({&entry, reader.readScene(entry.path)});
     }
     problems.insert(problems.end(), reader.problems().begin(), reader.problems().end());
+    const ContentCheckContext context{assets, buildList, scenes};
+    for (const ContentCheck& check : contentChecks()) check(context, problems);
     return problems;
 }
+
+namespace {
+std::vector<ContentCheck>& checks() {
+    static std::vector<ContentCheck> table;
+    return table;
+}
+}  // namespace
+
+void registerContentCheck(ContentCheck check) { checks().push_back(std::move(check)); }
+const std::vector<ContentCheck>& contentChecks() { return checks(); }
 
 ContentReport checkContentFolder(AssetDatabase& assets) {
     ContentReport report;
