@@ -1,3 +1,4 @@
+from scene_kit import *  # noqa: F401,F403  (the shared pieces)
 # The lab lessons: the line fan, the job-computed helix, the generated texture,
 # a preset copied between two renderers, the GPS and phone samples, the
 # character samples and the encryption round trip. Writes their scenes,
@@ -5,15 +6,8 @@
 # database and their scenes to the build list (keeping what is there). Run
 # after lessons.py, before ar_pages.py.
 import json, os, struct, zlib
-C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 for d in ["anim", "images", "materials", "meshes", "scenes", "templates", "ar"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
-def png(path, w, h, rgba):
-    raw = b''.join(b'\x00' + bytes(rgba) * w for _ in range(h))
-    def chunk(t, d):
-        c = struct.pack('>I', len(d)) + t + d
-        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 def material(name, comment, colour):
     open(f"{C}/materials/{name}.mat", "w").write(f"# {comment}\nshader = Standard\ncolor _Color = {colour}\n")
 
@@ -36,29 +30,6 @@ json.dump({"objects": [{"id": "explosion", "name": "Explosion", "components": [
     {"id": "explosion_particles", "type": "ParticleSystem", "fields": {"playOnAwake": True, "emissionRate": 40, "startLifetime": 0.5}}]}]},
     open(f"{C}/templates/Explosion.json", "w"), indent=1)
 
-def rt(pos=None, size=None, amin=None, amax=None):
-    f = {}
-    if amin is not None: f["anchorMin"] = amin
-    if amax is not None: f["anchorMax"] = amax
-    if size is not None: f["sizeDelta"] = size
-    if pos is not None: f["anchoredPosition"] = pos
-    return {"type": "RectTransform", "fields": f}
-def obj(id_, name, comps, children=None, active=None, transform=None, tag=None):
-    o = {"id": id_, "name": name}
-    if active is not None: o["active"] = active
-    if tag is not None: o["tag"] = tag
-    if transform: o["transform"] = transform
-    o["components"] = comps
-    if children: o["children"] = children
-    return o
-def image(id_, sprite, **f): return {"id": id_, "type": "Image", "fields": dict({"sprite": {"asset": sprite}}, **f)}
-def button(id_, wiring, **f): return {"id": id_, "type": "Button", "fields": dict({"onClick": wiring}, **f)}
-def call(target, method, arg=None):
-    c = {"target": target, "method": method}
-    if arg is not None: c["arg"] = arg
-    return c
-def comp(id_, type_, **fields): return {"id": id_, "type": type_, "fields": fields}
-def ref(id_): return {"ref": id_}
 def mesh(id_, shape_, mat, comps=(), **kw):
     return obj(id_, kw.pop("name", id_), [comp(id_ + "_filter", "MeshFilter", sharedMesh=shape(shape_)),
                                           comp(id_ + "_renderer", "MeshRenderer", sharedMaterial={"asset": f"materials/{mat}.mat"})] + list(comps), **kw)

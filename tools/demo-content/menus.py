@@ -1,14 +1,6 @@
+from scene_kit import *  # noqa: F401,F403  (the shared pieces)
 import os
-C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 import json
-def rt(pos=None, size=None, amin=None, amax=None, pivot=None):
-    f = {}
-    if amin is not None: f["anchorMin"] = amin
-    if amax is not None: f["anchorMax"] = amax
-    if pivot is not None: f["pivot"] = pivot
-    if size is not None: f["sizeDelta"] = size
-    if pos is not None: f["anchoredPosition"] = pos
-    return {"type": "RectTransform", "fields": f}
 def img(id_, sprite=None, color=None, **extra):
     f = {}
     if sprite: f["sprite"] = {"asset": sprite}
@@ -17,12 +9,6 @@ def img(id_, sprite=None, color=None, **extra):
     return {"id": id_, "type": "Image", "fields": f}
 def text(id_, t, size=48):
     return {"id": id_, "type": "Text", "fields": {"text": t, "fontSize": size, "alignment": "MiddleCenter"}}
-def obj(id_, name, comps, children=None, active=None):
-    o = {"id": id_, "name": name, "components": comps}
-    if active is not None: o["active"] = active
-    if children: o["children"] = children
-    return o
-
 books = [("biology", "Book_Biology"), ("earth", "Book_Earth"), ("physics", "Book_Physics")]
 book_objs = []
 for key, name in books:
@@ -106,11 +92,6 @@ scene = {"objects": [
 # The shell of the menu scene: the intro video over everything, the interface
 # it holds back (main panel, music toggle, hints, slider), the single-list
 # menu for one more book, and the controllers at the root.
-def button(id_, wiring): return {"id": id_, "type": "Button", "fields": {"onClick": wiring}}
-def call(target, method, arg=None):
-    c = {"target": target, "method": method}
-    if arg is not None: c["arg"] = arg
-    return c
 def corner(x, y, size=(110, 110)): return rt(amin=[0, 0], amax=[0, 0], size=list(size), pos=[x, y])
 
 os.makedirs(C + "/video", exist_ok=True)
