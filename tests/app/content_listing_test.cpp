@@ -5,28 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "app/runner_main.hpp"
+#include "app/run_arbook.hpp"
 #include "platform/scene/content_folder.hpp"
 
 namespace arbook::runner {
 namespace {
 
-struct Listing {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Listing arbook(std::vector<std::string> args) {
-    args.insert(args.begin(), "arbook");
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    std::ostringstream out, err;
-    const int code = runnerMain(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::arbook;
+using test::has;
+using Listing = test::Result;
 
 TEST(ContentListingTest, ScenesListTheBuildInOrder) {
     const Listing listing = arbook({"scenes", ARBOOK_CONTENT_DIR});

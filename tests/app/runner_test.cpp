@@ -1,5 +1,5 @@
 // The runner's commands end to end, through the same entry main() uses.
-#include "app/runner_main.hpp"
+#include "app/run_arbook.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,9 @@
 namespace arbook::runner {
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result arbook(std::vector<std::string> args) {
-    args.insert(args.begin(), "arbook");
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    std::ostringstream out, err;
-    const int code = runnerMain(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::arbook;
+using test::has;
+using Result = test::Result;
 
 const std::string content = ARBOOK_CONTENT_DIR;
 

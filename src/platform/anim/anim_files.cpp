@@ -11,6 +11,7 @@
 
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animator_controller.hpp"
+#include "platform/scene/json_messages.hpp"
 
 namespace arbook::engine {
 
@@ -18,37 +19,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::string describe(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "bool " + value.dump();
-        case Json::value_t::string: return "string " + value.dump();
-        case Json::value_t::array: return "array of " + std::to_string(value.size());
-        case Json::value_t::object: return "object";
-        default: return "number " + value.dump();
-    }
-}
-
-std::string position(std::string_view text, std::size_t bytesRead) {
-    const std::size_t at = text.empty() ? 0 : std::min(std::max<std::size_t>(bytesRead, 1), text.size()) - 1;
-    std::size_t line = 1, lineStart = 0;
-    for (std::size_t i = 0; i < at; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
-}
-
-// The parser's words without its own prefix and position.
-std::string parseReason(std::string_view what) {
-    if (auto column = what.find("column "); column != std::string_view::npos)
-        if (auto colon = what.find(": ", column); colon != std::string_view::npos)
-            return std::string(what.substr(colon + 2));
-    return std::string(what);
-}
+using json_messages::describe;
+using json_messages::inQuotes;
+using json_messages::parseReason;
+using json_messages::position;
 
 std::string join(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
 std::string index(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }

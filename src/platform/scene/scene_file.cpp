@@ -300,6 +300,33 @@ struct ContentReader::State {
     std::shared_ptr<Template> templateAt(std::string_view path, std::string& why);
     std::shared_ptr<Asset> assetAt(std::string_view path, std::string& why);
     std::shared_ptr<DataAsset> dataAssetAt(const std::string& key, std::string& why);
+
+    // A file that other content refers to (a template, a data asset): read
+    // once, guarded against cycles and deep chains, remembered when refused,
+    // named after its file and cached when made. `parse` turns the text into
+    // the asset or null; `kind` names it in messages.
+    template <class Parse>
+    auto readNested(const std::string& key, const char* kind, std::string& why, Parse parse)
+        -> decltype(parse(std::string_view{})) {
+        const auto refused = [&] {
+            why = std::string(kind) + " " + inQuotes(key) + " has problems";
+            return nullptr;
+        };
+        if (failed.count(key)) return refused();
+        if (closesCycle(key, why)) return nullptr;
+        auto text = assets.readFile(key, why);
+        if (!text) return nullptr;
+        reading.push_back(key);
+        auto made = parse(*text);
+        reading.pop_back();
+        if (!made) {
+            failed.insert(key);
+            return refused();
+        }
+        made->setName(std::filesystem::path(key).stem().string());
+        assets.add(key, made);
+        return made;
+    }
 };
 
 namespace {
@@ -1341,46 +1368,16 @@ std::shared_ptr<Template> ContentReader::State::templateAt(std::string_view path
         return found;
     }
     if (!assets.resolve(path, why)) return nullptr;
-    if (failed.count(key)) {
-        why = "template " + inQuotes(key) + " has problems";
-        return nullptr;
-    }
-    if (closesCycle(key, why)) return nullptr;
-    auto text = assets.readFile(key, why);
-    if (!text) return nullptr;
-    reading.push_back(key);
-    auto description = FileParser(*this, key, FileParser::Kind::Template).parseObjects(*text);
-    reading.pop_back();
-    if (!description) {
-        failed.insert(key);
-        why = "template " + inQuotes(key) + " has problems";
-        return nullptr;
-    }
-    auto made = std::make_shared<Template>(std::move(description));
-    made->setName(std::filesystem::path(key).stem().string());
-    assets.add(key, made);
-    return made;
+    return readNested(key, "template", why, [&](std::string_view text) -> std::shared_ptr<Template> {
+        auto description = FileParser(*this, key, FileParser::Kind::Template).parseObjects(text);
+        return description ? std::make_shared<Template>(std::move(description)) : nullptr;
+    });
 }
 
 std::shared_ptr<DataAsset> ContentReader::State::dataAssetAt(const std::string& key, std::string& why) {
-    if (failed.count(key)) {
-        why = "data asset " + inQuotes(key) + " has problems";
-        return nullptr;
-    }
-    if (closesCycle(key, why)) return nullptr;
-    auto text = assets.readFile(key, why);
-    if (!text) return nullptr;
-    reading.push_back(key);
-    auto made = FileParser(*this, key, FileParser::Kind::DataAsset).parseDataAsset(*text);
-    reading.pop_back();
-    if (!made) {
-        failed.insert(key);
-        why = "data asset " + inQuotes(key) + " has problems";
-        return nullptr;
-    }
-    made->setName(std::filesystem::path(key).stem().string());
-    assets.add(key, made);
-    return made;
+    return readNested(key, "data asset", why, [&](std::string_view text) {
+        return FileParser(*this, key, FileParser::Kind::DataAsset).parseDataAsset(text);
+    });
 }
 
 std::shared_ptr<Asset> ContentReader::State::assetAt(std::string_view path, std::string& why) {
