@@ -70,6 +70,11 @@ private:
 
 }  // namespace
 
+bool isPageLesson(engine::World& world, std::string_view scene) {
+    return sceneHas<engine::ImageTargetBehaviour>(world, scene,
+                                                  [](const auto& t) -> const std::string& { return t.trackableName(); });
+}
+
 void installArSessionHooks(EngineHost& host) {
     host.world().service<engine::ObjectTracker>();
     host.hooks().tracker = std::make_shared<ArTrackerHook>(host.world());

@@ -5,7 +5,14 @@
 // target or virtual button of the open scenes has (inactive objects
 // included) are refused: "no image target named Page12", "no virtual button
 // named Play2".
-namespace arbook::runner {
+#include <string_view>
+
+namespace arbook {
+namespace engine {
+class World;
+}
+
+namespace runner {
 
 class EngineHost;
 
@@ -14,4 +21,9 @@ class EngineHost;
 // delivered after the frame's input is taken and before pointer events.
 void installArSessionHooks(EngineHost& host);
 
-}  // namespace arbook::runner
+// Whether `scene` is the lesson of a page: an image target of the open
+// scenes (inactive ones included) tracks a page of that name.
+bool isPageLesson(engine::World& world, std::string_view scene);
+
+}  // namespace runner
+}  // namespace arbook

@@ -47,7 +47,10 @@ EngineHost::EngineHost()
     installUiSessionHooks(*this);
     application_.pauseChanged().add({}, [this](bool paused) { world_.sendPause(paused); });
     world_.service<engine::SceneManager>().sceneLoaded().add(
-        {}, [this](engine::Scene&, engine::LoadSceneMode) { ++scenesLoaded_; });
+        {}, [this](engine::Scene& scene, engine::LoadSceneMode) {
+            record_.scenesLoaded.add(scene.name());
+            if (isPageLesson(world_, scene.name())) record_.lessonsShown.add(scene.name());
+        });
 }
 
 EngineHost::~EngineHost() = default;

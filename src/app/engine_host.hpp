@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/run_summary.hpp"
 #include "app/session_hooks.hpp"
 #include "shell/stored_settings_scope.hpp"
 #include "platform/core/world.hpp"
@@ -50,7 +51,10 @@ public:
     bool hasQuit() const { return quit_; }
 
     std::int64_t framesRun() const { return world_.frame() + 1; }
-    int scenesLoaded() const { return scenesLoaded_; }
+    // The scenes loaded and the lessons shown since the host was made.
+    const RunRecord& record() const { return record_; }
+    // Seconds of game time run, unscaled: pauses and slow motion count too.
+    double gameSeconds() const { return world_.clock().unscaledTime; }
     // Failed calls into components since the host was made.
     long engineErrors() const;
 
@@ -78,7 +82,7 @@ private:
     StoredSettingsScope settingsScope_{*settings_};
     SessionHooks hooks_;
     engine::World world_;
-    int scenesLoaded_ = 0;
+    RunRecord record_;
     long errorsBefore_ = 0;
     bool quit_ = false;
 };

@@ -1,5 +1,7 @@
 #include "app/run_command.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "app/engine_host.hpp"
+#include "app/run_summary.hpp"
 #include "app/session_runner.hpp"
 #include "app/session_script.hpp"
 #include "app/transcript.hpp"
@@ -30,13 +33,6 @@ std::string noScenes(const fs::path& content) {
 bool sameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     return fs::equivalent(a, b, ec) && !ec;
-}
-
-void writeSummary(std::ostream& out, const EngineHost& host, const SessionOutcome& outcome) {
-    out << "frames: " << host.framesRun() << ", scenes loaded: " << host.scenesLoaded()
-        << ", expectations: " << outcome.passed << " passed, " << outcome.failed << " failed";
-    if (outcome.commandsFailed > 0) out << ", commands failed: " << outcome.commandsFailed;
-    out << ", engine errors: " << host.engineErrors() << "\n";
 }
 
 }  // namespace
@@ -103,6 +99,8 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         failures << "arbook: " << noScenes(options.content) << "\n";
         return exitError;
     }
+    // Wall time counts from the boot scene's request to the app's quit.
+    const auto started = std::chrono::steady_clock::now();
     // The first scene of the build list is the boot scene; it hands over to
     // the book itself.
     if (!scenes.loadSceneAsync(0, engine::LoadSceneMode::Single)) {
@@ -119,9 +117,12 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     }
     // The run ends the way the app does on a device.
     host.quit();
+    const RunFigures figures{host.framesRun(), host.gameSeconds(),
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                             host.engineErrors()};
 
-    writeSummary(out, host, runner.outcome());
-    if (log) writeSummary(*log, host, runner.outcome());
+    writeSummary(out, host.record(), figures, runner.outcome());
+    if (log) writeSummary(*log, host.record(), figures, runner.outcome());
     return runner.outcome().ok() ? exitOk : exitFailed;
 }
 
@@ -146,8 +147,11 @@ int checkContentFolder(const fs::path& content, std::ostream& out, std::ostream&
         return exitError;
     }
     printProblems(problems, err);
-    if (!problems.empty() || !buildList) return exitError;
-    out << "content OK: " << buildList->size() << (buildList->size() == 1 ? " scene" : " scenes") << "\n";
+    const auto warnings = std::count_if(problems.begin(), problems.end(), [](const auto& p) { return p.warning; });
+    if (warnings < static_cast<std::ptrdiff_t>(problems.size()) || !buildList) return exitError;
+    out << "content OK: " << buildList->size() << (buildList->size() == 1 ? " scene" : " scenes");
+    if (warnings > 0) out << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
+    out << "\n";
     return exitOk;
 }
 

@@ -39,14 +39,21 @@ TEST(RunnerTest, TheDemoContentChecksAndPlaysItsTour) {
     Result check = arbook({"check", content});
     EXPECT_EQ(check.code, exitOk) << check.err;
     EXPECT_EQ(check.out.rfind("content OK: ", 0), 0u) << check.out;
+    // The demo keeps a topic whose scene is not built: a warning, and still OK.
+    EXPECT_TRUE(has(check.err, "warning: books/physics.asset: ")) << check.err;
 
     // Whether the tour's expectations hold is the demo's own business (it
     // runs in CI as it is); here it must play and end with a summary.
     Result tour = arbook({});
     EXPECT_NE(tour.code, exitError) << tour.err;
     EXPECT_TRUE(has(tour.out, "tour: starting the book"));
-    EXPECT_TRUE(has(tour.out, "frames: ")) << tour.out;
-    EXPECT_TRUE(has(tour.out, "expectations: ")) << tour.out;
+    EXPECT_TRUE(has(tour.out, "summary: ")) << tour.out;
+    EXPECT_TRUE(has(tour.out, " s of game time in ")) << tour.out;
+    EXPECT_TRUE(has(tour.out, "  scenes loaded: ")) << tour.out;
+    // The pages found during the tour open their lessons.
+    EXPECT_TRUE(has(tour.out, "  lessons shown: ")) << tour.out;
+    EXPECT_TRUE(has(tour.out, "HeartPump")) << tour.out;
+    EXPECT_TRUE(has(tour.out, "  expectations: ")) << tour.out;
 }
 
 TEST(RunnerTest, AFailedExpectationExitsOneAndNamesItsLine) {
@@ -87,7 +94,8 @@ TEST(RunnerTest, ABrokenSceneFailsTheCheckWithFilePathAndReason) {
     Result run = arbook({"run", folder.root().string(), "--max-frames", "10"});
     EXPECT_EQ(run.code, exitOk) << run.err;
     EXPECT_TRUE(has(run.out, "error: scenes/Other.json: scene 'Other' cannot be loaded (1 problem)")) << run.out;
-    EXPECT_TRUE(has(run.out, "frames: 10, scenes loaded: 1")) << run.out;
+    EXPECT_TRUE(has(run.out, "summary: 10 frames, 0.2 s of game time")) << run.out;
+    EXPECT_TRUE(has(run.out, "  scenes loaded: 1 (Boot)\n  lessons shown: 0\n")) << run.out;
 
     // Without a boot scene there is nothing to play.
     folder.write("build.json", R"({"scenes": [{"name": "Third", "path": "scenes/Third.json"}]})");
@@ -148,12 +156,12 @@ TEST(RunnerTest, FrameLimitLogFileAndQuiet) {
     Result run = arbook({"run", content, "--session", session.path(), "--max-frames", "10", "--dt=0.05",
                          "--log", logPath, "--quiet"});
     EXPECT_FALSE(has(run.out, "marker"));
-    EXPECT_TRUE(has(run.out, "frames: 10,")) << run.out;
+    EXPECT_TRUE(has(run.out, "summary: 10 frames,")) << run.out;
     std::ifstream in(logPath);
     std::stringstream logged;
     logged << in.rdbuf();
     EXPECT_TRUE(has(logged.str(), "marker"));
-    EXPECT_TRUE(has(logged.str(), "frames: 10,"));
+    EXPECT_TRUE(has(logged.str(), "summary: 10 frames,"));
     // The frames the session wanted but did not get count as a failed command.
     EXPECT_EQ(run.code, exitFailed) << run.err;
 }

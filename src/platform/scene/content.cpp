@@ -9,7 +9,7 @@
 namespace arbook::engine {
 
 std::string ContentProblem::text() const {
-    std::string out = file;
+    std::string out = (warning ? "warning: " : "") + file;
     if (!place.empty()) out += ": " + place;
     return out + ": " + message;
 }

@@ -25,6 +25,10 @@ struct ContentProblem {
     std::string file;
     std::string place;
     std::string message;
+    // A warning names something that plays, but likely not as meant (a topic
+    // whose scene is not built yet). It does not fail a check.
+    bool warning = false;
+    // "file: place: message", after "warning: " for a warning.
     std::string text() const;
 };
 

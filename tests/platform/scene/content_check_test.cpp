@@ -31,9 +31,10 @@ protected:
     engine::AssetDatabase& assets = world.service<engine::AssetDatabase>();
 };
 
-TEST_F(ContentCheckTest, TheDemoContentPasses) {
+TEST_F(ContentCheckTest, TheDemoContentHasNoProblemBesidesWarnings) {
     assets.setContentRoot(ARBOOK_CONTENT_DIR);
-    EXPECT_EQ(check(), std::vector<std::string>{});
+    for (const engine::ContentProblem& p : engine::checkContentFolder(assets).problems)
+        EXPECT_TRUE(p.warning) << p.text();
 }
 
 TEST_F(ContentCheckTest, EveryProblemOfEverySceneIsReportedAndASharedTemplateOnce) {
