@@ -42,20 +42,15 @@ std::string pathText(const ObjectPath& path) {
 }
 
 ObjectLookup findObject(engine::World& world, const ObjectPath& path) {
+    // The active scene is searched first, then the others in load order. A
+    // scene loaded twice goes by one name, and both copies are searched.
     std::vector<engine::Scene*> scenes;
-    if (path.scene) {
-        for (const auto& scene : world.scenes())
-            if (scene->isLoaded() && scene->name() == *path.scene) {
-                scenes.push_back(scene.get());
-                break;
-            }
-        if (scenes.empty()) return {nullptr, "scene " + inQuotes(*path.scene) + " is not loaded"};
-    } else {
-        engine::Scene* active = world.tryActiveScene();
-        if (active && active->isLoaded()) scenes.push_back(active);
-        for (const auto& scene : world.scenes())
-            if (scene->isLoaded() && scene.get() != active) scenes.push_back(scene.get());
-    }
+    engine::Scene* active = world.tryActiveScene();
+    auto named = [&](const engine::Scene& scene) { return !path.scene || scene.name() == *path.scene; };
+    if (active && active->isLoaded() && named(*active)) scenes.push_back(active);
+    for (const auto& scene : world.scenes())
+        if (scene->isLoaded() && scene.get() != active && named(*scene)) scenes.push_back(scene.get());
+    if (path.scene && scenes.empty()) return {nullptr, "scene " + inQuotes(*path.scene) + " is not loaded"};
 
     std::size_t deepest = 0;
     for (engine::Scene* scene : scenes)

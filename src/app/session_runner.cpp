@@ -353,8 +353,9 @@ struct SessionRunner::Executor {
                 if (!scene) return runner.pass();
                 return runner.failExpectation(command, "it loaded");
             case SceneState::Active: {
+                // A scene loaded twice goes by one name: either copy may be the active one.
                 const engine::Scene* active = world.tryActiveScene();
-                if (scene && active == scene) return runner.pass();
+                if (scene && active && active->name() == c.name) return runner.pass();
                 if (!scene) return runner.failExpectation(command, "it not loaded (" + loadedScenes(world) + ")");
                 return runner.failExpectation(command, active ? "active scene " + active->name() : "no active scene");
             }
