@@ -1,15 +1,19 @@
 // Feeds arbitrary bytes to the readers of the other content files and of the
 // stored-settings file: materials, animation clips and controllers, the page
-// database, data assets. The first byte picks the reader. None may crash, and
-// a refusal must say why.
+// database, data assets, the stored settings, meshes, video clips and the
+// build list. The first byte picks the reader. None may crash, and a refusal
+// must say why.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animator_controller.hpp"
@@ -17,8 +21,11 @@
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/device/stored_settings.hpp"
+#include "platform/media/video_clip.hpp"
 #include "platform/render/material.hpp"
+#include "platform/render/mesh.hpp"
 #include "platform/scene/asset_database.hpp"
+#include "platform/scene/content.hpp"
 #include "platform/scene/scene_file.hpp"
 
 namespace {
@@ -29,14 +36,67 @@ void expectReason(const T& made, const std::string& error) {
     if (!made && error.empty()) std::abort();
 }
 
-void readSettings(std::string_view text) {
-    static const std::string path = "/tmp/arbook-settings-fuzz-" + std::to_string(::getpid()) + ".json";
+void writeFile(const std::string& path, std::string_view text) {
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
     }
+}
+
+void readSettings(std::string_view text) {
+    static const std::string path = "/tmp/arbook-settings-fuzz-" + std::to_string(::getpid()) + ".json";
+    writeFile(path, text);
     arbook::engine::StoredSettings settings(path);
     (void)settings.getInt("DONT_PLAY_INTRO");
+    // A damaged file leaves the store empty.
+    if (settings.loadedDamagedFile() && settings.size() != 0) std::abort();
+}
+
+// The readers that only the asset database reaches get their bytes through a
+// file of this process's own content folder, read the way a scene's field is.
+struct ScratchFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("arbook-content-fuzz-" + std::to_string(::getpid()));
+    ScratchFolder() { std::filesystem::create_directories(path); }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::filesystem::path& contentFolder() {
+    static const ScratchFolder folder;
+    return folder.path;
+}
+
+void readMesh(arbook::engine::AssetDatabase& assets, std::string_view text) {
+    using namespace arbook::engine;
+    writeFile((contentFolder() / "fuzz.mesh").string(), text);
+    std::string error;
+    auto mesh = assets.load<Mesh>("fuzz.mesh", error);
+    expectReason(mesh, error);
+}
+
+void readVideo(arbook::engine::AssetDatabase& assets, std::string_view text) {
+    using namespace arbook::engine;
+    writeFile((contentFolder() / "fuzz.video").string(), text);
+    std::string error;
+    auto clip = assets.load<VideoClip>("fuzz.video", error);
+    expectReason(clip, error);
+    if (!clip) return;
+    // An accepted clip holds only values the player can use.
+    if (!(clip->duration() >= 0.0) || !std::isfinite(clip->duration()) || clip->width() < 1 || clip->height() < 1 ||
+        !(clip->frameRate() > 0.0) || !std::isfinite(clip->frameRate()))
+        std::abort();
+    (void)clip->frameCount();
+}
+
+void readBuildList(arbook::engine::AssetDatabase& assets, std::string_view text) {
+    using namespace arbook::engine;
+    writeFile((contentFolder() / "build.json").string(), text);
+    std::vector<ContentProblem> problems;
+    auto list = arbook::engine::readBuildList(assets, problems);
+    if (!list && problems.empty()) std::abort();
 }
 
 }  // namespace
@@ -52,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     assets.setContentRoot("/nonexistent-arbook-fuzz-content");
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string error;
-    switch (data[0] % 6) {
+    switch (data[0] % 9) {
         case 0: expectReason(Material::parse(text, &assets, error), error); break;
         case 1: expectReason(AnimationClip::parse(text, error), error); break;
         case 2: expectReason(AnimatorController::parse(text, &assets, error), error); break;
@@ -62,7 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!reader.parseDataAsset("books/Fuzz.asset", text) && reader.problems().empty()) std::abort();
             break;
         }
-        default: readSettings(text); break;
+        case 5: readSettings(text); break;
+        case 6:
+            assets.setContentRoot(contentFolder());
+            readMesh(assets, text);
+            break;
+        case 7:
+            assets.setContentRoot(contentFolder());
+            readVideo(assets, text);
+            break;
+        default:
+            assets.setContentRoot(contentFolder());
+            readBuildList(assets, text);
+            break;
     }
     return 0;
 }
