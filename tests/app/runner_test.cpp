@@ -42,10 +42,10 @@ TEST(RunnerTest, TheDemoContentChecksAndPlaysItsTour) {
     // The demo keeps a topic whose scene is not built: a warning, and still OK.
     EXPECT_TRUE(has(check.err, "warning: books/physics.asset: ")) << check.err;
 
-    // Whether the tour's expectations hold is the demo's own business (it
-    // runs in CI as it is); here it must play and end with a summary.
+    // The tour walks the whole book through the menus: every expectation
+    // along the way must hold, and it ends with a summary.
     Result tour = arbook({});
-    EXPECT_NE(tour.code, exitError) << tour.err;
+    EXPECT_EQ(tour.code, exitOk) << tour.err;
     EXPECT_TRUE(has(tour.out, "tour: starting the book"));
     EXPECT_TRUE(has(tour.out, "summary: ")) << tour.out;
     EXPECT_TRUE(has(tour.out, " s of game time in ")) << tour.out;
