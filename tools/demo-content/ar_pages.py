@@ -67,10 +67,11 @@ for topic, pages in topics.items():
 for page in colours:
     if page != "Lungs" and os.path.exists(f"{C}/scenes/{page}.json"): continue
     pid = page.lower()
+    # The overlay belongs to the lesson: losing the page takes both away.
     scene = {"objects": [
         obj("lesson_root", page, [], [obj("model", "Model", [
             {"id": "model_filter", "type": "MeshFilter", "fields": {}},
-            {"id": "model_renderer", "type": "MeshRenderer", "fields": {}}])]),
+            {"id": "model_renderer", "type": "MeshRenderer", "fields": {}}]),
         obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                    {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}}], [
             obj("home", "HomeButton", [rt(amin=[0, 1], amax=[0, 1], size=[140, 140], pos=[110, -110]),
@@ -81,7 +82,7 @@ for page in colours:
                                        {"id": "quit_button", "type": "Button", "fields": {"onClick": [{"target": "ar_ui", "method": "ExitApplication"}]}}]),
             obj("progress_holder", "ProgressHolder", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[800, 24], pos=[0, 120])], [
                 obj("progress_bar_obj", "ProgressBar", [rt(size=[800, 24]),
-                    {"id": "progress_bar", "type": "Image", "fields": {"sprite": {"asset": "images/progress_fill.png"}, "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}}])])])]}
+                    {"id": "progress_bar", "type": "Image", "fields": {"sprite": {"asset": "images/progress_fill.png"}, "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}}])])])])]}
     json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
 
 build = json.load(open(f"{C}/build.json"))

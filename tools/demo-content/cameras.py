@@ -56,7 +56,7 @@ gallery = {"objects": [obj("lesson_root", "Gallery", [], [
     mesh("source", "Source", at([3, 1, 0], [0, 180, 0])),
     mesh("destination", "Destination", at([10, 1, 10])),
     mesh("statue", "Statue", at([10, 1, 14])),
-    mesh("model", "Model", at([0, 1, 0]))]), overlay()]}
+    mesh("model", "Model", at([0, 1, 0])), overlay()])]}
 
 # The gravity view: the camera looks at the model from 5 in front of it; the
 # swing turns about a point 1 above the model's base.
@@ -64,7 +64,7 @@ gravity = {"objects": [obj("lesson_root", "GravityView", [], [
     mesh("gravity_model", "Model", at([0, 0, 0])),
     obj("gravity_camera_obj", "GravityCamera", [camera("gravity_camera"), {"id": "gravity_swing", "type": "GravityCamera", "fields": {
         "target": {"ref": "gravity_model"}, "centerOffset": [0, 1, 0], "horizontalRange": 60, "verticalRange": 30, "filterWindowSize": 5}}],
-        tag="MainCamera", transform=at([0, 1, -5]))]), overlay()]}
+        tag="MainCamera", transform=at([0, 1, -5])), overlay()])]}
 
 scenes = {"Gallery": gallery, "GravityView": gravity}
 for page, scene in scenes.items():

@@ -106,7 +106,8 @@ def overlay(play_wiring, play_sprite="images/play.png", extra_buttons=()):
                                       sound, source("voice"), source("effect", "audio/bubbles.wav", loop=True)], children)
 
 def lesson(page, root_children, root_comps, play_wiring, **kw):
-    return {"objects": [obj("lesson_root", page, root_comps, root_children), overlay(play_wiring, **kw)]}
+    # The overlay belongs to the lesson: losing the page takes both away.
+    return {"objects": [obj("lesson_root", page, root_comps, root_children + [overlay(play_wiring, **kw)])]}
 
 def model(id_, name, ctrl, member, extra_children=None, extra_comps=()):
     return obj(id_, name, [animator(id_ + "_animator", ctrl), member] + list(extra_comps),

@@ -55,7 +55,8 @@ def overlay(controls=()):
     return obj("overlay", "Overlay", [rt(), comp("overlay_canvas", "Canvas", sortingOrder=10),
                                       comp("ar_ui", "AR_UI", progressHolder=ref("progress_holder"), progressBar=ref("progress_bar"))], children)
 def lesson(page, root_children, controls=()):
-    return {"objects": [obj("lesson_root", page, [], root_children), overlay(controls)]}
+    # The overlay belongs to the lesson: losing the page takes both away.
+    return {"objects": [obj("lesson_root", page, [], list(root_children) + [overlay(controls)])]}
 
 scenes = {}
 scenes["LineFan"] = lesson("LineFan", [

@@ -93,7 +93,8 @@ def overlay(controls):
     return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                       {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}}], children)
 def lesson(page, root_children, controls):
-    return {"objects": [obj("lesson_root", page, [], root_children), overlay(controls)]}
+    # The overlay belongs to the lesson: losing the page takes both away.
+    return {"objects": [obj("lesson_root", page, [], list(root_children) + [overlay(controls)])]}
 def at(x, y=0, z=0, scale=None):
     t = {"position": [x, y, z]}
     if scale: t["scale"] = scale

@@ -58,7 +58,8 @@ def overlay():
             obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])])])
 
 def lesson(page, children, comps=()):
-    return {"objects": [obj("lesson_root", page, list(comps), children), overlay()]}
+    # The overlay belongs to the lesson: losing the page takes both away.
+    return {"objects": [obj("lesson_root", page, list(comps), list(children) + [overlay()])]}
 
 scenes = {}
 # A labelled skeleton: callouts follow its parts on screen, legend buttons.
