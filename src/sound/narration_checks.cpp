@@ -1,0 +1,48 @@
+// What `arbook check` asks of a lesson's narration: a sound manager offers
+// the learner Arabic, English and French, so each of its three clips should
+// be set. A missing one still plays (its button plays nothing), so it is a
+// warning.
+#include <string>
+
+#include "platform/core/reflection.hpp"
+#include "platform/scene/content_checks.hpp"
+#include "platform/scene/scene_description.hpp"
+
+namespace arbook {
+namespace {
+
+struct Language {
+    const char* field;
+    const char* name;
+};
+constexpr Language languages[] = {{"ar", "Arabic"}, {"en", "English"}, {"fr", "French"}};
+
+bool isSet(const engine::ComponentSpec& component, const char* field) {
+    for (const engine::FieldSpec& spec : component.fields)
+        if (spec.field && spec.field->name == field)
+            return spec.value.kind == engine::ValueSpec::Kind::Asset && spec.value.asset;
+    return false;
+}
+
+void checkNarration(const engine::ContentCheckContext& context, std::vector<engine::ContentProblem>& problems) {
+    for (const engine::CheckedScene& checked : context.scenes) {
+        if (!checked.description) continue;
+        const engine::SceneDescription& scene = *checked.description;
+        for (const engine::ComponentSpec& component : scene.components) {
+            if (!component.type || component.type->simpleName() != "SoundManager") continue;
+            const std::string& place = scene.objects[static_cast<std::size_t>(component.object)].name;
+            for (const Language& language : languages)
+                if (!isSet(component, language.field))
+                    problems.push_back({scene.file, place,
+                                        std::string("SoundManager has no ") + language.name + " narration (field " +
+                                            language.field + "): its button will play nothing",
+                                        true});
+        }
+    }
+}
+
+}  // namespace
+
+ARBOOK_REGISTER_CONTENT_CHECK(&checkNarration);
+
+}  // namespace arbook
