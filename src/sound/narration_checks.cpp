@@ -28,14 +28,15 @@ void checkNarration(const engine::ContentCheckContext& context, std::vector<engi
     for (const engine::CheckedScene& checked : context.scenes) {
         if (!checked.description) continue;
         const engine::SceneDescription& scene = *checked.description;
-        for (const engine::ComponentSpec& component : scene.components) {
+        for (std::size_t c = 0; c < scene.components.size(); ++c) {
+            const engine::ComponentSpec& component = scene.components[c];
             if (!component.type || component.type->simpleName() != "SoundManager") continue;
-            const std::string& place = scene.objects[static_cast<std::size_t>(component.object)].name;
+            const std::string place = scene.placeOfComponent(static_cast<int>(c)) + ".fields.";
             for (const Language& language : languages)
                 if (!isSet(component, language.field))
-                    problems.push_back({scene.file, place,
-                                        std::string("SoundManager has no ") + language.name + " narration (field " +
-                                            language.field + "): its button will play nothing",
+                    problems.push_back({scene.file, place + language.field,
+                                        std::string("SoundManager has no ") + language.name +
+                                            " narration: its button will play nothing",
                                         true});
         }
     }

@@ -37,10 +37,10 @@ TEST(NarrationChecksTest, EachMissingLanguageIsAWarning) {
         texts.push_back(p.text());
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "warning: scenes/Lesson.json: Overlay: SoundManager has no Arabic narration (field ar): its "
-                         "button will play nothing",
-                         "warning: scenes/Lesson.json: Overlay: SoundManager has no French narration (field fr): its "
-                         "button will play nothing"}));
+                         "warning: scenes/Lesson.json: objects[0].components[0].fields.ar: SoundManager has no "
+                         "Arabic narration: its button will play nothing",
+                         "warning: scenes/Lesson.json: objects[0].components[0].fields.fr: SoundManager has no "
+                         "French narration: its button will play nothing"}));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void checkPageTargets(const ContentCheckContext& context, std::vector<ContentPro
                 if (!field.field || field.field->name != "TrackableName") continue;
                 if (field.value.kind != ValueSpec::Kind::Plain || field.value.plain.kind() != ValueKind::String) continue;
                 const std::string& page = field.value.plain.asString();
-                const std::string place = scene.objects[static_cast<std::size_t>(component.object)].name;
+                const std::string place = scene.placeOfComponent(static_cast<int>(c)) + ".fields.TrackableName";
                 if (!reported.insert(page).second) continue;
                 const auto index = context.buildList.indexOf(page);
                 if (!index) {

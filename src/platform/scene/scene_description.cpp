@@ -72,6 +72,31 @@ Component* makeComponent(const ComponentSpec& spec, GameObject& object, const st
 
 }  // namespace
 
+std::string SceneDescription::placeOfObject(int object) const {
+    // A template's inner objects stand in the template's file: name the
+    // entry that brought them.
+    bool inTemplate = false;
+    while (object >= 0 && objects[static_cast<std::size_t>(object)].fromTemplate) {
+        object = objects[static_cast<std::size_t>(object)].parent;
+        inTemplate = true;
+    }
+    std::string place;
+    for (int at = object; at >= 0; at = objects[static_cast<std::size_t>(at)].parent) {
+        const ObjectSpec& spec = objects[static_cast<std::size_t>(at)];
+        place = (spec.parent < 0 ? "objects[" : "children[") + std::to_string(spec.slot) + "]" +
+                (place.empty() ? "" : "." + place);
+    }
+    return inTemplate ? place + ".template" : place;
+}
+
+std::string SceneDescription::placeOfComponent(int component) const {
+    const ComponentSpec& spec = components[static_cast<std::size_t>(component)];
+    const std::string object = placeOfObject(spec.object);
+    if (spec.slot < 0 || objects[static_cast<std::size_t>(spec.object)].fromTemplate)
+        return object.ends_with(".template") ? object : object + ".template";
+    return object + ".components[" + std::to_string(spec.slot) + "]";
+}
+
 std::vector<GameObject*> SceneDescription::instantiate(Scene& scene) const {
     World& world = World::current();
     std::vector<GameObject*> made;

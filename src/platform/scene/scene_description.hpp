@@ -61,6 +61,9 @@ struct EventSpec {
 struct ComponentSpec {
     const TypeInfo* type = nullptr;
     int object = -1;
+    // Its index in its object's "components" array in the file; -1 when a
+    // template brought it in.
+    int slot = -1;
     bool enabled = true;
     std::vector<FieldSpec> fields;  // in file order
     std::vector<EventSpec> events;
@@ -71,6 +74,10 @@ struct ObjectSpec {
     std::string tag = "Untagged";
     bool active = true;
     int parent = -1;  // an earlier object, or -1 at the root
+    // Its index in the file's "objects" array or its parent's "children".
+    int slot = -1;
+    // Brought in by a template below the template's root, so not in this file.
+    bool fromTemplate = false;
     Vector3 position{};
     Quaternion rotation = Quaternion::identity();
     Vector3 scale = Vector3::one();
@@ -87,6 +94,12 @@ public:
     // index. Call it inside a creation batch (World::beginBatch) so no
     // component runs before every reference is set.
     std::vector<GameObject*> instantiate(Scene& scene) const;
+
+    // Where an object or component stands in the file, as a JSON path:
+    // "objects[1].children[0].components[2]". What a template brought in is
+    // placed at the template's entry: "objects[3].template".
+    std::string placeOfObject(int object) const;
+    std::string placeOfComponent(int component) const;
 };
 
 }  // namespace arbook::engine

@@ -392,7 +392,7 @@ private:
     }
 
     // ---- objects
-    void readObject(const Json& j, int parent, int depth);
+    void readObject(const Json& j, int parent, int depth, int slot);
     int includeTemplate(const Json& value, int parent, int depth);
     int addObject(int parent) {
         out_->objects.emplace_back();
@@ -402,7 +402,7 @@ private:
     void readTransform(const Json& j, ObjectSpec& object);
     bool readFloats(const Json& j, std::size_t count, float* out, const std::string& what);
     void registerId(const Json& j, bool isComponent, int index);
-    void readComponent(const Json& j, int object);
+    void readComponent(const Json& j, int object, int slot);
     const TypeInfo* componentType(const std::string& name);
     void readFields(const Json& j, int component, const TypeInfo& type);
     void readEventList(const Json& j, int component, const FieldInfo& field);
@@ -473,7 +473,7 @@ std::shared_ptr<const SceneDescription> FileParser::parseObjects(std::string_vie
             problem("a template has exactly one root object, found " + std::to_string(objects->size()));
         for (std::size_t i = 0; i < objects->size() && !stopped_; ++i) {
             Step item(path_, i);
-            readObject((*objects)[i], -1, 1);
+            readObject((*objects)[i], -1, 1, static_cast<int>(i));
         }
     }
     if (!stopped_) resolveAll();
@@ -481,7 +481,7 @@ std::shared_ptr<const SceneDescription> FileParser::parseObjects(std::string_vie
     return out_;
 }
 
-void FileParser::readObject(const Json& j, int parent, int depth) {
+void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
     if (stopped_) return;
     if (!j.is_object()) {
         expected("an object", j);
@@ -501,6 +501,7 @@ void FileParser::readObject(const Json& j, int parent, int depth) {
         index = addObject(parent);
         out_->depth = std::max(out_->depth, depth);
     }
+    out_->objects[static_cast<std::size_t>(index)].slot = slot;
     const Json* components = nullptr;
     const Json* children = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -542,7 +543,7 @@ void FileParser::readObject(const Json& j, int parent, int depth) {
         else
             for (std::size_t i = 0; i < components->size() && !stopped_; ++i) {
                 Step item(path_, i);
-                readComponent((*components)[i], index);
+                readComponent((*components)[i], index, static_cast<int>(i));
             }
     }
     if (children) {
@@ -552,7 +553,7 @@ void FileParser::readObject(const Json& j, int parent, int depth) {
         else
             for (std::size_t i = 0; i < children->size() && !stopped_; ++i) {
                 Step item(path_, i);
-                readObject((*children)[i], index, depth + 1);
+                readObject((*children)[i], index, depth + 1, static_cast<int>(i));
             }
     }
 }
@@ -584,12 +585,15 @@ int FileParser::includeTemplate(const Json& value, int parent, int depth) {
         out_->objects.push_back(o);
         ObjectSpec& copy = out_->objects.back();
         copy.parent = o.parent < 0 ? parent : o.parent + objectBase;
+        // The template's root takes the entry's place in this file.
+        copy.fromTemplate = o.parent >= 0;
     }
     out_->components.reserve(out_->components.size() + d.components.size());
     for (const ComponentSpec& c : d.components) {
         out_->components.push_back(c);
         ComponentSpec& copy = out_->components.back();
         copy.object += objectBase;
+        copy.slot = -1;
         for (FieldSpec& f : copy.fields) offset(f.value, objectBase, componentBase);
         for (EventSpec& e : copy.events)
             for (WireSpec& w : e.wires) {
@@ -707,7 +711,7 @@ const TypeInfo* FileParser::componentType(const std::string& name) {
     return lookup.type;
 }
 
-void FileParser::readComponent(const Json& j, int object) {
+void FileParser::readComponent(const Json& j, int object, int slot) {
     if (!j.is_object()) {
         expected("a component ({\"type\": name, \"fields\": {...}})", j);
         return;
@@ -716,6 +720,7 @@ void FileParser::readComponent(const Json& j, int object) {
     const int index = static_cast<int>(out_->components.size());
     out_->components.emplace_back();
     out_->components.back().object = object;
+    out_->components.back().slot = slot;
     const TypeInfo* type = nullptr;
     if (auto typeName = j.find("type"); typeName == j.end()) {
         problem("a component needs a \"type\"");

@@ -34,7 +34,8 @@ TEST(PageChecksTest, EveryPageNeedsItsLessonSceneWithARootOfItsName) {
               (std::vector<std::string>{
                   "scenes/PageA.json: objects: the lesson of page \"PageA\" needs a root object named \"PageA\" for "
                   "the page's loss to take away",
-                  "scenes/Topic.json: TargetB: page \"PageB\" has no lesson scene of that name in the build list"}));
+                  "scenes/Topic.json: objects[1].components[0].fields.TrackableName: page \"PageB\" has no lesson "
+                  "scene of that name in the build list"}));
 
     folder.write("scenes/PageA.json", R"({"objects": [{"id": "r", "name": "PageA", "components": []}]})");
     folder.write("build.json", R"({"scenes": [{"name": "Topic", "path": "scenes/Topic.json"},

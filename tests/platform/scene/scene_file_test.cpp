@@ -49,6 +49,29 @@ protected:
     engine::AssetDatabase& assets = world.service<engine::AssetDatabase>();
 };
 
+TEST_F(SceneFileTest, ObjectsAndComponentsKnowTheirPlaceInTheFile) {
+    folder.write("templates/T.json", R"({"objects": [{"name": "T", "components": [{"type": "ProbeHolder"}],
+        "children": [{"name": "Inner", "components": [{"type": "ProbeHolder"}]}]}]})");
+    auto description = read(R"({"objects": [
+      {"name": "A"},
+      {"name": "B", "components": [{"type": "ProbeHolder"}, {"type": "ProbeHolder"}], "children": [
+        {"name": "C"},
+        {"template": "templates/T.json", "components": [{"type": "ProbeHolder"}]}]}]})");
+    ASSERT_TRUE(description);
+    ASSERT_EQ(description->objects.size(), 5u);
+    ASSERT_EQ(description->components.size(), 5u);
+    // What the template brought in is placed at its entry; what the entry
+    // adds has its own place.
+    const std::vector<std::string> objects = {"objects[0]", "objects[1]", "objects[1].children[0]",
+                                              "objects[1].children[1]", "objects[1].children[1].template"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(description->placeOfObject(i), objects[static_cast<std::size_t>(i)]) << i;
+    const std::vector<std::string> components = {"objects[1].components[0]", "objects[1].components[1]",
+                                                 "objects[1].children[1].template", "objects[1].children[1].template",
+                                                 "objects[1].children[1].components[0]"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(description->placeOfComponent(i), components[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST_F(SceneFileTest, EveryValueKindReachesTheMadeComponents) {
     folder.write("data/Book.asset", R"({"type": "ProbeData", "fields": {"title": "Magnets", "pages": 12}})");
     std::vector<ContentProblem> problems;
