@@ -67,19 +67,5 @@ gravity = {"objects": [obj("lesson_root", "GravityView", [], [
         tag="MainCamera", transform=at([0, 1, -5])), overlay()])]}
 
 scenes = {"Gallery": gallery, "GravityView": gravity}
-for page, scene in scenes.items():
-    json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
-
 # The pages, added to the page database (what is there is kept).
-db_path = f"{C}/ar/book.pages"
-pages = json.load(open(db_path)) if os.path.exists(db_path) else {"targets": []}
-known = {t["name"] for t in pages["targets"]}
-for page, c in {"Gallery": (150, 120, 200), "GravityView": (120, 200, 180)}.items():
-    png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
-    if page not in known: pages["targets"].append({"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21})
-json.dump(pages, open(db_path, "w"), indent=1)
-build = json.load(open(f"{C}/build.json"))
-names = [s["name"] for s in build["scenes"]]
-for page in scenes:
-    if page not in names: build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
-json.dump(build, open(f"{C}/build.json", "w"), indent=1)
+write_lessons(scenes, {"Gallery": (150, 120, 200), "GravityView": (120, 200, 180)})

@@ -158,19 +158,6 @@ scenes["WaterDam"] = lesson("WaterDam", [model("dam_model", "DamModel", "water_d
     [call("dam", "StartAnimate")],
     extra_buttons=[obj("close_btn", "CloseButton", [rt([-160, 380], [160, 160], [1, 0], [1, 0]), image("close_image", "images/button.png"), button("close_button", [call("dam", "Close")])]),
                    obj("voice_off_btn", "StopVoiceButton", [rt([-160, 560], [160, 160], [1, 0], [1, 0]), image("voice_off_image", "images/button.png"), button("voice_off_button", [call("dam", "StopVoice"), call("dam_voice", "play")])])])
-for page, scene in scenes.items():
-    json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
-
 # New pages on the topics' AR scenes and in the page database.
-pages = json.load(open(f"{C}/ar/book.pages")) if os.path.exists(f"{C}/ar/book.pages") else {"targets": []}
-known = {t["name"] for t in pages["targets"]}
 colours = {"CellDivision": (120, 200, 120), "Fertilisation": (240, 180, 200), "Butterfly": (250, 200, 60), "Volcano": (200, 80, 30), "WaterDam": (60, 90, 200)}
-for page, c in colours.items():
-    png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
-    if page not in known: pages["targets"].append({"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21})
-json.dump(pages, open(f"{C}/ar/book.pages", "w"), indent=1)
-build = json.load(open(f"{C}/build.json"))
-names = [s["name"] for s in build["scenes"]]
-for page in scenes:
-    if page not in names: build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
-json.dump(build, open(f"{C}/build.json", "w"), indent=1)
+write_lessons(scenes, colours)

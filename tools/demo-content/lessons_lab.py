@@ -103,20 +103,7 @@ scenes["Encryption"] = lesson("Encryption", [
     obj("bundles", "Bundles", [comp("bundles_example", "BuildAssetBundlesExample", explosion={"RuntimeKey": "templates/Explosion.json"})]),
 ])
 
-for page, scene in scenes.items():
-    json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
-
 # Pages in the page database, scenes in the build list; entries already there stay.
-pages = json.load(open(f"{C}/ar/book.pages")) if os.path.exists(f"{C}/ar/book.pages") else {"targets": []}
-known = {t["name"] for t in pages["targets"]}
 colours = {"LineFan": (100, 220, 100), "Helix": (80, 160, 240), "GeneratedTexture": (220, 60, 60), "PresetCopy": (170, 120, 220),
            "GpsPhone": (60, 200, 160), "Character": (230, 170, 60), "Encryption": (90, 90, 110)}
-for page, c in colours.items():
-    png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
-    if page not in known: pages["targets"].append({"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21})
-json.dump(pages, open(f"{C}/ar/book.pages", "w"), indent=1)
-build = json.load(open(f"{C}/build.json"))
-names = [s["name"] for s in build["scenes"]]
-for page in scenes:
-    if page not in names: build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
-json.dump(build, open(f"{C}/build.json", "w"), indent=1)
+write_lessons(scenes, colours)

@@ -105,20 +105,7 @@ scenes["Dissolve"] = lesson("Dissolve", [mesh("dissolving", "DissolvingModel", "
 scenes["Conveyor"] = lesson("Conveyor", [mesh("belt", "Belt", "materials/conveyor.mat", [comp("belt_scroll", "RotateTextureOffset", scrollSpeed=0.25)])])
 scenes["FlipBook"] = lesson("FlipBook", [mesh("flip_screen", "FlipScreen", "materials/flipbook.mat",
                                               [comp("flip_c", "animatedTexture", frames=[{"asset": f"images/flip_{k}.png"} for k in range(8)])])])
-for page, scene in scenes.items():
-    json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
-
 # Their pages in the page database and their scenes in the build list.
-pages = json.load(open(f"{C}/ar/book.pages")) if os.path.exists(f"{C}/ar/book.pages") else {"targets": []}
-known = {t["name"] for t in pages["targets"]}
 colours = {"Skeleton": (235, 235, 220), "DraggablePicture": (230, 200, 120), "MoonPhases": (60, 60, 110), "EarthDayNight": (30, 90, 160),
            "Eruption": (180, 60, 20), "Dissolve": (60, 200, 150), "Conveyor": (110, 110, 110), "FlipBook": (200, 120, 220)}
-for page, c in colours.items():
-    png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
-    if page not in known: pages["targets"].append({"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21})
-json.dump(pages, open(f"{C}/ar/book.pages", "w"), indent=1)
-build = json.load(open(f"{C}/build.json"))
-names = [s["name"] for s in build["scenes"]]
-for page in scenes:
-    if page not in names: build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
-json.dump(build, open(f"{C}/build.json", "w"), indent=1)
+write_lessons(scenes, colours)

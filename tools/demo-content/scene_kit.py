@@ -1,6 +1,7 @@
 """What every demo-content script shares: where the content folder is, small
 pictures and tones, and the scene-file pieces (objects, UI rectangles,
 components, wiring) in the form docs/content-format.md describes."""
+import json
 import math
 import os
 import struct
@@ -70,3 +71,23 @@ def source(id_, clip_path=None, **f):
 
 
 def animator(id_, ctrl): return {"id": id_, "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": f"anim/{ctrl}.controller"}}}
+
+
+def write_lessons(scenes, page_colours):
+    """Writes the lesson scenes (page name -> scene), adds their pages to the
+    page database, each with a page picture of one colour, and their scenes to
+    the build list. Entries already there stay."""
+    for page, scene in scenes.items():
+        json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
+    db_path = f"{C}/ar/book.pages"
+    pages = json.load(open(db_path)) if os.path.exists(db_path) else {"targets": []}
+    known = {t["name"] for t in pages["targets"]}
+    for page, c in page_colours.items():
+        png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
+        if page not in known: pages["targets"].append({"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21})
+    json.dump(pages, open(db_path, "w"), indent=1)
+    build = json.load(open(f"{C}/build.json"))
+    names = [s["name"] for s in build["scenes"]]
+    for page in scenes:
+        if page not in names: build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
+    json.dump(build, open(f"{C}/build.json", "w"), indent=1)
