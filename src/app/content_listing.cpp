@@ -3,9 +3,8 @@
 #include <charconv>
 #include <vector>
 
-#include "app/engine_host.hpp"
+#include "app/content_reading.hpp"
 #include "app/run_command.hpp"
-#include "app/transcript.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
@@ -52,14 +51,9 @@ void printObject(const engine::SceneDescription& scene, int index, int depth, st
 }  // namespace
 
 int listScenes(const std::filesystem::path& content, std::ostream& out, std::ostream& err) {
-    if (auto problem = contentFolderProblem(content)) {
-        err << "arbook: " << *problem << "\n";
-        return exitError;
-    }
-    Transcript transcript(&err, nullptr);
-    EngineHost host;
-    engine::AssetDatabase& assets = host.world().service<engine::AssetDatabase>();
-    assets.setContentRoot(content);
+    if (!usableContentFolder(content, err)) return exitError;
+    ContentReadingHost reading(content, err);
+    engine::AssetDatabase& assets = reading.assets();
     const std::optional<engine::BuildList> list = readBuildList(assets, err);
     if (!list) return exitError;
     int index = 0;
@@ -71,14 +65,9 @@ int listScenes(const std::filesystem::path& content, std::ostream& out, std::ost
 
 int printSceneTree(const std::filesystem::path& content, const std::string& scene, std::ostream& out,
                    std::ostream& err) {
-    if (auto problem = contentFolderProblem(content)) {
-        err << "arbook: " << *problem << "\n";
-        return exitError;
-    }
-    Transcript transcript(&err, nullptr);
-    EngineHost host;
-    engine::AssetDatabase& assets = host.world().service<engine::AssetDatabase>();
-    assets.setContentRoot(content);
+    if (!usableContentFolder(content, err)) return exitError;
+    ContentReadingHost reading(content, err);
+    engine::AssetDatabase& assets = reading.assets();
     const std::optional<engine::BuildList> list = readBuildList(assets, err);
     if (!list) return exitError;
     const engine::BuildEntry* entry = findEntry(*list, scene);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/content_reading.hpp"
 #include "app/engine_host.hpp"
 #include "app/run_summary.hpp"
 #include "app/session_runner.hpp"
@@ -46,11 +47,14 @@ std::optional<std::string> contentFolderProblem(const fs::path& content) {
     return std::nullopt;
 }
 
+bool usableContentFolder(const fs::path& content, std::ostream& err) {
+    const std::optional<std::string> problem = contentFolderProblem(content);
+    if (problem) err << "arbook: " << *problem << "\n";
+    return !problem;
+}
+
 int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-    if (auto problem = contentFolderProblem(options.content)) {
-        err << "arbook: " << *problem << "\n";
-        return exitError;
-    }
+    if (!usableContentFolder(options.content, err)) return exitError;
 
     // The whole script is checked before anything plays.
     std::optional<SessionScript> script;
@@ -127,16 +131,9 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
 }
 
 int checkContentFolder(const fs::path& content, std::ostream& out, std::ostream& err) {
-    if (auto problem = contentFolderProblem(content)) {
-        err << "arbook: " << *problem << "\n";
-        return exitError;
-    }
-    // Loaders write their diagnostics to the log; here they belong with the
-    // problems.
-    Transcript transcript(&err, nullptr);
-    EngineHost host;
-    engine::AssetDatabase& assets = host.world().service<engine::AssetDatabase>();
-    assets.setContentRoot(content);
+    if (!usableContentFolder(content, err)) return exitError;
+    ContentReadingHost reading(content, err);
+    engine::AssetDatabase& assets = reading.assets();
 
     const engine::ContentReport report = engine::checkContentFolder(assets);
     const std::vector<engine::ContentProblem>& problems = report.problems;

@@ -23,11 +23,6 @@ using json_messages::describe;
 using json_messages::inQuotes;
 using json_messages::parseReason;
 
-// The place of a parse error, with its byte as well.
-std::string position(std::string_view text, std::size_t bytesRead) {
-    const std::size_t byte = text.empty() ? 1 : std::min(std::max<std::size_t>(bytesRead, 1), text.size());
-    return json_messages::position(text, bytesRead) + " (byte " + std::to_string(byte) + ")";
-}
 
 class Reader {
 public:
@@ -38,7 +33,7 @@ public:
         try {
             doc = Json::parse(text.begin(), text.end());
         } catch (const Json::parse_error& e) {
-            problem(position(text, e.byte), "malformed JSON: " + parseReason(e.what()));
+            problem(json_messages::positionWithByte(text, e.byte), "malformed JSON: " + parseReason(e.what()));
             return {};
         } catch (const Json::exception& e) {
             problem("", "malformed JSON: " + parseReason(e.what()));

@@ -36,11 +36,18 @@ inline std::string position(std::string_view text, std::size_t bytesRead) {
     return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
 }
 
+// The same, with the byte as well: "line L, column C (byte B)".
+inline std::string positionWithByte(std::string_view text, std::size_t bytesRead) {
+    const std::size_t byte = text.empty() ? 1 : std::min(std::max<std::size_t>(bytesRead, 1), text.size());
+    return position(text, bytesRead) + " (byte " + std::to_string(byte) + ")";
+}
+
 // The parser's words without its own prefix and position.
 inline std::string parseReason(std::string_view what) {
     if (auto column = what.find("column "); column != std::string_view::npos)
         if (auto colon = what.find(": ", column); colon != std::string_view::npos)
             return std::string(what.substr(colon + 2));
+    if (auto bracket = what.find("] "); bracket != std::string_view::npos) return std::string(what.substr(bracket + 2));
     return std::string(what);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/data_asset.hpp"
 #include "platform/scene/field_shape.hpp"
+#include "platform/scene/json_messages.hpp"
 #include "platform/scene/template_copy.hpp"
 
 namespace arbook::engine {
@@ -210,27 +211,7 @@ private:
     JsonPath& path_;
 };
 
-// Where a parse error stopped, from the count of bytes read.
-std::string position(std::string_view text, std::size_t bytesRead) {
-    std::size_t at = text.empty() ? 0 : std::min(std::max<std::size_t>(bytesRead, 1), text.size()) - 1;
-    std::size_t line = 1, lineStart = 0;
-    for (std::size_t i = 0; i < at; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + " (byte " +
-           std::to_string(at + 1) + ")";
-}
-
-// The parser's own words, without its prefix and position.
-std::string parseReason(const char* what) {
-    std::string_view text(what);
-    if (auto column = text.find("column "); column != std::string_view::npos)
-        if (auto colon = text.find(": ", column); colon != std::string_view::npos) return std::string(text.substr(colon + 2));
-    if (auto bracket = text.find("] "); bracket != std::string_view::npos) return std::string(text.substr(bracket + 2));
-    return std::string(text);
-}
+using json_messages::parseReason;
 
 struct IdEntry {
     bool isComponent = false;
@@ -384,7 +365,7 @@ private:
         try {
             return Json::parse(text.begin(), text.end());
         } catch (const Json::parse_error& e) {
-            problemAt(position(text, e.byte), "malformed JSON: " + parseReason(e.what()));
+            problemAt(json_messages::positionWithByte(text, e.byte), "malformed JSON: " + parseReason(e.what()));
         } catch (const Json::exception& e) {
             problemAt("", "malformed JSON: " + parseReason(e.what()));
         }
@@ -1446,7 +1427,7 @@ std::optional<BuildList> ContentReader::readBuildList() {
     try {
         doc = Json::parse(text->begin(), text->end());
     } catch (const Json::parse_error& e) {
-        problemAt(position(*text, e.byte), "malformed JSON: " + parseReason(e.what()));
+        problemAt(json_messages::positionWithByte(*text, e.byte), "malformed JSON: " + parseReason(e.what()));
         return std::nullopt;
     } catch (const Json::exception& e) {
         problemAt("", "malformed JSON: " + parseReason(e.what()));

@@ -2,12 +2,9 @@
 // name what the camera sees, and names the open scenes lack are refused.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "app/engine_host.hpp"
-#include "app/session_runner.hpp"
-#include "app/session_script.hpp"
+#include "app/play_session.hpp"
 #include "platform/ar/image_target.hpp"
 #include "platform/ar/trackable_event_handler.hpp"
 #include "platform/ar/virtual_button.hpp"
@@ -36,15 +33,7 @@ public:
         later.setActive(false);
     }
 
-    std::string run(const std::string& text) {
-        auto parsed = runner::parseSessionScript(text, "ar.session");
-        EXPECT_TRUE(parsed.errors.empty());
-        std::ostringstream failures;
-        runner::SessionRunner session(host, {}, failures);
-        session.run(parsed.script);
-        outcome = session.outcome();
-        return failures.str();
-    }
+    std::string run(const std::string& text) { return runner::test::playSession(host, text, "ar.session", outcome); }
 
     runner::EngineHost host;
     engine::ImageTargetBehaviour* target = nullptr;

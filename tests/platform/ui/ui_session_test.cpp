@@ -2,12 +2,9 @@
 // taps an element's centre, and the pointer commands drive the event system.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "app/engine_host.hpp"
-#include "app/session_runner.hpp"
-#include "app/session_script.hpp"
+#include "app/play_session.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/ui/button.hpp"
@@ -46,15 +43,7 @@ public:
     }
 
     // Runs the script; returns what the runner wrote about failures.
-    std::string run(const std::string& text) {
-        auto parsed = runner::parseSessionScript(text, "ui.session");
-        EXPECT_TRUE(parsed.errors.empty());
-        std::ostringstream failures;
-        runner::SessionRunner session(host, {}, failures);
-        session.run(parsed.script);
-        outcome = session.outcome();
-        return failures.str();
-    }
+    std::string run(const std::string& text) { return runner::test::playSession(host, text, "ui.session", outcome); }
 
     runner::EngineHost host;
     engine::Canvas* canvas = nullptr;
