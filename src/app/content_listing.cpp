@@ -32,12 +32,12 @@ const engine::BuildEntry* findEntry(const engine::BuildList& list, const std::st
 }
 
 void printObject(const engine::SceneDescription& scene, int index, int depth, std::ostream& out) {
-    const engine::ObjectSpec& object = scene.objects[static_cast<std::size_t>(index)];
+    const engine::ObjectDesc& object = scene.objects[static_cast<std::size_t>(index)];
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << object.name;
     if (object.tag != "Untagged") out << " [tag " << object.tag << "]";
     if (!object.active) out << " (inactive)";
     std::string components;
-    for (const engine::ComponentSpec& component : scene.components) {
+    for (const engine::ComponentDesc& component : scene.components) {
         if (component.object != index) continue;
         components += (components.empty() ? "" : ", ") + component.type->simpleName();
         if (!component.enabled) components += " (disabled)";

@@ -14,28 +14,28 @@
 namespace arbook {
 namespace {
 
-using engine::ValueSpec;
+using engine::ValueDesc;
 
 // The books in the order the scenes first name them, each once.
 using TopicMenus = std::vector<std::shared_ptr<const TopicMenuData>>;
 
-void collectTopicMenus(const ValueSpec& value, TopicMenus& menus) {
-    if (value.kind == ValueSpec::Kind::Asset) {
+void collectTopicMenus(const ValueDesc& value, TopicMenus& menus) {
+    if (value.kind == ValueDesc::Kind::Asset) {
         auto menu = std::dynamic_pointer_cast<const TopicMenuData>(value.asset);
         if (menu && std::find(menus.begin(), menus.end(), menu) == menus.end()) menus.push_back(menu);
         return;
     }
-    for (const ValueSpec& item : value.items) collectTopicMenus(item, menus);
+    for (const ValueDesc& item : value.items) collectTopicMenus(item, menus);
 }
 
 void checkTopicScenes(const engine::ContentCheckContext& context, std::vector<engine::ContentProblem>& problems) {
     TopicMenus menus;
     for (const engine::CheckedScene& checked : context.scenes) {
         if (!checked.description) continue;
-        for (const engine::ComponentSpec& component : checked.description->components) {
-            for (const engine::FieldSpec& field : component.fields) collectTopicMenus(field.value, menus);
-            for (const engine::EventSpec& event : component.events)
-                for (const engine::WireSpec& wire : event.wires)
+        for (const engine::ComponentDesc& component : checked.description->components) {
+            for (const engine::FieldDesc& field : component.fields) collectTopicMenus(field.value, menus);
+            for (const engine::EventDesc& event : component.events)
+                for (const engine::WireDesc& wire : event.wires)
                     if (wire.argument) collectTopicMenus(*wire.argument, menus);
         }
     }

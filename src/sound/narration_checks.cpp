@@ -17,10 +17,10 @@ struct Language {
 };
 constexpr Language languages[] = {{"ar", "Arabic"}, {"en", "English"}, {"fr", "French"}};
 
-bool isSet(const engine::ComponentSpec& component, const char* field) {
-    for (const engine::FieldSpec& spec : component.fields)
-        if (spec.field && spec.field->name == field)
-            return spec.value.kind == engine::ValueSpec::Kind::Asset && spec.value.asset;
+bool isSet(const engine::ComponentDesc& component, const char* field) {
+    for (const engine::FieldDesc& desc : component.fields)
+        if (desc.field && desc.field->name == field)
+            return desc.value.kind == engine::ValueDesc::Kind::Asset && desc.value.asset;
     return false;
 }
 
@@ -29,7 +29,7 @@ void checkNarration(const engine::ContentCheckContext& context, std::vector<engi
         if (!checked.description) continue;
         const engine::SceneDescription& scene = *checked.description;
         for (std::size_t c = 0; c < scene.components.size(); ++c) {
-            const engine::ComponentSpec& component = scene.components[c];
+            const engine::ComponentDesc& component = scene.components[c];
             if (!component.type || component.type->simpleName() != "SoundManager") continue;
             const std::string place = scene.placeOfComponent(static_cast<int>(c)) + ".fields.";
             for (const Language& language : languages)

@@ -12,7 +12,7 @@ namespace arbook::engine {
 namespace {
 
 bool hasRoot(const SceneDescription& scene, const std::string& name) {
-    for (const ObjectSpec& object : scene.objects)
+    for (const ObjectDesc& object : scene.objects)
         if (object.parent < 0 && object.name == name) return true;
     return false;
 }
@@ -23,11 +23,11 @@ void checkPageTargets(const ContentCheckContext& context, std::vector<ContentPro
         if (!checked.description) continue;
         const SceneDescription& scene = *checked.description;
         for (std::size_t c = 0; c < scene.components.size(); ++c) {
-            const ComponentSpec& component = scene.components[c];
+            const ComponentDesc& component = scene.components[c];
             if (!component.type || component.type->simpleName() != "ImageTargetBehaviour") continue;
-            for (const FieldSpec& field : component.fields) {
+            for (const FieldDesc& field : component.fields) {
                 if (!field.field || field.field->name != "TrackableName") continue;
-                if (field.value.kind != ValueSpec::Kind::Plain || field.value.plain.kind() != ValueKind::String) continue;
+                if (field.value.kind != ValueDesc::Kind::Plain || field.value.plain.kind() != ValueKind::String) continue;
                 const std::string& page = field.value.plain.asString();
                 const std::string place = scene.placeOfComponent(static_cast<int>(c)) + ".fields.TrackableName";
                 if (!reported.insert(page).second) continue;

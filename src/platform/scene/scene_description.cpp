@@ -18,54 +18,54 @@ struct Resolver {
     const std::vector<Component*>& components;
     GameObject* owner = nullptr;
 
-    Value operator()(const ValueSpec& spec) const {
-        switch (spec.kind) {
-            case ValueSpec::Kind::Plain: return spec.plain;
-            case ValueSpec::Kind::Object: return Value::object(objects[spec.index]->handle(), spec.typeName);
-            case ValueSpec::Kind::Transform:
-                return Value::object(objects[spec.index]->transform().handle(), spec.typeName);
-            case ValueSpec::Kind::Component: {
-                Component* c = components[spec.index];
-                return Value::object(c ? c->handle() : ObjectHandle(), spec.typeName);
+    Value operator()(const ValueDesc& desc) const {
+        switch (desc.kind) {
+            case ValueDesc::Kind::Plain: return desc.plain;
+            case ValueDesc::Kind::Object: return Value::object(objects[desc.index]->handle(), desc.typeName);
+            case ValueDesc::Kind::Transform:
+                return Value::object(objects[desc.index]->transform().handle(), desc.typeName);
+            case ValueDesc::Kind::Component: {
+                Component* c = components[desc.index];
+                return Value::object(c ? c->handle() : ObjectHandle(), desc.typeName);
             }
-            case ValueSpec::Kind::Asset:
-                if (owner) owner->retain(spec.asset);
-                return Value::object(spec.asset->handle(), spec.typeName);
-            case ValueSpec::Kind::List: {
+            case ValueDesc::Kind::Asset:
+                if (owner) owner->retain(desc.asset);
+                return Value::object(desc.asset->handle(), desc.typeName);
+            case ValueDesc::Kind::List: {
                 Value::List items;
-                items.reserve(spec.items.size());
-                for (const ValueSpec& item : spec.items) items.push_back((*this)(item));
+                items.reserve(desc.items.size());
+                for (const ValueDesc& item : desc.items) items.push_back((*this)(item));
                 return Value(std::move(items));
             }
-            case ValueSpec::Kind::Record: {
+            case ValueDesc::Kind::Record: {
                 std::vector<Value::Field> fields;
-                fields.reserve(spec.items.size());
-                for (std::size_t i = 0; i < spec.items.size(); ++i)
-                    fields.push_back({spec.names[i], (*this)(spec.items[i])});
-                return Value::record(spec.typeName, std::move(fields));
+                fields.reserve(desc.items.size());
+                for (std::size_t i = 0; i < desc.items.size(); ++i)
+                    fields.push_back({desc.names[i], (*this)(desc.items[i])});
+                return Value::record(desc.typeName, std::move(fields));
             }
-            case ValueSpec::Kind::Pending: break;
+            case ValueDesc::Kind::Pending: break;
         }
         return Value();
     }
 };
 
-Component* makeComponent(const ComponentSpec& spec, GameObject& object, const std::string& file) {
+Component* makeComponent(const ComponentDesc& desc, GameObject& object, const std::string& file) {
     std::unique_ptr<Object> made;
     try {
-        made = spec.type->create();
+        made = desc.type->create();
     } catch (const std::exception& e) {
-        Log::error(file + ": " + object.path() + ": making " + spec.type->simpleName() + " failed: " + e.what());
+        Log::error(file + ": " + object.path() + ": making " + desc.type->simpleName() + " failed: " + e.what());
         return nullptr;
     }
     auto* component = dynamic_cast<Component*>(made.get());
     if (!component) {
-        Log::error(file + ": " + object.path() + ": " + spec.type->simpleName() + " cannot be made");
+        Log::error(file + ": " + object.path() + ": " + desc.type->simpleName() + " cannot be made");
         return nullptr;
     }
     made.release();
     object.attach(std::unique_ptr<Component>(component));
-    if (!spec.enabled)
+    if (!desc.enabled)
         if (auto* behaviour = dynamic_cast<Behaviour*>(component)) behaviour->setEnabled(false);
     return component;
 }
@@ -82,52 +82,52 @@ std::string SceneDescription::placeOfObject(int object) const {
     }
     std::string place;
     for (int at = object; at >= 0; at = objects[static_cast<std::size_t>(at)].parent) {
-        const ObjectSpec& spec = objects[static_cast<std::size_t>(at)];
-        place = (spec.parent < 0 ? "objects[" : "children[") + std::to_string(spec.slot) + "]" +
+        const ObjectDesc& desc = objects[static_cast<std::size_t>(at)];
+        place = (desc.parent < 0 ? "objects[" : "children[") + std::to_string(desc.slot) + "]" +
                 (place.empty() ? "" : "." + place);
     }
     return inTemplate ? place + ".template" : place;
 }
 
 std::string SceneDescription::placeOfComponent(int component) const {
-    const ComponentSpec& spec = components[static_cast<std::size_t>(component)];
-    const std::string object = placeOfObject(spec.object);
-    if (spec.slot < 0 || objects[static_cast<std::size_t>(spec.object)].fromTemplate)
+    const ComponentDesc& desc = components[static_cast<std::size_t>(component)];
+    const std::string object = placeOfObject(desc.object);
+    if (desc.slot < 0 || objects[static_cast<std::size_t>(desc.object)].fromTemplate)
         return object.ends_with(".template") ? object : object + ".template";
-    return object + ".components[" + std::to_string(spec.slot) + "]";
+    return object + ".components[" + std::to_string(desc.slot) + "]";
 }
 
 std::vector<GameObject*> SceneDescription::instantiate(Scene& scene) const {
     World& world = World::current();
     std::vector<GameObject*> made;
     made.reserve(objects.size());
-    for (const ObjectSpec& spec : objects) {
-        GameObject& object = world.createObject(spec.name, &scene);
-        if (spec.tag != "Untagged") object.setTag(spec.tag);
+    for (const ObjectDesc& desc : objects) {
+        GameObject& object = world.createObject(desc.name, &scene);
+        if (desc.tag != "Untagged") object.setTag(desc.tag);
         Transform& transform = object.transform();
-        transform.setLocalPosition(spec.position);
-        transform.setLocalRotation(spec.rotation);
-        transform.setLocalScale(spec.scale);
-        if (!spec.active) object.setActive(false);
+        transform.setLocalPosition(desc.position);
+        transform.setLocalRotation(desc.rotation);
+        transform.setLocalScale(desc.scale);
+        if (!desc.active) object.setActive(false);
         // Parenting right away keeps the scene's root list short.
-        if (spec.parent >= 0) transform.setParent(&made[static_cast<std::size_t>(spec.parent)]->transform(), false);
+        if (desc.parent >= 0) transform.setParent(&made[static_cast<std::size_t>(desc.parent)]->transform(), false);
         made.push_back(&object);
     }
 
     std::vector<Component*> madeComponents;
     madeComponents.reserve(components.size());
-    for (const ComponentSpec& spec : components)
-        madeComponents.push_back(makeComponent(spec, *made[static_cast<std::size_t>(spec.object)], file));
+    for (const ComponentDesc& desc : components)
+        madeComponents.push_back(makeComponent(desc, *made[static_cast<std::size_t>(desc.object)], file));
 
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* component = madeComponents[i];
         if (!component) continue;
-        const ComponentSpec& spec = components[i];
+        const ComponentDesc& desc = components[i];
         GameObject& owner = component->gameObject();
         Resolver resolve{made, madeComponents, &owner};
-        for (const FieldSpec& field : spec.fields) {
+        for (const FieldDesc& field : desc.fields) {
             try {
-                if (field.value.kind == ValueSpec::Kind::Plain)
+                if (field.value.kind == ValueDesc::Kind::Plain)
                     field.field->set(component, field.value.plain);
                 else
                     field.field->set(component, resolve(field.value));
@@ -135,11 +135,11 @@ std::vector<GameObject*> SceneDescription::instantiate(Scene& scene) const {
                 Log::error(file + ": " + owner.path() + ": " + e.what());
             }
         }
-        for (const EventSpec& event : spec.events) {
+        for (const EventDesc& event : desc.events) {
             EventListBase* list = event.field->eventList(component);
             if (!list) continue;
-            list->setLabel(spec.type->simpleName() + "." + event.field->name);
-            for (const WireSpec& wire : event.wires) {
+            list->setLabel(desc.type->simpleName() + "." + event.field->name);
+            for (const WireDesc& wire : event.wires) {
                 ObjectHandle target;
                 if (wire.targetIsComponent) {
                     if (Component* c = madeComponents[static_cast<std::size_t>(wire.target)]) target = c->handle();

@@ -21,7 +21,7 @@ class GameObject;
 class Scene;
 class TypeInfo;
 
-struct ValueSpec {
+struct ValueDesc {
     enum class Kind : std::uint8_t {
         Plain,      // `plain` as it is
         Object,     // the object at `index`
@@ -37,39 +37,39 @@ struct ValueSpec {
     Value plain;
     std::shared_ptr<Asset> asset;
     std::string typeName;  // a reference's declared type, a record's type
-    std::vector<ValueSpec> items;
+    std::vector<ValueDesc> items;
     std::vector<std::string> names;
 };
 
-struct FieldSpec {
+struct FieldDesc {
     const FieldInfo* field = nullptr;
-    ValueSpec value;
+    ValueDesc value;
 };
 
-struct WireSpec {
+struct WireDesc {
     int target = -1;
     bool targetIsComponent = false;
     std::string method;
-    std::optional<ValueSpec> argument;
+    std::optional<ValueDesc> argument;
 };
 
-struct EventSpec {
+struct EventDesc {
     const FieldInfo* field = nullptr;
-    std::vector<WireSpec> wires;
+    std::vector<WireDesc> wires;
 };
 
-struct ComponentSpec {
+struct ComponentDesc {
     const TypeInfo* type = nullptr;
     int object = -1;
     // Its index in its object's "components" array in the file; -1 when a
     // template brought it in.
     int slot = -1;
     bool enabled = true;
-    std::vector<FieldSpec> fields;  // in file order
-    std::vector<EventSpec> events;
+    std::vector<FieldDesc> fields;  // in file order
+    std::vector<EventDesc> events;
 };
 
-struct ObjectSpec {
+struct ObjectDesc {
     std::string name = "GameObject";
     std::string tag = "Untagged";
     bool active = true;
@@ -86,8 +86,8 @@ struct ObjectSpec {
 class SceneDescription {
 public:
     std::string file;                     // content-relative, for messages
-    std::vector<ObjectSpec> objects;      // parents before their children
-    std::vector<ComponentSpec> components;
+    std::vector<ObjectDesc> objects;      // parents before their children
+    std::vector<ComponentDesc> components;
     int depth = 0;                        // deepest nesting, roots at 1
 
     // Makes every object into `scene`, roots at its root, and returns them by

@@ -238,8 +238,8 @@ GameObject& instantiate(const Template& original, std::optional<Vector3> positio
     auto made = description.instantiate(sceneFor(world, parent));
     GameObject& root = *made.front();
     root.setName(root.name() + "(Clone)");
-    const ObjectSpec& spec = description.objects.front();
-    const Pose pose{spec.position, spec.rotation, spec.scale, spec.position, spec.rotation, spec.scale};
+    const ObjectDesc& desc = description.objects.front();
+    const Pose pose{desc.position, desc.rotation, desc.scale, desc.position, desc.rotation, desc.scale};
     place(root, pose, position, rotation, parent, worldPositionStays);
     return root;
 }

@@ -1,0 +1,111 @@
+#include "platform/scene/scene_file_parser.hpp"
+
+namespace arbook::engine::scene_file {
+
+Value dataValue(const ValueDesc& desc, DataAsset& owner) {
+    switch (desc.kind) {
+        case ValueDesc::Kind::Asset:
+            owner.retain(desc.asset);
+            return Value::object(desc.asset->handle(), desc.typeName);
+        case ValueDesc::Kind::List: {
+            Value::List items;
+            for (const ValueDesc& item : desc.items) items.push_back(dataValue(item, owner));
+            return Value(std::move(items));
+        }
+        case ValueDesc::Kind::Record: {
+            std::vector<Value::Field> fields;
+            for (std::size_t i = 0; i < desc.items.size(); ++i)
+                fields.push_back({desc.names[i], dataValue(desc.items[i], owner)});
+            return Value::record(desc.typeName, std::move(fields));
+        }
+        default:
+            return desc.plain;
+    }
+}
+
+std::shared_ptr<DataAsset> FileParser::parseDataAsset(std::string_view text) {
+    auto doc = parseJson(text);
+    if (!doc) return nullptr;
+    if (!doc->is_object()) {
+        expected("a data asset ({\"type\": name, \"fields\": {...}})", *doc);
+        return nullptr;
+    }
+    auto& registry = TypeRegistry::instance();
+    const TypeInfo* dataAssetType = registry.find<DataAsset>();
+    const TypeInfo* type = nullptr;
+    if (auto typeName = doc->find("type"); typeName == doc->end()) {
+        problem("a data asset needs a \"type\"");
+    } else {
+        Step step(path_, "type");
+        if (!typeName->is_string()) {
+            expected("a data asset type name (a string)", *typeName);
+        } else {
+            const std::string& name = typeName->get_ref<const std::string&>();
+            const TypeInfo* found = registry.findByName(name);
+            if (!found)
+                problem("unknown data asset type " + inQuotes(name) +
+                        suggestion(name, typeNames(dataAssetType)));
+            else if (!dataAssetType || !found->isA(dataAssetType))
+                problem(inQuotes(name) + " is not a data asset type");
+            else if (!found->canCreate())
+                problem("data asset type " + found->simpleName() +
+                        " cannot be made (it is abstract or has no public default constructor)");
+            else
+                type = found;
+        }
+    }
+    std::vector<FieldDesc> fields;
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
+        const std::string& key = it.key();
+        Step step(path_, key);
+        if (key == "type") continue;
+        if (key != "fields") {
+            unknownKey(key, {"type", "fields"});
+            continue;
+        }
+        if (!type) continue;
+        if (!it->is_object()) {
+            expected("an object of field values", *it);
+            continue;
+        }
+        for (auto f = it->begin(); f != it->end() && !stopped_; ++f) {
+            Step fieldStep(path_, f.key());
+            const FieldInfo* field = type->findField(f.key());
+            if (!field) {
+                problem(type->simpleName() + " has no field " + inQuotes(f.key()) +
+                        suggestion(f.key(), fieldNames(*type)));
+            } else if (field->isEventList) {
+                problem(type->simpleName() + "." + field->name +
+                        " is an event list; a data asset cannot wire one");
+            } else if (auto value = readFieldValue(*f, *type, *field)) {
+                fields.push_back({field, std::move(*value)});
+            }
+        }
+    }
+    if (failed_ || !type) return nullptr;
+    std::unique_ptr<Object> made;
+    try {
+        made = type->create();
+    } catch (const std::exception& e) {
+        problem("making " + type->simpleName() + " failed: " + e.what());
+        return nullptr;
+    }
+    auto* raw = dynamic_cast<DataAsset*>(made.get());
+    if (!raw) {
+        problem(type->simpleName() + " does not derive from DataAsset");
+        return nullptr;
+    }
+    made.release();
+    std::shared_ptr<DataAsset> asset(raw);
+    for (const FieldDesc& field : fields) {
+        try {
+            field.field->set(asset.get(), dataValue(field.value, *asset));
+        } catch (const std::exception& e) {
+            problemAt("fields." + field.field->name, e.what());
+        }
+    }
+    if (failed_) return nullptr;
+    return asset;
+}
+
+}  // namespace arbook::engine::scene_file

@@ -1,0 +1,433 @@
+#include "platform/scene/scene_file_parser.hpp"
+
+#include <algorithm>
+
+namespace arbook::engine::scene_file {
+
+std::shared_ptr<const SceneDescription> FileParser::parseObjects(std::string_view text) {
+    auto doc = parseJson(text);
+    if (!doc) return nullptr;
+    out_ = std::make_shared<SceneDescription>();
+    out_->file = file_;
+    const char* what = kind_ == Kind::Template ? "a template" : "a scene file";
+    if (!doc->is_object()) {
+        expected(std::string(what) + " ({\"objects\": [...]})", *doc);
+        return nullptr;
+    }
+    const Json* objects = nullptr;
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
+        Step step(path_, it.key());
+        if (it.key() == "objects")
+            objects = &*it;
+        else
+            unknownKey(it.key(), {"objects"});
+    }
+    if (!objects) {
+        problem(std::string(what) + " needs \"objects\": [...]");
+        return nullptr;
+    }
+    {
+        Step step(path_, "objects");
+        if (!objects->is_array()) {
+            expected("an array of objects", *objects);
+            return nullptr;
+        }
+        if (kind_ == Kind::Template && objects->size() != 1)
+            problem("a template has exactly one root object, found " + std::to_string(objects->size()));
+        for (std::size_t i = 0; i < objects->size() && !stopped_; ++i) {
+            Step item(path_, i);
+            readObject((*objects)[i], -1, 1, static_cast<int>(i));
+        }
+    }
+    if (!stopped_) resolveAll();
+    if (failed_) return nullptr;
+    return out_;
+}
+
+void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
+    if (stopped_) return;
+    if (!j.is_object()) {
+        expected("an object", j);
+        return;
+    }
+    if (depth > Limits::maxDepth) {
+        problem("objects are nested deeper than " + std::to_string(Limits::maxDepth) + " levels");
+        stopped_ = true;
+        return;
+    }
+    if (tooMany(out_->objects.size(), Limits::maxObjects, "objects")) return;
+    int index;
+    if (auto templ = j.find("template"); templ != j.end()) {
+        Step step(path_, "template");
+        index = includeTemplate(*templ, parent, depth);
+    } else {
+        index = addObject(parent);
+        out_->depth = std::max(out_->depth, depth);
+    }
+    out_->objects[static_cast<std::size_t>(index)].slot = slot;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& value = *it;
+        Step step(path_, key);
+        ObjectDesc& object = out_->objects[static_cast<std::size_t>(index)];
+        if (key == "id") {
+            registerId(value, false, index);
+        } else if (key == "name") {
+            if (value.is_string())
+                object.name = value.get<std::string>();
+            else
+                expected("a string", value);
+        } else if (key == "tag") {
+            if (value.is_string() && !value.get_ref<const std::string&>().empty())
+                object.tag = value.get<std::string>();
+            else
+                expected("a tag (a non-empty string)", value);
+        } else if (key == "active") {
+            if (value.is_boolean())
+                object.active = value.get<bool>();
+            else
+                expected("bool", value);
+        } else if (key == "transform") {
+            readTransform(value, object);
+        } else if (key == "components") {
+            components = &value;
+        } else if (key == "children") {
+            children = &value;
+        } else if (key != "template") {
+            unknownKey(key,
+                       {"id", "name", "tag", "active", "transform", "components", "children", "template"});
+        }
+    }
+    if (components) {
+        Step step(path_, "components");
+        if (!components->is_array())
+            expected("an array of components", *components);
+        else
+            for (std::size_t i = 0; i < components->size() && !stopped_; ++i) {
+                Step item(path_, i);
+                readComponent((*components)[i], index, static_cast<int>(i));
+            }
+    }
+    if (children) {
+        Step step(path_, "children");
+        if (!children->is_array())
+            expected("an array of objects", *children);
+        else
+            for (std::size_t i = 0; i < children->size() && !stopped_; ++i) {
+                Step item(path_, i);
+                readObject((*children)[i], index, depth + 1, static_cast<int>(i));
+            }
+    }
+}
+
+int FileParser::includeTemplate(const Json& value, int parent, int depth) {
+    if (!value.is_string()) {
+        expected("a template path (a string)", value);
+        return addObject(parent);
+    }
+    std::string why;
+    auto found = state_.templateAt(value.get_ref<const std::string&>(), why);
+    if (!found) {
+        problem(why);
+        return addObject(parent);
+    }
+    const SceneDescription& d = found->description();
+    if (depth - 1 + d.depth > Limits::maxDepth) {
+        problem("objects are nested deeper than " + std::to_string(Limits::maxDepth) +
+                " levels with template " + inQuotes(found->assetPath()));
+        return addObject(parent);
+    }
+    if (tooMany(out_->objects.size() + d.objects.size(), Limits::maxObjects + 1, "objects") ||
+        tooMany(out_->components.size() + d.components.size(), Limits::maxComponents + 1, "components"))
+        return addObject(parent);
+    const int objectBase = static_cast<int>(out_->objects.size());
+    const int componentBase = static_cast<int>(out_->components.size());
+    out_->objects.reserve(out_->objects.size() + d.objects.size());
+    for (const ObjectDesc& o : d.objects) {
+        out_->objects.push_back(o);
+        ObjectDesc& copy = out_->objects.back();
+        copy.parent = o.parent < 0 ? parent : o.parent + objectBase;
+        // The template's root takes the entry's place in this file.
+        copy.fromTemplate = o.parent >= 0;
+    }
+    out_->components.reserve(out_->components.size() + d.components.size());
+    for (const ComponentDesc& c : d.components) {
+        out_->components.push_back(c);
+        ComponentDesc& copy = out_->components.back();
+        copy.object += objectBase;
+        copy.slot = -1;
+        for (FieldDesc& f : copy.fields) offset(f.value, objectBase, componentBase);
+        for (EventDesc& e : copy.events)
+            for (WireDesc& w : e.wires) {
+                w.target += w.targetIsComponent ? componentBase : objectBase;
+                if (w.argument) offset(*w.argument, objectBase, componentBase);
+            }
+    }
+    out_->depth = std::max(out_->depth, depth - 1 + d.depth);
+    return objectBase;
+}
+
+void FileParser::offset(ValueDesc& desc, int objectBase, int componentBase) {
+    switch (desc.kind) {
+        case ValueDesc::Kind::Object:
+        case ValueDesc::Kind::Transform:
+            desc.index += objectBase;
+            break;
+        case ValueDesc::Kind::Component:
+            desc.index += componentBase;
+            break;
+        case ValueDesc::Kind::List:
+        case ValueDesc::Kind::Record:
+            for (ValueDesc& item : desc.items) offset(item, objectBase, componentBase);
+            break;
+        default:
+            break;
+    }
+}
+
+bool FileParser::readFloats(const Json& j, std::size_t count, float* out, const std::string& what) {
+    if (!j.is_array() || j.size() != count) {
+        expected(what, j);
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Json& item = j[i];
+        if (!item.is_number() || !toFloat(item.get<double>(), out[i])) {
+            Step step(path_, i);
+            expected("a number in float range", item);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void FileParser::readTransform(const Json& j, ObjectDesc& object) {
+    if (!j.is_object()) {
+        expected("a transform ({\"position\", \"rotation\", \"scale\"})", j);
+        return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& value = *it;
+        Step step(path_, key);
+        float v[4];
+        if (key == "position") {
+            if (readFloats(value, 3, v, "a position ([x, y, z])")) object.position = {v[0], v[1], v[2]};
+        } else if (key == "scale") {
+            if (readFloats(value, 3, v, "a scale ([x, y, z])")) object.scale = {v[0], v[1], v[2]};
+        } else if (key == "rotation") {
+            const std::string what = "a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})";
+            if (value.is_array()) {
+                if (readFloats(value, 3, v, what)) object.rotation = Quaternion::euler(v[0], v[1], v[2]);
+            } else if (value.is_object() && value.size() == 1 && value.contains("quaternion")) {
+                Step inner(path_, "quaternion");
+                if (readFloats(value["quaternion"], 4, v, "a quaternion ([x, y, z, w])"))
+                    object.rotation = Quaternion(v[0], v[1], v[2], v[3]);
+            } else {
+                expected(what, value);
+            }
+        } else {
+            unknownKey(key, {"position", "rotation", "scale"});
+        }
+    }
+}
+
+void FileParser::registerId(const Json& j, bool isComponent, int index) {
+    std::string id;
+    if (j.is_string() && !j.get_ref<const std::string&>().empty())
+        id = j.get<std::string>();
+    else if (j.is_number_integer())
+        id = numberText(j);
+    else {
+        expected("an id (a non-empty string or an integer)", j);
+        return;
+    }
+    auto [it, added] = ids_.try_emplace(std::move(id), IdEntry{isComponent, index, {}});
+    if (!added) {
+        problem("id " + inQuotes(it->first) + " is already used at " + it->second.place);
+        return;
+    }
+    it->second.place = path_.str();
+}
+
+const TypeInfo* FileParser::componentType(const std::string& name) {
+    auto [it, added] = state_.componentTypes.try_emplace(name);
+    ComponentTypeLookup& lookup = it->second;
+    if (added) {
+        auto& registry = TypeRegistry::instance();
+        const TypeInfo* type = registry.findByName(name);
+        if (!type) {
+            if (sharedSimpleNames(name) > 1)
+                lookup.error = "the component type name " + inQuotes(name) +
+                               " is shared by several types; give its full name";
+            else
+                lookup.error =
+                    "unknown component type " + inQuotes(name) + suggestion(name, typeNames(componentType_));
+        } else if (!componentType_ || !type->isA(componentType_)) {
+            lookup.error = inQuotes(name) + " is not a component type";
+        } else if (type == transformType_) {
+            lookup.error = "every object has a Transform already; set it with \"transform\"";
+        } else if (!type->canCreate()) {
+            lookup.error = "component type " + type->simpleName() +
+                           " cannot be made (it is abstract or has no public default constructor)";
+        } else {
+            lookup.type = type;
+        }
+    }
+    if (!lookup.type) problem(lookup.error);
+    return lookup.type;
+}
+
+void FileParser::readComponent(const Json& j, int object, int slot) {
+    if (!j.is_object()) {
+        expected("a component ({\"type\": name, \"fields\": {...}})", j);
+        return;
+    }
+    if (tooMany(out_->components.size(), Limits::maxComponents, "components")) return;
+    const int index = static_cast<int>(out_->components.size());
+    out_->components.emplace_back();
+    out_->components.back().object = object;
+    out_->components.back().slot = slot;
+    const TypeInfo* type = nullptr;
+    if (auto typeName = j.find("type"); typeName == j.end()) {
+        problem("a component needs a \"type\"");
+    } else {
+        Step step(path_, "type");
+        if (typeName->is_string())
+            type = componentType(typeName->get<std::string>());
+        else
+            expected("a component type name (a string)", *typeName);
+    }
+    out_->components.back().type = type;
+    const Json* fields = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        Step step(path_, key);
+        if (key == "id") {
+            registerId(*it, true, index);
+        } else if (key == "enabled") {
+            if (!it->is_boolean())
+                expected("bool", *it);
+            else if (type && !(behaviourType_ && type->isA(behaviourType_)))
+                problem(type->simpleName() + " is not a behaviour and has no enabled switch");
+            else
+                out_->components[static_cast<std::size_t>(index)].enabled = it->get<bool>();
+        } else if (key == "fields") {
+            fields = &*it;
+        } else if (key != "type") {
+            unknownKey(key, {"id", "type", "enabled", "fields"});
+        }
+    }
+    if (fields && type) {
+        Step step(path_, "fields");
+        readFields(*fields, index, *type);
+    }
+}
+
+std::optional<ValueDesc> FileParser::readFieldValue(const Json& j, const TypeInfo& owner,
+                                                    const FieldInfo& field) {
+    if (!field.writable) {
+        problem(owner.simpleName() + "." + field.name +
+                (field.isProperty ? " is a read-only property" : " is a read-only field"));
+        return std::nullopt;
+    }
+    const FieldShape& shape = state_.shapeFor(field);
+    if (shape.kind == ShapeKind::Unsupported) {
+        problem(owner.simpleName() + "." + field.name + " has type " + field.typeName +
+                ", which content files cannot set: " + shape.unsupportedReason);
+        return std::nullopt;
+    }
+    return readValue(j, shape, 1);
+}
+
+void FileParser::readFields(const Json& j, int component, const TypeInfo& type) {
+    if (!j.is_object()) {
+        expected("an object of field values", j);
+        return;
+    }
+    for (auto it = j.begin(); it != j.end() && !stopped_; ++it) {
+        const std::string& key = it.key();
+        Step step(path_, key);
+        const FieldInfo* field = type.findField(key);
+        if (!field) {
+            problem(type.simpleName() + " has no field " + inQuotes(key) + suggestion(key, fieldNames(type)));
+            continue;
+        }
+        if (field->isEventList) {
+            readEventList(*it, component, *field);
+            continue;
+        }
+        if (auto value = readFieldValue(*it, type, *field))
+            out_->components[static_cast<std::size_t>(component)].fields.push_back(
+                {field, std::move(*value)});
+    }
+}
+
+void FileParser::readEventList(const Json& j, int component, const FieldInfo& field) {
+    const FieldShape& shape = state_.shapeFor(field);
+    if (!j.is_array()) {
+        expected(shape.expected(), j);
+        return;
+    }
+    if (j.size() > Limits::maxListItems) {
+        problem("more than " + std::to_string(Limits::maxListItems) + " listeners");
+        return;
+    }
+    auto& events = out_->components[static_cast<std::size_t>(component)].events;
+    const std::size_t eventIndex = events.size();
+    events.push_back({&field, {}});
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        Step item(path_, i);
+        const Json& entry = j[i];
+        if (!entry.is_object()) {
+            expected("a listener ({\"target\": id, \"method\": name, \"arg\": value})", entry);
+            continue;
+        }
+        PendingWire pending;
+        pending.component = component;
+        pending.event = eventIndex;
+        pending.shape = &shape;
+        bool ok = true;
+        bool hasTarget = false, hasMethod = false;
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const std::string& key = it.key();
+            Step step(path_, key);
+            if (key == "target") {
+                hasTarget = true;
+                if (it->is_string() && !it->get_ref<const std::string&>().empty())
+                    pending.target = it->get<std::string>();
+                else if (it->is_number_integer())
+                    pending.target = numberText(*it);
+                else {
+                    expected("an id (a non-empty string or an integer)", *it);
+                    ok = false;
+                }
+            } else if (key == "method") {
+                hasMethod = true;
+                if (it->is_string() && !it->get_ref<const std::string&>().empty())
+                    pending.method = it->get<std::string>();
+                else {
+                    expected("a method name (a string)", *it);
+                    ok = false;
+                }
+            } else if (key == "arg") {
+                pending.argument = &*it;
+            } else {
+                unknownKey(key, {"target", "method", "arg"});
+                ok = false;
+            }
+        }
+        if (!hasTarget) problem("a listener needs a \"target\"");
+        if (!hasMethod) problem("a listener needs a \"method\"");
+        if (!ok || !hasTarget || !hasMethod) continue;
+        pending.place = path_.str();
+        pending.wire = events[eventIndex].wires.size();
+        events[eventIndex].wires.emplace_back();
+        pendingWires_.push_back(std::move(pending));
+    }
+}
+
+}  // namespace arbook::engine::scene_file

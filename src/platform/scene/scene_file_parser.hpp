@@ -1,0 +1,316 @@
+#pragma once
+// The scene file reader's inner parts, shared by the files that read objects
+// and components, values and references, and data assets. Included only by
+// those files: it brings the JSON library with it.
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/reflection.hpp"
+#include "platform/core/transform.hpp"
+#include "platform/scene/asset_database.hpp"
+#include "platform/scene/data_asset.hpp"
+#include "platform/scene/field_shape.hpp"
+#include "platform/scene/json_messages.hpp"
+#include "platform/scene/scene_file.hpp"
+#include "platform/scene/template_copy.hpp"
+
+namespace arbook::engine {
+
+namespace scene_file {
+
+// Keeps the file's key order, so fields are set in the order they are written.
+using Json = nlohmann::ordered_json;
+using Limits = ContentLimits;
+
+std::string normalized(std::string_view path);
+// Quotes a string from the file for a message, cut short and with control
+// characters hidden, whatever the file holds.
+std::string inQuotes(std::string_view text);
+std::string numberText(const Json& j);
+// What a value in the file is, for "expected ..., found ..." messages.
+std::string describe(const Json& j);
+// " (did you mean speed?)" when some names are close to the wrong one.
+std::string suggestion(std::string_view wrong, const std::vector<std::string>& names);
+std::vector<std::string> fieldNames(const TypeInfo& type);
+std::vector<std::string> methodNames(const TypeInfo& type);
+// Simple names of the registered types derived from `root`.
+std::vector<std::string> typeNames(const TypeInfo* root);
+std::size_t sharedSimpleNames(std::string_view name);
+bool toFloat(double d, float& out);
+std::optional<Color> hexColor(std::string_view text);
+// An asset's field value, with the assets it names kept alive by `owner`.
+Value dataValue(const ValueDesc& desc, DataAsset& owner);
+
+// "objects[2].components[0].fields.speed", built only when a message needs it.
+class JsonPath {
+public:
+    void reset(std::string prefix = {}) {
+        prefix_ = std::move(prefix);
+        steps_.clear();
+    }
+    void push(std::string_view key) { steps_.push_back({key, 0, false}); }
+    void push(std::size_t index) { steps_.push_back({{}, index, true}); }
+    void pop() { steps_.pop_back(); }
+    std::string str() const {
+        std::string out = prefix_;
+        for (const Step& step : steps_) {
+            if (step.isIndex) {
+                out += "[" + std::to_string(step.index) + "]";
+            } else {
+                if (!out.empty()) out += '.';
+                out += step.key;
+            }
+        }
+        return out;
+    }
+
+private:
+    struct Step {
+        std::string_view key;
+        std::size_t index;
+        bool isIndex;
+    };
+    std::string prefix_;
+    std::vector<Step> steps_;
+};
+
+class Step {
+public:
+    // The key is viewed, not copied: it must outlive the step (JSON keys and
+    // literals do).
+    Step(JsonPath& path, std::string_view key) : path_(path) { path_.push(key); }
+    Step(JsonPath& path, std::size_t index) : path_(path) { path_.push(index); }
+    ~Step() { path_.pop(); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+private:
+    JsonPath& path_;
+};
+
+using json_messages::parseReason;
+
+struct IdEntry {
+    bool isComponent = false;
+    int index = -1;
+    std::string place;
+};
+
+struct PendingRef {
+    std::string id;
+    std::string place;
+    const FieldShape* shape = nullptr;
+};
+
+struct PendingWire {
+    int component = -1;
+    std::size_t event = 0;
+    std::size_t wire = 0;
+    std::string target;
+    std::string method;
+    const Json* argument = nullptr;
+    std::string place;
+    const FieldShape* shape = nullptr;
+};
+
+struct ComponentTypeLookup {
+    const TypeInfo* type = nullptr;
+    std::string error;
+};
+
+}  // namespace scene_file
+
+struct ContentReader::State {
+    explicit State(AssetDatabase& database) : assets(database) {}
+
+    AssetDatabase& assets;
+    std::vector<ContentProblem> problems;
+    // Templates and data assets being read, outermost first: a file met again
+    // while it is still being read closes a cycle.
+    std::vector<std::string> reading;
+    // Files whose problems are listed already.
+    std::set<std::string, std::less<>> failed;
+    std::unordered_map<const FieldInfo*, const FieldShape*> shapes;
+    std::unordered_map<std::string, scene_file::ComponentTypeLookup> componentTypes;
+
+    const FieldShape& shapeFor(const FieldInfo& field) {
+        auto [it, added] = shapes.try_emplace(&field, nullptr);
+        if (added) it->second = &shapeOf(field.typeName);
+        return *it->second;
+    }
+
+    bool closesCycle(const std::string& key, std::string& why) const {
+        auto it = std::find(reading.begin(), reading.end(), key);
+        if (it != reading.end()) {
+            why = "content files refer to each other in a cycle: ";
+            for (; it != reading.end(); ++it) why += *it + " -> ";
+            why += key;
+            return true;
+        }
+        if (reading.size() >= static_cast<std::size_t>(ContentLimits::maxTemplateChain)) {
+            why = "templates and data assets are nested more than " +
+                  std::to_string(ContentLimits::maxTemplateChain) + " deep";
+            return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<Template> templateAt(std::string_view path, std::string& why);
+    std::shared_ptr<Asset> assetAt(std::string_view path, std::string& why);
+    std::shared_ptr<DataAsset> dataAssetAt(const std::string& key, std::string& why);
+
+    // A file that other content refers to (a template, a data asset): read
+    // once, guarded against cycles and deep chains, remembered when refused,
+    // named after its file and cached when made. `parse` turns the text into
+    // the asset or null; `kind` names it in messages.
+    template <class Parse>
+    auto readNested(const std::string& key, const char* kind, std::string& why, Parse parse)
+        -> decltype(parse(std::string_view{})) {
+        const auto refused = [&] {
+            why = std::string(kind) + " " + scene_file::inQuotes(key) + " has problems";
+            return nullptr;
+        };
+        if (failed.count(key)) return refused();
+        if (closesCycle(key, why)) return nullptr;
+        auto text = assets.readFile(key, why);
+        if (!text) return nullptr;
+        reading.push_back(key);
+        auto made = parse(*text);
+        reading.pop_back();
+        if (!made) {
+            failed.insert(key);
+            return refused();
+        }
+        made->setName(std::filesystem::path(key).stem().string());
+        assets.add(key, made);
+        return made;
+    }
+};
+
+namespace scene_file {
+
+class FileParser {
+public:
+    enum class Kind { Scene, Template, DataAsset };
+
+    FileParser(ContentReader::State& state, std::string file, Kind kind)
+        : state_(state), file_(std::move(file)), kind_(kind), sink_(&state.problems) {
+        auto& registry = TypeRegistry::instance();
+        gameObjectType_ = registry.find<GameObject>();
+        transformType_ = registry.find<Transform>();
+        componentType_ = registry.find<Component>();
+        behaviourType_ = registry.find<Behaviour>();
+    }
+
+    std::shared_ptr<const SceneDescription> parseObjects(std::string_view text);
+    std::shared_ptr<DataAsset> parseDataAsset(std::string_view text);
+
+private:
+    // ---- problems
+    void problemAt(std::string place, std::string message) {
+        if (sink_ != &state_.problems) {
+            sink_->push_back({file_, std::move(place), std::move(message)});
+            return;
+        }
+        failed_ = true;
+        if (stopped_) return;
+        if (++problemCount_ > Limits::maxProblems) {
+            stopped_ = true;
+            state_.problems.push_back(
+                {file_, "",
+                 "more problems are not listed (the first " + std::to_string(Limits::maxProblems) + " are)"});
+            return;
+        }
+        state_.problems.push_back({file_, std::move(place), std::move(message)});
+    }
+    void problem(std::string message) { problemAt(path_.str(), std::move(message)); }
+    void expected(const std::string& what, const Json& found) {
+        problem("expected " + what + ", found " + describe(found));
+    }
+    void unknownKey(std::string_view key, std::initializer_list<const char*> known) {
+        std::vector<std::string> names(known.begin(), known.end());
+        std::string list;
+        for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+        problem("unknown key " + inQuotes(key) + suggestion(key, names) + "; known keys: " + list);
+    }
+    bool tooMany(std::size_t count, std::size_t cap, const char* what) {
+        if (count < cap) return false;
+        if (!capped_) problem("more than " + std::to_string(cap) + " " + what + " in one file");
+        capped_ = true;
+        stopped_ = true;
+        return true;
+    }
+
+    std::optional<Json> parseJson(std::string_view text) {
+        try {
+            return Json::parse(text.begin(), text.end());
+        } catch (const Json::parse_error& e) {
+            problemAt(json_messages::positionWithByte(text, e.byte),
+                      "malformed JSON: " + parseReason(e.what()));
+        } catch (const Json::exception& e) {
+            problemAt("", "malformed JSON: " + parseReason(e.what()));
+        }
+        return std::nullopt;
+    }
+
+    // ---- objects
+    void readObject(const Json& j, int parent, int depth, int slot);
+    int includeTemplate(const Json& value, int parent, int depth);
+    int addObject(int parent) {
+        out_->objects.emplace_back();
+        out_->objects.back().parent = parent;
+        return static_cast<int>(out_->objects.size()) - 1;
+    }
+    void readTransform(const Json& j, ObjectDesc& object);
+    bool readFloats(const Json& j, std::size_t count, float* out, const std::string& what);
+    void registerId(const Json& j, bool isComponent, int index);
+    void readComponent(const Json& j, int object, int slot);
+    const TypeInfo* componentType(const std::string& name);
+    void readFields(const Json& j, int component, const TypeInfo& type);
+    void readEventList(const Json& j, int component, const FieldInfo& field);
+    std::optional<ValueDesc> readFieldValue(const Json& j, const TypeInfo& owner, const FieldInfo& field);
+    std::optional<ValueDesc> readValue(const Json& j, const FieldShape& shape, int depth);
+    std::optional<ValueDesc> readReference(const Json& j, const FieldShape& shape);
+    std::optional<ValueDesc> readRecord(const Json& j, const FieldShape& shape, int depth);
+
+    // ---- references, once every id is known
+    void resolveAll();
+    void resolve(ValueDesc& desc);
+    void resolvePending(ValueDesc& desc);
+    void resolveWire(const PendingWire& pending);
+    static void offset(ValueDesc& desc, int objectBase, int componentBase);
+
+    ContentReader::State& state_;
+    std::string file_;
+    Kind kind_;
+    std::vector<ContentProblem>* sink_;
+    JsonPath path_;
+    std::size_t problemCount_ = 0;
+    bool failed_ = false;
+    bool stopped_ = false;
+    bool capped_ = false;
+
+    std::shared_ptr<SceneDescription> out_;
+    std::unordered_map<std::string, IdEntry> ids_;
+    std::vector<PendingRef> pendingRefs_;
+    std::vector<PendingWire> pendingWires_;
+    std::vector<int> firstComponent_;  // per object, then chained through nextComponent_
+    std::vector<int> nextComponent_;
+
+    const TypeInfo* gameObjectType_ = nullptr;
+    const TypeInfo* transformType_ = nullptr;
+    const TypeInfo* componentType_ = nullptr;
+    const TypeInfo* behaviourType_ = nullptr;
+};
+
+}  // namespace scene_file
+
+}  // namespace arbook::engine
