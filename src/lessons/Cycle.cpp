@@ -25,7 +25,7 @@ void Cycle::Alert(std::string message) {
         started = false;
         sequencer::pulseOff(*button);
         Rain->setActive(true);
-        for (const Ref<ParticleSystem>& system : pRain) system->Play();
+        for (const Ref<ParticleSystem>& system : pRain) system->play();
     } else if (message == "Started") {
         started = true;
         sequencer::pulseOn(*button);

@@ -12,18 +12,18 @@ void Electricflow::SwitchLight() {
     isOn = !isOn;
     if (!wasOn) {
         switchBtn->SetBool("Switch", true);
-        soundSwitch->Play();
-        particleSystem->Play();
+        soundSwitch->play();
+        particleSystem->play();
         hint->setActive(false);
         startCoroutine(Delay());
     } else {
-        soundSwitch->Play();
+        soundSwitch->play();
         switchBtn->SetBool("Switch", false);
-        LighBulb_audio->Stop();
+        LighBulb_audio->stop();
         circuit::setLit(*coil, false);
         circuit::setLit(*Lamp, false);
         // The current stops at once: no particle is left to die out.
-        particleSystem->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+        particleSystem->stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
         hint->setActive(true);
     }
 }
@@ -36,7 +36,7 @@ engine::Routine Electricflow::Delay() {
         timer -= engine::Time::deltaTime();
         if (timer < 0.0f) break;
     }
-    LighBulb_audio->Play();
+    LighBulb_audio->play();
     circuit::setLit(*coil, true);
     circuit::setLit(*Lamp, true);
 }

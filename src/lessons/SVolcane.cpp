@@ -7,7 +7,7 @@ namespace arbook {
 using namespace engine;
 
 void SVolcane::start() {
-    smoke->Stop();
+    smoke->stop();
     // The first frame update replaces it with the slider's value.
     VolcanoM->setFloat("Lava", 3.5f);
 }
@@ -16,9 +16,9 @@ void SVolcane::update() {
     const float value = mainSlider->value();
     VolcanoM->setFloat("Lava", value);
     if (static_cast<double>(value) <= 0.567)
-        smoke->Play();
+        smoke->play();
     else
-        smoke->Stop();
+        smoke->stop();
 }
 
 }  // namespace arbook

@@ -48,7 +48,7 @@ TEST(CycleTest, TheRainHidesWhileTheCycleRunsAndFallsAgainAfter) {
     f.animator->SetBool("Start", false);
     cycle.StartAnimate();
     EXPECT_FALSE(f.param("Start")) << "refused while it runs";
-    cycle.pRain[0]->Stop();
+    cycle.pRain[0]->stop();
     cycle.Alert("Ended");
     EXPECT_TRUE(rain.activeSelf());
     EXPECT_TRUE(cycle.pRain[0]->isPlaying());

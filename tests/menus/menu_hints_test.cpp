@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/engine_host.hpp"
-#include "menus/delay_transitions.hpp"
-#include "menus/helper_hand_dummy.hpp"
+#include "menus/DelayTransitions.hpp"
+#include "menus/HelperHandDummy.hpp"
 #include "menus/transition_slider.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/animator_controller.hpp"

@@ -1,7 +1,7 @@
 // The single-list topic menu: building the list, the idle marker that lets
 // clicks and the back action through, the wait before a topic's scene is
 // asked for, the one-shot scene handlers and the way back in portrait.
-#include "menus/menu_manager.hpp"
+#include "menus/MenuManager.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include "platform/media/video_clip.hpp"
 #include "platform/media/video_player.hpp"
 #include "platform/ui/button.hpp"
-#include "shell/json_response.hpp"
-#include "shell/prepare_video.hpp"
+#include "shell/JSONResponse.hpp"
+#include "shell/PrepareVideo.hpp"
 #include "shell/stored_settings_scope.hpp"
-#include "shell/video_finished.hpp"
+#include "shell/VideoFinished.hpp"
 
 namespace arbook::intro_test {
 namespace {

@@ -17,10 +17,10 @@
 #include "platform/scene/scene_manager.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
-#include "shell/beta_scene_manger.hpp"
-#include "shell/bootstrapper.hpp"
-#include "shell/exit_app.hpp"
-#include "shell/tembor_scene_manager.hpp"
+#include "shell/Beta_SceneManger.hpp"
+#include "shell/Bootstrapper.hpp"
+#include "shell/ExitApp.hpp"
+#include "shell/Tembor_SceneManager.hpp"
 
 namespace arbook::main_menu_test {
 namespace {

@@ -109,8 +109,9 @@ ARBOOK_REGISTER(arbook::engine::AudioSource, "arbook::engine::AudioSource") {
         .method("stop", &AudioSource::stop)
         .method("pause", &AudioSource::pause)
         .method("unPause", &AudioSource::unPause)
-        .method("Play", &AudioSource::Play)
-        .method("Stop", &AudioSource::Stop)
-        .method("Pause", &AudioSource::Pause)
-        .method("UnPause", &AudioSource::UnPause);
+        // The names the book's scenes wire, bound to the same calls.
+        .method("Play", &AudioSource::play)
+        .method("Stop", &AudioSource::stop)
+        .method("Pause", &AudioSource::pause)
+        .method("UnPause", &AudioSource::unPause);
 }

@@ -65,11 +65,6 @@ public:
     // Only a playing source pauses; unPause resumes a paused one.
     void pause();
     void unPause();
-    // The names scenes wire.
-    void Play() { play(); }
-    void Stop() { stop(); }
-    void Pause() { pause(); }
-    void UnPause() { unPause(); }
 
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }

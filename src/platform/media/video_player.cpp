@@ -83,7 +83,8 @@ ARBOOK_REGISTER(arbook::engine::VideoPlayer, "arbook::engine::VideoPlayer") {
         .method("prepare", &VideoPlayer::prepare)
         .method("play", &VideoPlayer::play)
         .method("stop", &VideoPlayer::stop)
-        .method("Prepare", &VideoPlayer::Prepare)
-        .method("Play", &VideoPlayer::Play)
-        .method("Stop", &VideoPlayer::Stop);
+        // The names the book's scenes wire, bound to the same calls.
+        .method("Prepare", &VideoPlayer::prepare)
+        .method("Play", &VideoPlayer::play)
+        .method("Stop", &VideoPlayer::stop);
 }

@@ -42,10 +42,6 @@ public:
     // to its end starts over). Already playing: goes on.
     void play();
     void stop();
-    // The names scenes wire.
-    void Prepare() { prepare(); }
-    void Play() { play(); }
-    void Stop() { stop(); }
 
     bool isPlaying() const { return playing_; }
     bool isPrepared() const { return prepared_; }

@@ -32,7 +32,7 @@ std::vector<ParticleSystem*> ParticleSystem::reached(bool withChildren) {
     return systems;
 }
 
-void ParticleSystem::Play(bool withChildren) {
+void ParticleSystem::play(bool withChildren) {
     for (ParticleSystem* system : reached(withChildren)) system->playSelf();
 }
 
@@ -44,7 +44,7 @@ void ParticleSystem::playSelf() {
     startedFrame_ = Time::frameCount();
 }
 
-void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior stopBehavior) {
+void ParticleSystem::stop(bool withChildren, ParticleSystemStopBehavior stopBehavior) {
     for (ParticleSystem* system : reached(withChildren)) {
         system->emitting_ = false;
         system->pending_ = 0.0;
@@ -52,7 +52,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior stopBeha
     }
 }
 
-void ParticleSystem::Clear(bool withChildren) {
+void ParticleSystem::clear(bool withChildren) {
     for (ParticleSystem* system : reached(withChildren)) system->ages_.clear();
 }
 
@@ -107,8 +107,8 @@ ARBOOK_REGISTER(arbook::engine::ParticleSystem, "arbook::engine::ParticleSystem"
         .property("isEmitting", &ParticleSystem::isEmitting)
         .property("particleCount", &ParticleSystem::particleCount)
         .property("time", &ParticleSystem::time)
-        .method("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play))
-        .method("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop))
-        .method("Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Clear))
-        .method("IsAlive", &ParticleSystem::IsAlive);
+        .method("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::play))
+        .method("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::stop))
+        .method("Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::clear))
+        .method("IsAlive", &ParticleSystem::isAlive);
 }

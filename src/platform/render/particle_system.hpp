@@ -43,22 +43,22 @@ public:
     int maxParticles = 1000;
 
     // Starts emitting from time 0; a system already emitting goes on as it was.
-    void Play() { Play(true); }
-    void Play(bool withChildren);
+    void play() { play(true); }
+    void play(bool withChildren);
     // StopEmitting lets the live particles die out; StopEmittingAndClear
     // removes them at once.
-    void Stop() { Stop(true); }
-    void Stop(bool withChildren,
+    void stop() { stop(true); }
+    void stop(bool withChildren,
               ParticleSystemStopBehavior stopBehavior = ParticleSystemStopBehavior::StopEmitting);
     // Removes the live particles; emission goes on.
-    void Clear() { Clear(true); }
-    void Clear(bool withChildren);
+    void clear() { clear(true); }
+    void clear(bool withChildren);
 
     // True while emitting.
     bool isPlaying() const { return emitting_; }
     bool isEmitting() const { return emitting_; }
     // Emitting, or particles left.
-    bool IsAlive() const { return emitting_ || !ages_.empty(); }
+    bool isAlive() const { return emitting_ || !ages_.empty(); }
     int particleCount() const { return static_cast<int>(ages_.size()); }
     // Seconds into the current cycle; kept where it was when emission stops.
     float time() const { return static_cast<float>(time_); }

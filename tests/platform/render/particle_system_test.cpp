@@ -78,28 +78,28 @@ TEST_F(ParticleSystemTest, ParticlesDieAtTheirLifetime) {
     // From now on the oldest dies in the frame its age reaches one second.
     frames(5);
     EXPECT_EQ(system.particleCount(), 10);
-    system.Stop();
+    system.stop();
     EXPECT_FALSE(system.isPlaying());
-    EXPECT_TRUE(system.IsAlive());
+    EXPECT_TRUE(system.isAlive());
     std::vector<int> counts;
     for (int i = 0; i < 10; ++i) {
         frames(1);
         counts.push_back(system.particleCount());
     }
     EXPECT_EQ(counts, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-    EXPECT_FALSE(system.IsAlive());
+    EXPECT_FALSE(system.isAlive());
 }
 
 TEST_F(ParticleSystemTest, StopBehaviours) {
     ParticleSystem& dying = make("dying");
     ParticleSystem& cleared = make("cleared");
     frames(5);
-    dying.Stop(true, ParticleSystemStopBehavior::StopEmitting);
-    cleared.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    dying.stop(true, ParticleSystemStopBehavior::StopEmitting);
+    cleared.stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
     EXPECT_EQ(dying.particleCount(), 5);
-    EXPECT_TRUE(dying.IsAlive());
+    EXPECT_TRUE(dying.isAlive());
     EXPECT_EQ(cleared.particleCount(), 0);
-    EXPECT_FALSE(cleared.IsAlive());
+    EXPECT_FALSE(cleared.isAlive());
     frames(5);
     EXPECT_EQ(dying.particleCount(), 5) << "no new particles once stopped";
     EXPECT_EQ(cleared.particleCount(), 0);
@@ -108,7 +108,7 @@ TEST_F(ParticleSystemTest, StopBehaviours) {
 TEST_F(ParticleSystemTest, ClearKeepsEmitting) {
     ParticleSystem& system = make("fx");
     frames(5);
-    system.Clear();
+    system.clear();
     EXPECT_EQ(system.particleCount(), 0);
     EXPECT_TRUE(system.isEmitting());
     frames(3);
@@ -118,12 +118,12 @@ TEST_F(ParticleSystemTest, ClearKeepsEmitting) {
 TEST_F(ParticleSystemTest, PlayRestartsAStoppedSystemAndLeavesAPlayingOneAlone) {
     ParticleSystem& system = make("fx");
     frames(3);
-    system.Play();
+    system.play();
     EXPECT_FLOAT_EQ(system.time(), 0.3f) << "already playing: nothing restarts";
-    system.Stop();
+    system.stop();
     frames(2);
     EXPECT_FLOAT_EQ(system.time(), 0.3f) << "the clock holds while stopped";
-    system.Play();
+    system.play();
     EXPECT_EQ(system.time(), 0.0f);
     frames(2);
     EXPECT_EQ(system.particleCount(), 5) << "the old particles live on beside the new";
@@ -136,7 +136,7 @@ TEST_F(ParticleSystemTest, AStartingFrameEmitsNothingWhereverPlayFalls) {
         ParticleSystem* target = nullptr;
         std::int64_t frame = 0;
         void update() override {
-            if (Time::frameCount() == frame) target->Play(false);
+            if (Time::frameCount() == frame) target->play(false);
         }
     };
     auto& early = GameObject::create("early").addComponent<Starter>();
@@ -165,35 +165,35 @@ TEST_F(ParticleSystemTest, WithChildrenReachesActiveDescendants) {
     ParticleSystem& underHidden = make("underHidden", quiet, &hidden.gameObject());
     hidden.gameObject().setActive(false);
 
-    root.Play(false);
+    root.play(false);
     EXPECT_TRUE(root.isPlaying());
     EXPECT_FALSE(child.isPlaying());
 
-    root.Play();
+    root.play();
     EXPECT_TRUE(child.isPlaying());
     EXPECT_TRUE(grandchild.isPlaying());
     EXPECT_FALSE(hidden.isPlaying());
     EXPECT_FALSE(underHidden.isPlaying());
 
     frames(2);
-    child.Clear(false);
+    child.clear(false);
     EXPECT_EQ(child.particleCount(), 0);
     EXPECT_EQ(grandchild.particleCount(), 2);
-    root.Clear();
+    root.clear();
     EXPECT_EQ(root.particleCount() + grandchild.particleCount(), 0);
 
     frames(1);
-    root.Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
-    EXPECT_FALSE(root.IsAlive());
+    root.stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(root.isAlive());
     EXPECT_TRUE(child.isPlaying());
-    root.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
-    EXPECT_FALSE(child.IsAlive());
-    EXPECT_FALSE(grandchild.IsAlive());
+    root.stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(child.isAlive());
+    EXPECT_FALSE(grandchild.isAlive());
 
     // Activity counts below the system called: an inactive root still reaches
     // its active children.
     root.gameObject().setActive(false);
-    root.Play();
+    root.play();
     EXPECT_TRUE(child.isPlaying());
     EXPECT_FALSE(hidden.isPlaying());
 }
@@ -216,7 +216,7 @@ TEST_F(ParticleSystemTest, ANonLoopingSystemStopsEmittingAfterItsDuration) {
         EXPECT_EQ(frame, c.framesToStop) << "duration " << c.duration << " at dt " << c.dt;
         EXPECT_EQ(system.particleCount(), c.count) << "duration " << c.duration << " at dt " << c.dt;
         EXPECT_FLOAT_EQ(system.time(), c.duration);
-        EXPECT_TRUE(system.IsAlive() || c.count == 0);
+        EXPECT_TRUE(system.isAlive() || c.count == 0);
     }
     ParticleSystem& system =
         make("once", {.emissionRate = 10, .startLifetime = 0.5f, .looping = false, .duration = 1});
@@ -224,7 +224,7 @@ TEST_F(ParticleSystemTest, ANonLoopingSystemStopsEmittingAfterItsDuration) {
     EXPECT_FALSE(system.isPlaying());
     frames(5);
     EXPECT_EQ(system.particleCount(), 0);
-    EXPECT_FALSE(system.IsAlive());
+    EXPECT_FALSE(system.isAlive());
 }
 
 TEST_F(ParticleSystemTest, ALoopingSystemWrapsItsClock) {
@@ -246,7 +246,7 @@ TEST_F(ParticleSystemTest, PlayOnAwake) {
 
     // An inactive object holds its particles; re-activation replays a
     // stopped system.
-    eager.Stop();
+    eager.stop();
     eager.gameObject().setActive(false);
     frames(3);
     EXPECT_EQ(eager.particleCount(), 3);

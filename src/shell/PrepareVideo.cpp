@@ -1,4 +1,4 @@
-#include "shell/prepare_video.hpp"
+#include "shell/PrepareVideo.hpp"
 
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"

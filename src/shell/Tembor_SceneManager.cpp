@@ -1,4 +1,4 @@
-#include "shell/tembor_scene_manager.hpp"
+#include "shell/Tembor_SceneManager.hpp"
 
 #include "platform/core/reflection.hpp"
 #include "platform/core/required.hpp"

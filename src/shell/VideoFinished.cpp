@@ -1,4 +1,4 @@
-#include "shell/video_finished.hpp"
+#include "shell/VideoFinished.hpp"
 
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"

@@ -1,4 +1,4 @@
-#include "menus/menu_manager.hpp"
+#include "menus/MenuManager.hpp"
 
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"

@@ -1,4 +1,4 @@
-#include "menus/delay_transitions.hpp"
+#include "menus/DelayTransitions.hpp"
 
 #include "platform/core/reflection.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/exit_app.hpp"
+#include "shell/ExitApp.hpp"
 
 #include "platform/core/reflection.hpp"
 #include "platform/device/application.hpp"

@@ -1,4 +1,4 @@
-#include "shell/bootstrapper.hpp"
+#include "shell/Bootstrapper.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "menus/helper_hand_dummy.hpp"
+#include "menus/HelperHandDummy.hpp"
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"

@@ -1,4 +1,4 @@
-#include "shell/json_response.hpp"
+#include "shell/JSONResponse.hpp"
 
 #include "platform/core/reflection.hpp"
 #include "platform/device/application.hpp"

@@ -1,4 +1,4 @@
-#include "shell/beta_scene_manger.hpp"
+#include "shell/Beta_SceneManger.hpp"
 
 #include "platform/core/reflection.hpp"
 

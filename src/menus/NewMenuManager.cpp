@@ -1,4 +1,4 @@
-#include "menus/new_menu_manager.hpp"
+#include "menus/NewMenuManager.hpp"
 
 #include <functional>
 #include <memory>
