@@ -14,6 +14,7 @@
 #include "app/session_runner.hpp"
 #include "app/session_script.hpp"
 #include "app/transcript.hpp"
+#include "platform/audio_mix/sound_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/content.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -91,6 +92,20 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     } perFrameLines(!options.quiet);
     TeeStream failures(err, log);
     EngineHost host;
+    std::unique_ptr<engine::SoundSystem> sound;
+    if (options.audioOut || options.audio) {
+        engine::SoundOptions soundOptions;
+        soundOptions.destination = options.audioOut ? engine::SoundDestination::WavFile : engine::SoundDestination::Device;
+        if (options.audioOut) soundOptions.wavPath = options.audioOut->string();
+        std::string error;
+        sound = engine::SoundSystem::start(host.world(), soundOptions, error);
+        if (!sound && options.audioOut) {
+            failures << "arbook: " << error << "\n";
+            return exitError;
+        }
+        // Without a sound card the book still plays, unheard.
+        if (!sound) engine::Log::warning(error + "; playing without sound");
+    }
     SessionRunner runner(host, {options.dt, options.maxFrames}, failures);
 
     const std::vector<engine::ContentProblem> problems = engine::mountContent(host.world(), options.content);
@@ -125,6 +140,10 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
                              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
                              host.engineErrors()};
 
+    if (sound) {
+        std::string error;
+        if (!sound->finish(error)) failures << "arbook: " << error << "\n";
+    }
     writeSummary(out, host.record(), figures, runner.outcome());
     if (log) writeSummary(*log, host.record(), figures, runner.outcome());
     return runner.outcome().ok() ? exitOk : exitFailed;

@@ -24,6 +24,10 @@ struct PlayOptions {
     std::optional<std::int64_t> maxFrames;
     std::optional<std::filesystem::path> logFile;
     bool quiet = false;
+    // Sound through the sound card, or the mix written to a WAV file made in
+    // step with game time; neither: nothing is heard.
+    bool audio = false;
+    std::optional<std::filesystem::path> audioOut;
 };
 
 int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err);

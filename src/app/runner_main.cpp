@@ -37,6 +37,9 @@ constexpr std::string_view usage =
     "      --max-frames N     stop after N frames\n"
     "      --log FILE         also write the log to FILE\n"
     "      --quiet            print only failures and the summary\n"
+    "      --audio            play the sound on the sound card, in real time\n"
+    "      --audio-out FILE   write the sound to a WAV file (48 kHz stereo), in step\n"
+    "                         with game time, so a run always makes the same file\n"
     "  check [CONTENT]        validate every scene and asset of the build list\n"
     "  scenes [CONTENT]       list the build list: index, name, file, load and unload frames\n"
     "  tree [CONTENT] SCENE   print a scene's object tree (SCENE: a name or build index)\n"
@@ -144,6 +147,11 @@ PlayOptions parseRun(Arguments args) {
         } else if (name == "--quiet") {
             args.noValue(name);
             options.quiet = true;
+        } else if (name == "--audio") {
+            args.noValue(name);
+            options.audio = true;
+        } else if (name == "--audio-out") {
+            options.audioOut = args.value(name);
         } else {
             args.unknown(word);
         }

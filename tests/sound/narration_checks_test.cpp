@@ -24,7 +24,7 @@ std::string demoFile(const std::string& path) {
 
 TEST(NarrationChecksTest, EachMissingLanguageIsAWarning) {
     scene_test::ContentFolder folder;
-    folder.write("audio/voice.wav", demoFile("audio/narration_en.wav"));
+    folder.write("audio/voice.wav", demoFile("audio/narration/HeartPump_en.ogg"));
     folder.write("build.json", R"({"scenes": [{"name": "Lesson", "path": "scenes/Lesson.json"}]})");
     folder.write("scenes/Lesson.json", R"({"objects": [{"id": "o", "name": "Overlay", "components": [
         {"id": "s", "type": "SoundManager", "fields": {"en": {"asset": "audio/voice.wav"}}}]}]})");

@@ -3,15 +3,7 @@ import os
 import json, os, zlib, struct, wave, math
 for d in ["anim", "audio", "images", "materials", "scenes"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
-# Narration in three languages (tones stand in for speech), effects, the dam's sounds.
-wav(f"{C}/audio/narration_ar.wav", 1.2, [330, 392, 440])
-wav(f"{C}/audio/narration_en.wav", 1.2, [262, 330, 392])
-wav(f"{C}/audio/narration_fr.wav", 1.2, [294, 370, 440])
-wav(f"{C}/audio/voice_over_dam.wav", 2.0, [220, 262])
-wav(f"{C}/audio/water_loop.wav", 1.0, [120])
-wav(f"{C}/audio/dam_close.wav", 0.5, [90])
-wav(f"{C}/audio/bubbles.wav", 0.6, [600, 700])
-for k in range(6): wav(f"{C}/audio/step_{k}.wav", 0.3, [500 + 80 * k])
+# The narration, the effects and the dam's sounds are made by media.py.
 for n, c in {"play": (60, 200, 90), "heart_normal": (220, 60, 60), "heart_playing": (250, 120, 120), "flag_ar": (0, 130, 60),
              "flag_en": (30, 60, 160), "flag_fr": (200, 200, 255), "hand": (250, 220, 180)}.items():
     png(f"{C}/images/{n}.png", 32, 32, c + (255,))
@@ -81,10 +73,11 @@ def renderer(id_, mat=None):
     if mat: f["sharedMaterial"] = {"asset": mat}
     return {"id": id_, "type": "MeshRenderer", "fields": f}
 
-def overlay(play_wiring, play_sprite="images/play.png", extra_buttons=()):
+def overlay(page, play_wiring, play_sprite="images/play.png", extra_buttons=()):
+    # Each lesson's own narration, spoken by media.py.
     sound = {"id": "sound", "type": "SoundManager", "fields": {
         "sfx": [{"ref": "effect"}], "voice": {"ref": "voice"},
-        "ar": {"asset": "audio/narration_ar.wav"}, "en": {"asset": "audio/narration_en.wav"}, "fr": {"asset": "audio/narration_fr.wav"},
+        **{lang: {"asset": f"audio/narration/{page}_{lang}.ogg"} for lang in ("ar", "en", "fr")},
         "ArabicBtn": {"ref": "btn_ar"}, "EnglishBtn": {"ref": "btn_en"}, "FrenchBtn": {"ref": "btn_fr"}}}
     children = [
         obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/button.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
@@ -107,7 +100,7 @@ def overlay(play_wiring, play_sprite="images/play.png", extra_buttons=()):
 
 def lesson(page, root_children, root_comps, play_wiring, **kw):
     # The overlay belongs to the lesson: losing the page takes both away.
-    return {"objects": [obj("lesson_root", page, root_comps, root_children + [overlay(play_wiring, **kw)])]}
+    return {"objects": [obj("lesson_root", page, root_comps, root_children + [overlay(page, play_wiring, **kw)])]}
 
 def model(id_, name, ctrl, member, extra_children=None, extra_comps=()):
     return obj(id_, name, [animator(id_ + "_animator", ctrl), member] + list(extra_comps),
@@ -154,7 +147,7 @@ scenes["Volcano"] = lesson("Volcano", [model("volcano_model", "VolcanoModel", "v
 scenes["WaterDam"] = lesson("WaterDam", [model("dam_model", "DamModel", "water_dam", {"id": "dam", "type": "WaterDam", "fields": {
     "Stomach_Animator": {"ref": "dam_model_animator"}, "button": {"ref": "play_image"}, "audioSource": {"ref": "dam_sound"},
     "open_loop": {"asset": "audio/water_loop.wav"}, "close": {"asset": "audio/dam_close.wav"}, "VoixOff": {"ref": "dam_voice"}}},
-    extra_comps=[source("dam_sound", volume=0.4), source("dam_voice", "audio/voice_over_dam.wav")])], [],
+    extra_comps=[source("dam_sound", volume=0.4), source("dam_voice", "audio/voice_over_dam.ogg")])], [],
     [call("dam", "StartAnimate")],
     extra_buttons=[obj("close_btn", "CloseButton", [rt([-160, 380], [160, 160], [1, 0], [1, 0]), image("close_image", "images/button.png"), button("close_button", [call("dam", "Close")])]),
                    obj("voice_off_btn", "StopVoiceButton", [rt([-160, 560], [160, 160], [1, 0], [1, 0]), image("voice_off_image", "images/button.png"), button("voice_off_button", [call("dam", "StopVoice"), call("dam_voice", "play")])])])

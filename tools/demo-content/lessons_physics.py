@@ -13,8 +13,6 @@ def material(name, comment, colour):
 for n, c in {"hot_button": (230, 80, 40), "cold_button": (60, 140, 230), "switch_button": (240, 200, 60),
              "friction_button": (150, 110, 70), "slide_button": (120, 200, 220), "explode_button": (160, 160, 170)}.items():
     png(f"{C}/images/{n}.png", 32, 32, c + (255,))
-wav(f"{C}/audio/switch_click.wav", 0.15, [900])
-wav(f"{C}/audio/lamp_hum.wav", 1.0, [100, 120])
 material("thermometer_glass", "The thermometer's glass tube.", "0.9 0.95 1 0.4")
 material("mercury", "The column: its height is its local scale y.", "0.8 0.1 0.1 1")
 material("hot_object", "The hot object, tagged \"hot\".", "1 0.4 0.1 1")

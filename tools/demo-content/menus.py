@@ -86,7 +86,7 @@ scene = {"objects": [
             "Menu": {"ref": "menu_canvas"}, "TopicCanvas": {"ref": "topic_canvas"},
             "Swipe_Menu": {"ref": "topics_carousel"}, "Swipe_Menu_books": {"ref": "books_carousel"},
             "clicksound": {"ref": "click_sound"}, "backgroundMusic": {"ref": "music"}}}], [
-        obj("music_obj", "Music", [{"id": "music", "type": "AudioSource", "fields": {"clip": {"asset": "audio/menu_music.wav"}, "loop": True, "playOnAwake": True}}]),
+        obj("music_obj", "Music", [{"id": "music", "type": "AudioSource", "fields": {"clip": {"asset": "audio/menu_music.ogg"}, "loop": True, "playOnAwake": True}}]),
         obj("click_obj", "ClickSound", [{"id": "click_sound", "type": "AudioSource", "fields": {"clip": {"asset": "audio/click.wav"}, "playOnAwake": False}}])])]}
 
 # The shell of the menu scene: the intro video over everything, the interface

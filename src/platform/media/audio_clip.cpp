@@ -57,7 +57,7 @@ std::shared_ptr<AudioClip> AudioClip::fromFile(std::string bytes, std::string& e
     clip->frames_ = info->frames;
     clip->channels_ = info->channels;
     clip->frequency_ = info->sampleRate;
-    clip->encoded_ = std::move(bytes);
+    clip->encoded_ = std::make_shared<const std::string>(std::move(bytes));
     return clip;
 }
 
@@ -68,27 +68,32 @@ float AudioClip::length() const {
 bool AudioClip::loadAudioData() {
     if (state_ != AudioDataLoadState::Unloaded) return state_ == AudioDataLoadState::Loaded;
     const std::size_t count = static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_);
-    if (encoded_.empty()) {
-        samples_.assign(count, 0.0f);
+    if (!encoded_) {
+        samples_ = std::make_shared<std::vector<float>>(count, 0.0f);
         state_ = AudioDataLoadState::Loaded;
         return true;
     }
-    auto decoded = decodeAudioSamples(asBytes(encoded_), loadError_);
-    std::string().swap(encoded_);
+    auto decoded = decodeAudioSamples(asBytes(*encoded_), loadError_);
+    encoded_.reset();
     if (!decoded) {
         state_ = AudioDataLoadState::Failed;
         return false;
     }
     // The header's length is the clip's length; a body that says otherwise
     // is cut or padded with silence to match it.
-    samples_ = std::move(*decoded);
-    samples_.resize(count, 0.0f);
+    samples_ = std::make_shared<std::vector<float>>(std::move(*decoded));
+    samples_->resize(count, 0.0f);
     state_ = AudioDataLoadState::Loaded;
     return true;
 }
 
 std::span<const float> AudioClip::data() {
     if (!loadAudioData()) return {};
+    return *samples_;
+}
+
+std::shared_ptr<const std::vector<float>> AudioClip::sharedData() {
+    if (!loadAudioData()) return nullptr;
     return samples_;
 }
 
@@ -96,13 +101,16 @@ bool AudioClip::setData(std::span<const float> interleaved, std::int64_t offsetF
     if (offsetFrames < 0 || interleaved.size() % static_cast<std::size_t>(channels_) != 0) return false;
     const auto frames = static_cast<std::int64_t>(interleaved.size() / static_cast<std::size_t>(channels_));
     if (frames > frames_ - offsetFrames || !loadAudioData()) return false;
+    // A player may be reading the samples on the audio thread.
+    if (samples_.use_count() > 1) samples_ = std::make_shared<std::vector<float>>(*samples_);
     std::copy(interleaved.begin(), interleaved.end(),
-              samples_.begin() + static_cast<std::ptrdiff_t>(offsetFrames * channels_));
+              samples_->begin() + static_cast<std::ptrdiff_t>(offsetFrames * channels_));
     return true;
 }
 
 ARBOOK_REGISTER_ASSET_LOADER(".wav", &loadAudio);
 ARBOOK_REGISTER_ASSET_LOADER(".ogg", &loadAudio);
+ARBOOK_REGISTER_ASSET_LOADER(".flac", &loadAudio);
 
 }  // namespace arbook::engine
 

@@ -1,5 +1,5 @@
 #pragma once
-// Sounds: ".wav" and ".ogg" content files, or clips made in memory.
+// Sounds: ".wav", ".ogg" and ".flac" content files, or clips made in memory.
 //
 // Loading a file reads its header only; the samples are decoded the first
 // time they are asked for (loadAudioData() or data()), so a scene that names
@@ -25,8 +25,8 @@ public:
     // outside 1..8, a frequency that is not positive, or more frames than a
     // decoded file may hold.
     static std::shared_ptr<AudioClip> create(std::string name, float lengthSeconds, int channels, int frequency);
-    // The bytes of a WAV or Ogg Vorbis file; nullptr with `error` set when
-    // its header is unusable.
+    // The bytes of a WAV, Ogg Vorbis or FLAC file; nullptr with `error` set
+    // when its header is unusable.
     static std::shared_ptr<AudioClip> fromFile(std::string bytes, std::string& error);
 
     // Seconds: samples() / frequency().
@@ -49,6 +49,14 @@ public:
     // samples could be had.
     bool setData(std::span<const float> interleaved, std::int64_t offsetFrames);
 
+    // The decoded samples, shared with a player that may outlive the clip;
+    // null unless loadState() is Loaded. setData() never changes samples
+    // handed out: it writes a copy.
+    std::shared_ptr<const std::vector<float>> sharedData();
+    // The file while it is still undecoded, so a player can stream it
+    // instead; null once decoded or for a clip made in memory.
+    std::shared_ptr<const std::string> encodedFile() const { return encoded_; }
+
 private:
     AudioClip() = default;
 
@@ -57,8 +65,8 @@ private:
     int frequency_ = 0;
     AudioDataLoadState state_ = AudioDataLoadState::Unloaded;
     std::string loadError_;
-    std::string encoded_;  // the file, until it is decoded
-    std::vector<float> samples_;
+    std::shared_ptr<const std::string> encoded_;  // the file, until it is decoded
+    std::shared_ptr<std::vector<float>> samples_;
 };
 
 }  // namespace arbook::engine

@@ -131,11 +131,16 @@ bool looksLikeOgg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
 }
 
+bool looksLikeFlac(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), "fLaC", 4) == 0;
+}
+
 bool isAcceptedFormat(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
         case SF_FORMAT_WAV:
         case SF_FORMAT_WAVEX:
         case SF_FORMAT_RF64:
+        case SF_FORMAT_FLAC:
             return true;
         case SF_FORMAT_OGG:
             return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
@@ -152,8 +157,8 @@ std::string damaged(const char* detail) {
 // the returned handle, which reads from it.
 SndfilePtr openChecked(std::span<const std::uint8_t> bytes, MemoryFile& file, SF_INFO& info, std::string& error) {
     error.clear();
-    if (!looksLikeWav(bytes) && !looksLikeOgg(bytes)) {
-        error = "not a WAV or Ogg Vorbis file";
+    if (!looksLikeWav(bytes) && !looksLikeOgg(bytes) && !looksLikeFlac(bytes)) {
+        error = "not a WAV, Ogg Vorbis or FLAC file";
         return nullptr;
     }
     if (looksLikeWav(bytes)) {
@@ -260,6 +265,46 @@ std::optional<std::vector<float>> decodeAudioSamples(std::span<const std::uint8_
         return std::nullopt;
     }
     return samples;
+}
+
+struct AudioFileReader::Impl {
+    std::shared_ptr<const std::string> bytes;
+    MemoryFile file;
+    SndfilePtr handle;
+};
+
+AudioFileReader::AudioFileReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AudioFileReader::~AudioFileReader() = default;
+
+std::unique_ptr<AudioFileReader> AudioFileReader::open(std::shared_ptr<const std::string> bytes, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = std::move(bytes);
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(impl->bytes->data()),
+                                             impl->bytes->size());
+    SF_INFO info;
+    impl->handle = openChecked(view, impl->file, info, error);
+    if (!impl->handle) return nullptr;
+    if (info.channels > kMaxDecodedAudioChannels) {
+        error = "too many channels (" + std::to_string(info.channels) + ")";
+        return nullptr;
+    }
+    std::unique_ptr<AudioFileReader> reader(new AudioFileReader(std::move(impl)));
+    reader->info_ = {info.channels, info.samplerate, info.frames,
+                     static_cast<double>(info.frames) / static_cast<double>(info.samplerate)};
+    return reader;
+}
+
+bool AudioFileReader::seek(std::int64_t frame) {
+    // A long stream would spend the budget meant to stop a looping header,
+    // so each call has an allowance of its own.
+    impl_->file.callsLeft = ioBudget(impl_->file.size);
+    return sf_seek(impl_->handle.get(), frame, SEEK_SET) == frame;
+}
+
+std::int64_t AudioFileReader::read(float* out, std::int64_t frames) {
+    impl_->file.callsLeft = ioBudget(impl_->file.size);
+    const sf_count_t got = sf_readf_float(impl_->handle.get(), out, frames);
+    return got > 0 ? got : 0;
 }
 
 }  // namespace arbook::engine

@@ -1,5 +1,7 @@
 #include "platform/media/audio_output.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/time.hpp"
@@ -11,6 +13,7 @@ namespace arbook::engine {
 namespace {
 struct AudioOutputSlot : WorldService {
     std::unique_ptr<AudioOutput> output = std::make_unique<HeadlessAudioOutput>();
+    float listenerVolume = 1.0f;
 };
 }  // namespace
 
@@ -68,6 +71,12 @@ HeardState HeadlessAudioOutput::state(const AudioSource& source) const {
 bool HeadlessAudioOutput::audible(const AudioSource& source) const {
     HeardState s = state(source);
     return s.playing && !s.paused && !s.muted && s.volume > 0.0f;
+}
+
+float audioListenerVolume() { return World::current().service<AudioOutputSlot>().listenerVolume; }
+
+void setAudioListenerVolume(float volume) {
+    World::current().service<AudioOutputSlot>().listenerVolume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
 AudioOutput& audioOutput() { return *World::current().service<AudioOutputSlot>().output; }

@@ -30,6 +30,7 @@ public:
     virtual void seeked(const AudioSource& source) = 0;
     virtual void muted(const AudioSource& source, bool muted) = 0;
     virtual void volumeChanged(const AudioSource& source, float volume) = 0;
+    virtual void pitchChanged(const AudioSource&, float) {}
 };
 
 enum class AudioEvent { Started, Stopped, Paused, Resumed, Seeked, Muted, Unmuted, VolumeChanged };
@@ -76,6 +77,11 @@ private:
     std::vector<AudioReport> reports_;
     std::map<ObjectHandle, HeardState> states_;
 };
+
+// What every source passes through on its way out: the listener's volume,
+// 0..1, for the current world (1 until set).
+float audioListenerVolume();
+void setAudioListenerVolume(float volume);
 
 // The current world's output.
 AudioOutput& audioOutput();

@@ -76,9 +76,16 @@ void AudioSource::setVolume(float next) {
     if (auto* out = output()) out->volumeChanged(*this, next);
 }
 
+void AudioSource::setPitch(float next) {
+    next = std::isnan(next) ? 1.0f : std::clamp(next, kMinPitch, kMaxPitch);
+    if (next == pitch.value_) return;
+    pitch.value_ = next;
+    if (auto* out = output()) out->pitchChanged(*this, next);
+}
+
 void AudioSource::update() {
     if (!isPlaying()) return;
-    time_ += Time::deltaTime();
+    time_ += Time::deltaTime() * pitch.value_;
     // Without a clip nothing is heard, and the source stops at once.
     float length = clip ? clip->length() : 0.0f;
     if (time_ < length) return;
@@ -102,6 +109,7 @@ ARBOOK_REGISTER(arbook::engine::AudioSource, "arbook::engine::AudioSource") {
         .field("loop", &AudioSource::loop)
         .property("mute", &AudioSource::muteValue, &AudioSource::setMute)
         .property("volume", &AudioSource::volumeValue, &AudioSource::setVolume)
+        .property("pitch", &AudioSource::pitchValue, &AudioSource::setPitch)
         .property("isPlaying", &AudioSource::isPlaying)
         .property("time", &AudioSource::time, &AudioSource::setTime)
         .property("playCount", &AudioSource::playCount)

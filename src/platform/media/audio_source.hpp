@@ -10,6 +10,8 @@
 // clip it already has changes nothing.
 // A disabled source, or one on an inactive object, falls silent: it stops.
 // Mute and volume leave playback running; volume is kept within 0..1.
+// Pitch plays the clip faster (and higher) or slower, the clock with it; it
+// is kept within kMinPitch..kMaxPitch.
 #include <type_traits>
 #include <utility>
 
@@ -58,6 +60,9 @@ public:
     bool loop = false;
     Setting<bool> mute{*this, &AudioSource::setMute, false};
     Setting<float> volume{*this, &AudioSource::setVolume, 1.0f};
+    Setting<float> pitch{*this, &AudioSource::setPitch, 1.0f};
+    static constexpr float kMinPitch = 0.05f;
+    static constexpr float kMaxPitch = 3.0f;
 
     // Plays from the start (again, when already playing).
     void play();
@@ -78,6 +83,7 @@ public:
     void setClip(Ref<AudioClip> clip);
     void setMute(bool mute);
     void setVolume(float volume);
+    void setPitch(float pitch);
 
     void awake() override;
     void update() override;
@@ -88,6 +94,7 @@ private:
     Ref<AudioClip> clipValue() const { return clip; }
     bool muteValue() const { return mute; }
     float volumeValue() const { return volume; }
+    float pitchValue() const { return pitch; }
 
     bool playing_ = false;
     bool paused_ = false;

@@ -121,7 +121,7 @@ TEST_F(AudioClipTest, FilesThatCannotBeClips) {
         const char* error;
     };
     for (const Case& c : {Case{"sounds/wide.wav", "\"sounds/wide.wav\": too many channels (9)"},
-                          Case{"sounds/noise.ogg", "\"sounds/noise.ogg\": not a WAV or Ogg Vorbis file"},
+                          Case{"sounds/noise.ogg", "\"sounds/noise.ogg\": not a WAV, Ogg Vorbis or FLAC file"},
                           Case{"sounds/absent.ogg", "file \"sounds/absent.ogg\" does not exist"}}) {
         std::string error;
         EXPECT_EQ(assets.load<AudioClip>(c.path, error), nullptr) << c.path;

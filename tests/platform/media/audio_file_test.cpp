@@ -253,9 +253,9 @@ TEST(AudioFile, GarbageIsRefused) {
     }
     std::string error;
     EXPECT_FALSE(readAudioInfo({}, error));
-    EXPECT_EQ(error, "not a WAV or Ogg Vorbis file");
+    EXPECT_EQ(error, "not a WAV, Ogg Vorbis or FLAC file");
     EXPECT_FALSE(readAudioInfo(noise, error));
-    EXPECT_EQ(error, "not a WAV or Ogg Vorbis file");
+    EXPECT_EQ(error, "not a WAV, Ogg Vorbis or FLAC file");
 
     for (const std::string_view magic : {std::string_view("RIFF\x10\0\0\0WAVE", 12), std::string_view("OggS")}) {
         Bytes forged = noise;
@@ -272,7 +272,7 @@ TEST(AudioFile, OtherFormatsAreRefused) {
     const Bytes aiff = writeWithSndfile(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 8000, samples);
     std::string error;
     EXPECT_FALSE(readAudioInfo(aiff, error));
-    EXPECT_EQ(error, "not a WAV or Ogg Vorbis file");
+    EXPECT_EQ(error, "not a WAV, Ogg Vorbis or FLAC file");
 
     if (!formatAvailable(SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000)) {
         GTEST_SKIP() << "this libsndfile cannot write Ogg Opus";
