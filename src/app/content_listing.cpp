@@ -5,6 +5,7 @@
 
 #include "app/content_reading.hpp"
 #include "app/run_command.hpp"
+#include "platform/core/printable.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
@@ -33,8 +34,8 @@ const engine::BuildEntry* findEntry(const engine::BuildList& list, const std::st
 
 void printObject(const engine::SceneDescription& scene, int index, int depth, std::ostream& out) {
     const engine::ObjectDesc& object = scene.objects[static_cast<std::size_t>(index)];
-    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << object.name;
-    if (object.tag != "Untagged") out << " [tag " << object.tag << "]";
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << engine::printable(object.name);
+    if (object.tag != "Untagged") out << " [tag " << engine::printable(object.tag) << "]";
     if (!object.active) out << " (inactive)";
     std::string components;
     for (const engine::ComponentDesc& component : scene.components) {
@@ -58,7 +59,8 @@ int listScenes(const std::filesystem::path& content, std::ostream& out, std::ost
     if (!list) return exitError;
     int index = 0;
     for (const engine::BuildEntry& entry : list->entries())
-        out << index++ << "  " << entry.name << "  " << entry.path << "  load " << entry.loadFrames << " frames, unload "
+        out << index++ << "  " << engine::printable(entry.name) << "  " << engine::printable(entry.path) << "  load "
+            << entry.loadFrames << " frames, unload "
             << entry.unloadFrames << "\n";
     return exitOk;
 }
@@ -72,14 +74,14 @@ int printSceneTree(const std::filesystem::path& content, const std::string& scen
     if (!list) return exitError;
     const engine::BuildEntry* entry = findEntry(*list, scene);
     if (!entry) {
-        err << "arbook: no scene " << scene << " in the build list (arbook scenes lists them)\n";
+        err << "arbook: no scene " << engine::printable(scene) << " in the build list (arbook scenes lists them)\n";
         return exitError;
     }
     engine::ContentReader reader(assets);
     const std::shared_ptr<const engine::SceneDescription> description = reader.readScene(entry->path);
     for (const engine::ContentProblem& problem : reader.problems()) err << problem.text() << "\n";
     if (!description) return exitError;
-    out << entry->name << " (" << entry->path << ")\n";
+    out << engine::printable(entry->name) << " (" << engine::printable(entry->path) << ")\n";
     for (std::size_t i = 0; i < description->objects.size(); ++i)
         if (description->objects[i].parent < 0) printObject(*description, static_cast<int>(i), 1, out);
     return exitOk;

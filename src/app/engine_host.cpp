@@ -1,11 +1,9 @@
 #include "app/engine_host.hpp"
 
-#include <stdlib.h>
-
 #include <string>
-#include <system_error>
 
 #include "app/ar_session_hooks.hpp"
+#include "app/run_folder.hpp"
 #include "app/ui_session_hooks.hpp"
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/log.hpp"
@@ -17,19 +15,9 @@
 
 namespace arbook::runner {
 
-EngineHost::PrivateFolder::PrivateFolder() {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) return;
-    std::string pattern = (base / "arbook-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path = pattern;
-}
+EngineHost::PrivateFolder::PrivateFolder() : path(makeRunFolder()) {}
 
-EngineHost::PrivateFolder::~PrivateFolder() {
-    if (path.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
+EngineHost::PrivateFolder::~PrivateFolder() { removeRunFolder(path); }
 
 EngineHost::EngineHost()
     : settings_(folder_.path.empty()

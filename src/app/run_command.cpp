@@ -1,6 +1,7 @@
 #include "app/run_command.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -145,7 +146,18 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         if (!sound->finish(error)) failures << "arbook: " << error << "\n";
     }
     writeSummary(out, host.record(), figures, runner.outcome());
-    if (log) writeSummary(*log, host.record(), figures, runner.outcome());
+    if (log) {
+        errno = 0;
+        writeSummary(*log, host.record(), figures, runner.outcome());
+        log->flush();
+        // A log that lost lines (a full disk) must not pass for a whole one.
+        if (!*log) {
+            const int error = transcript.fileError() != 0 ? transcript.fileError() : (errno != 0 ? errno : EIO);
+            err << "arbook: cannot write the log file " << options.logFile->string() << ": " << std::strerror(error)
+                << "\n";
+            return exitError;
+        }
+    }
     return runner.outcome().ok() ? exitOk : exitFailed;
 }
 

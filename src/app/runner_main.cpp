@@ -10,6 +10,7 @@
 
 #include "app/content_listing.hpp"
 #include "app/run_command.hpp"
+#include "app/session_script.hpp"
 #include "app/type_listing.hpp"
 #include "platform/core/reflection.hpp"
 
@@ -135,7 +136,8 @@ PlayOptions parseRun(Arguments args) {
         } else if (name == "--dt") {
             const std::string text = args.value(name);
             auto seconds = parseSeconds(text);
-            if (!seconds) throw UsageError{"run: --dt needs a number of seconds above 0, found " + text};
+            if (!seconds || *seconds < minFrameSeconds || *seconds > 86400.0)
+                throw UsageError{"run: --dt needs a number of seconds from 0.0001 to 86400, found " + text};
             options.dt = *seconds;
         } else if (name == "--max-frames") {
             const std::string text = args.value(name);

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/object_lookup.hpp"
 #include "app/value_compare.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/printable.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -479,8 +482,20 @@ bool SessionRunner::frame() {
     return true;
 }
 
+namespace {
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+}  // namespace
+
 std::int64_t SessionRunner::framesFor(double seconds) const {
     const double frames = std::ceil(seconds / dt_ - 1e-9);
+    if (frames > static_cast<double>(maxWaitFrames))
+        throw std::runtime_error(shortNumber(seconds) + " s at a frame of " + shortNumber(dt_) + " s is " +
+                                 shortNumber(frames) + " frames, over the limit of " +
+                                 std::to_string(maxWaitFrames) + " for one command");
     return frames > 0 ? static_cast<std::int64_t>(frames) : 0;
 }
 
@@ -499,12 +514,13 @@ void SessionRunner::pass() { ++outcome_.passed; }
 void SessionRunner::failExpectation(const SessionCommand& command, const std::string& found) {
     ++outcome_.failed;
     failures_ << script_->file << ":" << command.line << ": expectation failed: " << describe(command)
-              << ": found " << found << "\n";
+              << ": found " << engine::printableLine(found) << "\n";
 }
 
 void SessionRunner::failCommand(const SessionCommand& command, const std::string& why) {
     ++outcome_.commandsFailed;
-    failures_ << script_->file << ":" << command.line << ": " << commandName(command) << ": " << why << "\n";
+    failures_ << script_->file << ":" << command.line << ": " << commandName(command) << ": "
+              << engine::printableLine(why) << "\n";
 }
 
 }  // namespace arbook::runner

@@ -268,7 +268,7 @@ struct NumberRule {
 };
 
 constexpr NumberRule anyRule{"a number"};
-constexpr NumberRule positiveSecondsRule{"a number > 0 and <= 86400", 0.0, maxSeconds, true};
+constexpr NumberRule frameSecondsRule{"a number from 0.0001 to 86400", minFrameSeconds, maxSeconds};
 constexpr NumberRule secondsRule{"a number from 0 to 86400", 0.0, maxSeconds};
 constexpr NumberRule nonNegativeRule{"a number >= 0", 0.0};
 constexpr NumberRule latitudeRule{"a number from -90 to 90", -90.0, 90.0};
@@ -503,7 +503,7 @@ Parsed finish(Args& args, bool ok, T&& value) {
 
 Parsed parseDt(Args& a) {
     Dt c;
-    return finish(a, a.number(c.seconds, "SECONDS", positiveSecondsRule), c);
+    return finish(a, a.number(c.seconds, "SECONDS", frameSecondsRule), c);
 }
 
 Parsed parseFrames(Args& a) {

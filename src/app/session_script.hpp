@@ -3,6 +3,7 @@
 // checked before the content starts playing, so a typo on line 80 fails at once
 // instead of after a minute of simulated time. The format is described for
 // users in docs/session-format.md.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,7 +31,11 @@ enum class ObjectState { Active, Inactive, Missing };
 enum class SceneState { Loaded, Unloaded, Active };
 enum class CompareOp { Equal, NotEqual, Less, Greater, Approx };
 
-// Time. Seconds are simulated time, never wall-clock time.
+// Time. Seconds are simulated time, never wall-clock time. A frame lasts at
+// least minFrameSeconds (a shorter one rounds whole waits into billions of
+// frames), and one wait, drag or `until ... within` runs at most maxWaitFrames.
+inline constexpr double minFrameSeconds = 0.0001;
+inline constexpr std::int64_t maxWaitFrames = 1'000'000;
 struct Dt { double seconds = 0; bool operator==(const Dt&) const = default; };
 struct Frames { int count = 0; bool operator==(const Frames&) const = default; };
 struct Wait { double seconds = 0; bool operator==(const Wait&) const = default; };

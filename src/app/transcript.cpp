@@ -1,5 +1,7 @@
 #include "app/transcript.hpp"
 
+#include <cerrno>
+
 #include "platform/core/log.hpp"
 
 namespace arbook::runner {
@@ -11,7 +13,11 @@ Transcript::Transcript(std::ostream* terminal, std::ostream* file) : terminal_(t
             if (line.level == engine::LogLevel::Error) lastError_ = line.text;
             const std::string text = line.formatted();
             if (terminal_) *terminal_ << text << '\n' << std::flush;
-            if (file_) *file_ << text << '\n' << std::flush;
+            if (file_ && *file_) {
+                errno = 0;
+                *file_ << text << '\n' << std::flush;
+                if (!*file_ && fileError_ == 0) fileError_ = errno != 0 ? errno : EIO;
+            }
         },
         engine::LogLevel::Info);
 }

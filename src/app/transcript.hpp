@@ -19,11 +19,15 @@ public:
 
     // The most recent error line, without its prefix; empty when none.
     const std::string& lastError() const { return lastError_; }
+    // The system's error of the first failed write to the file (ENOSPC on a
+    // full disk); 0 while every write went through.
+    int fileError() const { return fileError_; }
 
 private:
     std::ostream* terminal_;
     std::ostream* file_;
     std::string lastError_;
+    int fileError_ = 0;
     int sinkId_ = -1;
 };
 

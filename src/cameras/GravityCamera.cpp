@@ -18,7 +18,7 @@ void GravityCamera::update() {
     restorePose();
     const Input* in = Input::current();
     filter.push_back(in ? in->acceleration() : Vector3::zero());
-    while (filter.size() > static_cast<std::size_t>(std::max(filterWindowSize, 0))) filter.pop_front();
+    while (filter.size() > static_cast<std::size_t>(std::clamp(filterWindowSize, 0, maxFilterWindowSize))) filter.pop_front();
 
     float sumX = 0.0f;
     float sumY = 0.0f;
@@ -62,6 +62,7 @@ ARBOOK_REGISTER(arbook::GravityCamera, "arbook::GravityCamera") {
         .field("horizontalRange", &GravityCamera::horizontalRange)
         .field("verticalRange", &GravityCamera::verticalRange)
         .field("filterWindowSize", &GravityCamera::filterWindowSize)
+        .atMost(GravityCamera::maxFilterWindowSize)
         .field("initialPosition", &GravityCamera::initialPosition)
         .field("initialRotation", &GravityCamera::initialRotation)
         .property("filter", &GravityCamera::samples);

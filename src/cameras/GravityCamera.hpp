@@ -21,6 +21,7 @@ public:
     float horizontalRange = 60.0f;  // degrees either way
     float verticalRange = 30.0f;    // degrees either way
     int filterWindowSize = 5;       // samples averaged, one per frame
+    static constexpr int maxFilterWindowSize = 10'000;
 
     // min when val is below it, else max when val is above it, else val.
     template <class T>

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "platform/core/math/mathf.hpp"
 #include "platform/core/reflection.hpp"
@@ -45,17 +48,29 @@ void JobRender::RenderJob::Execute(int index) const {
 }
 
 void JobRender::onEnable() {
+    // Without its buffer the component does nothing: no job is scheduled over
+    // a missing array, and the one error line says why.
+    if (computeSize > maxComputeSize)
+        throw std::length_error("computeSize " + std::to_string(computeSize) + " is over the limit of " +
+                                std::to_string(maxComputeSize) + "; no job runs");
     const std::size_t size = static_cast<std::size_t>(std::max(0, computeSize));
-    output = NativeArray<Matrix4x4>(size, Allocator::Persistent);
-    matrices = std::vector<Matrix4x4>(size);
+    try {
+        NativeArray<Matrix4x4> buffer(size, Allocator::Persistent);
+        matrices = std::vector<Matrix4x4>(size);
+        output = std::move(buffer);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("cannot allocate " + std::to_string(size) + " instance matrices; no job runs");
+    }
 }
 
 void JobRender::update() {
+    if (!output.isCreated()) return;
     RenderJob job{static_cast<float>(World::current().clock().time), output, scale};
-    handleCalculate = scheduleParallel(job, computeSize, batchSize);
+    handleCalculate = scheduleParallel(job, static_cast<int>(output.length()), batchSize);
 }
 
 void JobRender::lateUpdate() {
+    if (!output.isCreated()) return;
     if (!handleCalculate.isCompleted()) handleCalculate.complete();
     std::span<const Matrix4x4> computed = output.span();
     std::copy(computed.begin(), computed.end(), matrices.begin());
@@ -81,6 +96,7 @@ ARBOOK_REGISTER(arbook::JobRender, "arbook::JobRender") {
         .base<arbook::engine::Behaviour>()
         .field("mesh", &JobRender::mesh)
         .field("computeSize", &JobRender::computeSize)
+        .atMost(JobRender::maxComputeSize)
         .field("batchSize", &JobRender::batchSize)
         .field("scale", &JobRender::scale)
         .field("mat", &JobRender::mat);

@@ -27,6 +27,9 @@ public:
         void Execute(int index) const;
     };
 
+    // Content may ask for at most this many instances (128 MB of matrices).
+    static constexpr int maxComputeSize = 1'000'000;
+
     engine::Ref<engine::Mesh> mesh;
     int computeSize = 100000;
     int batchSize = 100;

@@ -1,6 +1,8 @@
 #include "rendering/NewBehaviourScript.hpp"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
@@ -29,6 +31,7 @@ void NewBehaviourScript::CreateLineMaterial() {
 }
 
 void NewBehaviourScript::OnRenderObject() {
+    if (lineCount > maxLineCount) return;
     CreateLineMaterial();
     GL::setPass(lineMaterial, 0);
     GL::pushMatrix();
@@ -46,6 +49,9 @@ void NewBehaviourScript::OnRenderObject() {
 }
 
 void NewBehaviourScript::onEnable() {
+    if (lineCount > maxLineCount)
+        throw std::length_error("lineCount " + std::to_string(lineCount) + " is over the limit of " +
+                                std::to_string(maxLineCount) + "; the fan is not drawn");
     postRenderId_ = PostRender::current().add(*this, [this](Camera&) { OnRenderObject(); });
 }
 
@@ -61,6 +67,7 @@ ARBOOK_REGISTER(arbook::NewBehaviourScript, "arbook::NewBehaviourScript") {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("lineCount", &NewBehaviourScript::lineCount)
+        .atMost(arbook::NewBehaviourScript::maxLineCount)
         .field("radius", &NewBehaviourScript::radius)
         .method("OnRenderObject", &NewBehaviourScript::OnRenderObject);
 }

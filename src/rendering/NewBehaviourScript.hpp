@@ -14,6 +14,9 @@ class Material;
 
 class NewBehaviourScript : public engine::Behaviour {
 public:
+    // Content may ask for at most this many lines; a fan set past it draws none.
+    static constexpr int maxLineCount = 100'000;
+
     int lineCount = 100;
     float radius = 3.0f;
     // One for every fan, made on the first draw and kept for the process.

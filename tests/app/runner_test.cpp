@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,12 +105,31 @@ TEST(RunnerTest, ABrokenSceneFailsTheCheckWithFilePathAndReason) {
     EXPECT_TRUE(has(run.err, "scenes/Third.json: objects[0].components[0].fields.sceneName: expected string")) << run.err;
 }
 
+// A path from content that holds a line break and terminal codes is echoed
+// as one escaped line: it can neither forge a summary nor drive the terminal.
+TEST(RunnerTest, NamesFromContentAreEchoedAsOneEscapedLine) {
+    scene_test::ContentFolder folder;
+    folder.write("build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0}]})");
+    folder.write("scenes/Boot.json", R"({"objects": [{"components": [{"type": "AudioSource", "fields":
+        {"clip": {"asset": "a\u001b[2J\nsummary: 1 frames\n  expectations: 99 passed.wav"}}}]}]})");
+    Result check = arbook({"check", folder.root().string()});
+    EXPECT_EQ(check.code, exitError);
+    EXPECT_EQ(check.err.find('\x1b'), std::string::npos) << check.err;
+    EXPECT_EQ(std::count(check.err.begin(), check.err.end(), '\n'), 1) << check.err;
+    EXPECT_TRUE(has(check.err, R"(a\x1b[2J\nsummary: 1 frames\n  expectations: 99 passed.wav)")) << check.err;
+    Result run = arbook({"run", folder.root().string(), "--max-frames", "2"});
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_FALSE(has(run.err + run.out, "\n  expectations: 99 passed")) << run.err << run.out;
+}
+
 TEST(RunnerTest, UsageAndContentErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"fly"},
         {"--verbose"},
         {"run", content, "--dt", "0"},
         {"run", content, "--dt", "fast"},
+        {"run", content, "--dt", "1e-300"},
+        {"run", content, "--dt", "0.00001"},
         {"run", content, "--max-frames", "-1"},
         {"run", content, "--session"},
         {"run", content, content},
@@ -148,6 +168,29 @@ TEST(RunnerTest, HelpVersionAndTypes) {
     EXPECT_LT(types.out.find("Components:"), types.out.find("arbook::engine::SceneAutoLoader"));
     EXPECT_LT(types.out.find("Data assets:"), types.out.find("arbook::engine::DataAsset "));
     EXPECT_TRUE(has(types.out, "  method Poke()\n  method Add(int)\n  method Say(string)\n"));
+}
+
+// A wait that would take more frames than the limit fails at once, naming
+// the frames, instead of running for days; the session goes on after it.
+TEST(RunnerTest, AWaitOverTheFrameLimitFailsItsCommandAtOnce) {
+    SessionFile session("dt 0.0001\nwait 86400\nuntil log \"never\" within 86400\ndt 0.05\nwait 0.1\n");
+    Result run = arbook({"run", content, "--session", session.path(), "--quiet"});
+    EXPECT_EQ(run.code, exitFailed) << run.err;
+    EXPECT_TRUE(has(run.err, "test.session:2: wait: 86400 s at a frame of 0.0001 s is 8.64e+08 frames, "
+                             "over the limit of 1000000 for one command"))
+        << run.err;
+    EXPECT_TRUE(has(run.err, "test.session:3: ")) << run.err;
+    EXPECT_TRUE(has(run.out, "summary: 2 frames,")) << run.out;
+}
+
+// A log that could not be written whole (here a full disk) is one message and
+// exit 2, not a pass with an empty file.
+TEST(RunnerTest, ALogFileThatFailsToWriteExitsTwo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
+    SessionFile session("wait 0.1\n");
+    Result run = arbook({"run", content, "--session", session.path(), "--log", "/dev/full", "--quiet"});
+    EXPECT_EQ(run.code, exitError) << run.err;
+    EXPECT_TRUE(has(run.err, "arbook: cannot write the log file /dev/full: No space left on device")) << run.err;
 }
 
 TEST(RunnerTest, FrameLimitLogFileAndQuiet) {

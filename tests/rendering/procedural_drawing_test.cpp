@@ -2,7 +2,9 @@
 // texture.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <string>
 #include <memory>
 
 #include "app/engine_host.hpp"
@@ -155,6 +157,37 @@ TEST_F(JobRenderTest, SmallComputeSizeDrawsWhatExistsAndReEnablingStartsFresh) {
     EXPECT_EQ(render.output.length(), 20u);
     EXPECT_EQ(render.matrices.size(), 20u);
     for (std::size_t i = 0; i < 20; ++i) ASSERT_EQ(render.output[i], Matrix4x4::zero());
+}
+
+// A size past the limit, or one the allocator refuses, is one error line and
+// no job: nothing runs over the missing buffer, frame after frame.
+TEST_F(JobRenderTest, ASizeOverTheLimitIsOneErrorAndNoJob) {
+    for (int size : {JobRender::maxComputeSize + 1, 30'000'000, INT_MAX}) {
+        SCOPED_TRACE(size);
+        LogCapture log;
+        const long errorsBefore = host.engineErrors();
+        JobRender& render = make(size);
+        for (int i = 0; i < 3; ++i) host.step(kFrame);
+        EXPECT_EQ(host.engineErrors() - errorsBefore, 1);
+        EXPECT_EQ(log.count("computeSize " + std::to_string(size) + " is over the limit of 1000000; no job runs"), 1u);
+        EXPECT_FALSE(render.output.isCreated());
+        EXPECT_TRUE(render.handleCalculate.isCompleted());
+        EXPECT_TRUE(DrawList::current().instancedDraws().empty());
+        Object::destroy(&render.gameObject());
+        host.step(kFrame);
+    }
+}
+
+TEST_F(ProceduralDrawingTest, AFanOverTheLineLimitIsOneErrorAndDrawsNothing) {
+    LogCapture log;
+    GameObject& object = GameObject::create("Fan");
+    object.setActive(false);
+    object.addComponent<NewBehaviourScript>().lineCount = INT_MAX;
+    object.setActive(true);
+    for (int i = 0; i < 3; ++i) host.step(kFrame);
+    EXPECT_EQ(host.engineErrors(), 1);
+    EXPECT_EQ(log.count("lineCount 2147483647 is over the limit of 100000"), 1u);
+    EXPECT_TRUE(DrawList::current().lineLists().empty());
 }
 
 // Disabled between the update that scheduled the job and the late update:

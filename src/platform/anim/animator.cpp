@@ -8,6 +8,7 @@
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/math/float_cast.hpp"
 #include "platform/core/math/mathf.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
@@ -268,10 +269,10 @@ void Animator::sampleCurves(const AnimationClip& clip, double from, double to) {
         if (root && channel != 1) {
             // The root's own movement, whether the engine or a handler applies it.
             if (channel == 0) {
-                axis(move, index) = static_cast<float>(unwrappedValue(clip, curve, to) - unwrappedValue(clip, curve, from));
+                axis(move, index) = saturatingFloat(unwrappedValue(clip, curve, to) - unwrappedValue(clip, curve, from));
             } else {
-                axis(turnFrom, index) = static_cast<float>(unwrappedValue(clip, curve, from));
-                axis(turnTo, index) = static_cast<float>(unwrappedValue(clip, curve, to));
+                axis(turnFrom, index) = saturatingFloat(unwrappedValue(clip, curve, from));
+                axis(turnTo, index) = saturatingFloat(unwrappedValue(clip, curve, to));
                 turned = true;
             }
             if (applyRootMotion) continue;

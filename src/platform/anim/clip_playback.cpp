@@ -6,7 +6,7 @@
 namespace arbook::engine {
 
 namespace {
-constexpr long maxPasses = 1000;
+constexpr double maxPasses = 1000.0;
 }
 
 std::vector<const AnimationEvent*> eventsCrossed(const AnimationClip& clip, double from, double to,
@@ -33,20 +33,30 @@ std::vector<const AnimationEvent*> eventsCrossed(const AnimationClip& clip, doub
     }
     const double length = clip.length();
     const double low = std::min(from, to) - eps, high = std::max(from, to) + eps;
-    long first = static_cast<long>(std::floor(low / length));
-    long last = static_cast<long>(std::floor(high / length));
-    if (last - first > maxPasses) {
-        if (forward) first = last - maxPasses;
-        else last = first + maxPasses;
+    // Pass numbers stay doubles: a clip far shorter than the step (or played
+    // far faster) crosses more passes than any integer holds.
+    const double first = std::floor(low / length), last = std::floor(high / length);
+    if (!(last - first <= maxPasses)) {
+        // More passes than are delivered: the last ones met are all whole, so
+        // every event comes once per pass.
+        for (double pass = 0; pass < maxPasses; ++pass) {
+            if (forward)
+                for (const AnimationEvent& e : events) crossed.push_back(&e);
+            else
+                for (auto it = events.rbegin(); it != events.rend(); ++it) crossed.push_back(&*it);
+        }
+        return crossed;
     }
-    if (forward) {
-        for (long pass = first; pass <= last; ++pass)
+    const double passes = last - first;
+    for (double step = 0; step <= passes; ++step) {
+        const double pass = forward ? first + step : last - step;
+        if (forward) {
             for (const AnimationEvent& e : events)
-                if (inside(static_cast<double>(pass) * length + e.time)) crossed.push_back(&e);
-    } else {
-        for (long pass = last; pass >= first; --pass)
+                if (inside(pass * length + e.time)) crossed.push_back(&e);
+        } else {
             for (auto it = events.rbegin(); it != events.rend(); ++it)
-                if (inside(static_cast<double>(pass) * length + it->time)) crossed.push_back(&*it);
+                if (inside(pass * length + it->time)) crossed.push_back(&*it);
+        }
     }
     return crossed;
 }

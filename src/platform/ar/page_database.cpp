@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -22,6 +23,11 @@ using Json = nlohmann::json;
 using json_messages::describe;
 using json_messages::inQuotes;
 using json_messages::parseReason;
+
+// A printed book has a few hundred pages at most; a bigger database is the
+// wrong file or a hostile one, and each target costs the tracker work.
+constexpr std::size_t maxTargets = 1000;
+constexpr std::size_t maxButtonsPerTarget = 64;
 
 
 class Reader {
@@ -51,6 +57,11 @@ public:
         }
         if (!targets->is_array()) {
             problem("targets", "expected an array of targets, found " + describe(*targets));
+            return {};
+        }
+        if (targets->size() > maxTargets) {
+            problem("targets", std::to_string(targets->size()) + " targets, more than the " +
+                                   std::to_string(maxTargets) + " a page database may hold");
             return {};
         }
         std::vector<PageTarget> result;
@@ -122,6 +133,11 @@ private:
             problem(at, "expected an array of virtual buttons, found " + describe(*buttons));
             return false;
         }
+        if (buttons->size() > maxButtonsPerTarget) {
+            problem(at, std::to_string(buttons->size()) + " virtual buttons, more than the " +
+                            std::to_string(maxButtonsPerTarget) + " a page may hold");
+            return false;
+        }
         std::map<std::string, std::string, std::less<>> buttonNames;
         for (std::size_t i = 0; i < buttons->size(); ++i) {
             const std::string buttonPlace = at + "[" + std::to_string(i) + "]";
@@ -153,22 +169,39 @@ private:
             problem(at, "expected a PNG image, found " + inQuotes(path));
             return false;
         }
-        std::string error;
-        auto bytes = assets_.readFile(path, error);
-        if (!bytes) {
-            problem(at, error);
-            return false;
-        }
-        error.clear();
-        auto size = readPngSize(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
-        if (!size || size->first <= 0 || size->second <= 0) {
-            problem(at, inQuotes(path) + " is not a readable PNG" + (error.empty() ? "" : ": " + error));
+        const Measured& measured = measure(path);
+        if (!measured.error.empty()) {
+            problem(at, measured.error);
             return false;
         }
         target.image = path;
-        aspect_ = static_cast<float>(size->second) / static_cast<float>(size->first);
+        aspect_ = measured.aspect;
         return true;
+    }
+
+    // Only the header of each image is read, once however many targets name it.
+    struct Measured {
+        float aspect = 1.0f;
+        std::string error;  // empty when the image is usable
+    };
+    const Measured& measure(const std::string& path) {
+        auto [it, added] = measured_.try_emplace(path);
+        if (!added) return it->second;
+        Measured& out = it->second;
+        std::string error;
+        auto bytes = assets_.readFileStart(path, pngHeaderBytes, error);
+        if (!bytes) {
+            out.error = error;
+            return out;
+        }
+        auto size = readPngSize(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
+        if (!size || size->first <= 0 || size->second <= 0) {
+            out.error = inQuotes(path) + " is not a readable PNG" + (error.empty() ? "" : ": " + error);
+            return out;
+        }
+        out.aspect = static_cast<float>(size->second) / static_cast<float>(size->first);
+        return out;
     }
 
     bool readWidth(const Json& j, const std::string& place, PageTarget& target) {
@@ -178,12 +211,18 @@ private:
             problem(place, "needs a \"width\" (the printed width in metres)");
             return false;
         }
-        if (!width->is_number() || !std::isfinite(width->get<double>()) || width->get<double>() <= 0.0) {
+        // Finite as a double is not enough: the width is kept as a float.
+        if (!width->is_number() || !(width->get<double>() > 0.0) ||
+            width->get<double>() > static_cast<double>(std::numeric_limits<float>::max())) {
             problem(at, "expected a positive number of metres, found " + describe(*width));
             return false;
         }
         target.width = width->get<float>();
         target.height = target.image.empty() ? 0.0f : target.width * aspect_;
+        if (!std::isfinite(target.height)) {
+            problem(at, "a page " + describe(*width) + " m wide would be too tall to hold");
+            return false;
+        }
         return true;
     }
 
@@ -226,6 +265,7 @@ private:
 
     const AssetDatabase& assets_;
     std::vector<std::string> problems_;
+    std::map<std::string, Measured, std::less<>> measured_;
     float aspect_ = 1.0f;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/printable.hpp"
 
 namespace arbook::engine {
 
@@ -35,7 +36,7 @@ void reportCallFailure(std::string_view componentType, std::string_view operatio
     std::string line = kind;
     line.append(" in ").append(componentType);
     if (!operation.empty()) line.append(".").append(operation);
-    if (!objectName.empty()) line.append(" on \"").append(objectName).append("\"");
+    if (!objectName.empty()) line.append(" on \"").append(printable(objectName)).append("\"");
     line.append(": ").append(message);
     Log::error(line);
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/core/printable.hpp"
+
 namespace arbook::engine {
 namespace {
 
@@ -40,7 +42,9 @@ const char* prefix(LogLevel level) {
 std::string LogLine::formatted() const { return prefix(level) + text; }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
+    // A name or value from content may hold a newline or terminal codes: every
+    // line stays one line, whatever it quotes.
+    LogLine line{level, printableLine(text)};
     auto& s = state();
     if (s.terminal && level >= s.terminalMinimum) {
         std::string out = line.formatted();

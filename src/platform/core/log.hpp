@@ -1,7 +1,9 @@
 #pragma once
 // The engine log. The app's own messages are plain lines with no prefix; the
 // engine's diagnostics carry their level ("error: ", "warning: ", "debug: ")
-// so the two are easy to tell apart in a session transcript.
+// so the two are easy to tell apart in a session transcript. Every line is
+// made printable (see printable.hpp): a line never holds a line break or a
+// terminal control.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -113,6 +113,8 @@ public:
     bool obsolete = false;
     bool hiddenInEditor = false;
     bool isEventList = false;  // wired through eventList(), never read or set as a value
+    // Counts and sizes that size buffers: the most a content file may ask for.
+    std::optional<std::int64_t> maximum;
 
     // Event lists read as null.
     Value get(const void* instance) const;
@@ -372,6 +374,12 @@ public:
                 };
             }
         }
+        return *this;
+    }
+
+    // The last field added sizes a buffer: content may set it to at most `limit`.
+    TypeBuilder& atMost(std::int64_t limit) {
+        info_.fields_.back().maximum = limit;
         return *this;
     }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -264,7 +265,28 @@ StoredSettings::StoredSettings() = default;
 
 StoredSettings::StoredSettings(std::string filePath) : path_(std::move(filePath)) { load(); }
 
+// A save killed between making its temporary file and renaming it leaves the
+// file behind; the next start removes ours. One younger than a minute may be
+// another process's save still under way.
+static void removeStaleTemporaries(const fs::path& target) {
+    std::error_code ec;
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string prefix = target.filename().string() + ".tmp-";
+    const auto staleBefore = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // mkstemp's six characters, nothing more.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code entry;
+        if (!it->is_regular_file(entry) || it->is_symlink(entry)) continue;
+        if (it->last_write_time(entry) > staleBefore || entry) continue;
+        fs::remove(it->path(), entry);
+    }
+}
+
 void StoredSettings::load() {
+    removeStaleTemporaries(path_);
     std::error_code ec;
     auto status = fs::status(path_, ec);
     if (status.type() == fs::file_type::not_found) return;
@@ -307,8 +329,14 @@ bool StoredSettings::save() {
         if (ec) return fail("cannot create its folder (" + ec.message() + ")");
     }
     if (damaged_ && fs::exists(target, ec)) {
-        fs::copy_file(target, path_ + ".damaged", fs::copy_options::overwrite_existing, ec);
-        if (ec) return fail("cannot keep a copy of the damaged file (" + ec.message() + ")");
+        // Written like the file itself, through a temporary and a rename: a
+        // link planted at "<file>.damaged" is replaced, never followed.
+        std::ifstream in(target, std::ios::binary);
+        std::ostringstream copy;
+        copy << in.rdbuf();
+        if (!in || in.bad()) return fail("cannot keep a copy of the damaged file (it cannot be read)");
+        if (auto reason = replaceAtomically(path_ + ".damaged", std::move(copy).str()); !reason.empty())
+            return fail("cannot keep a copy of the damaged file (" + reason + ")");
     }
     if (auto reason = replaceAtomically(target, serialise(values_)); !reason.empty()) return fail(reason);
     dirty_ = false;

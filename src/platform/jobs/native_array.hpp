@@ -6,11 +6,13 @@
 //
 // Jobs say how they use an array by the view they hold: ReadOnly<T> offers
 // only const access, WriteOnly<T> only assignment, so a job cannot touch an
-// array in a way it did not declare. Debug builds also check indices and
-// refuse access to a disposed buffer.
+// array in a way it did not declare. Every build checks indices and refuses
+// access to a disposed buffer: a job over a buffer that is not there throws
+// instead of writing through a null pointer.
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -40,6 +42,8 @@ class NativeArray {
 public:
     NativeArray() = default;
     NativeArray(std::size_t length, Allocator /*allocator*/) : buffer_(std::make_shared<detail::NativeBuffer>()) {
+        // A length whose byte count wraps is refused before anything is asked of the allocator.
+        if (length > (static_cast<std::size_t>(-1) - 1) / sizeof(T)) throw std::bad_array_new_length();
         // Cache-line aligned, so batches writing neighbouring ranges share no line at the start.
         buffer_->data = ::operator new(length * sizeof(T) + 1, std::align_val_t{64});
         std::memset(buffer_->data, 0, length * sizeof(T));
@@ -66,11 +70,9 @@ public:
     std::span<T> span() const { return isCreated() ? std::span<T>(data_, length_) : std::span<T>(); }
 
 private:
-    void check([[maybe_unused]] std::size_t index) const {
-#ifndef NDEBUG
-        if (!isCreated()) detail::throwNativeArrayFault("disposed", index, 0);
+    void check(std::size_t index) const {
+        if (!isCreated()) detail::throwNativeArrayFault(buffer_ ? "disposed" : "never created", index, 0);
         if (index >= length_) detail::throwNativeArrayFault("out of range", index, length_);
-#endif
     }
 
     std::shared_ptr<detail::NativeBuffer> buffer_;

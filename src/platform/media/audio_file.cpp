@@ -108,8 +108,10 @@ const char* wavLayoutProblem(std::span<const std::uint8_t> bytes) {
         const std::uint64_t size = readChunkSize(chunk + 4, bigEndian);
         const std::uint64_t available = bytes.size() - offset - 8;
         if (std::memcmp(chunk, "data", 4) == 0) {
-            // Streaming writers leave the size unfilled as all ones.
-            return size != 0xFFFFFFFFu && size > available ? "file ends before its sound data does" : nullptr;
+            // All ones is what a streaming writer leaves while it writes: in a
+            // finished asset it is a claim of 4 GB like any other, whatever
+            // the sample format.
+            return size > available ? "file ends before its sound data does" : nullptr;
         }
         if (size > available) {
             return "a chunk runs past the end of the file";
@@ -192,6 +194,12 @@ SndfilePtr openChecked(std::span<const std::uint8_t> bytes, MemoryFile& file, SF
     }
     if (info.frames < 0) {
         error = damaged("negative length");
+        return nullptr;
+    }
+    // The decoder's answer when it cannot find the end: an Ogg file cut off
+    // part way.
+    if (info.frames == SF_COUNT_MAX) {
+        error = damaged("the length cannot be read (the file is cut off or damaged)");
         return nullptr;
     }
     return handle;

@@ -84,7 +84,7 @@ void ParticleSystem::step(double dt) {
     pending_ += rate * emitFor;
     const double whole = std::floor(pending_ + tolerance);
     pending_ = std::max(0.0, pending_ - whole);
-    const auto cap = static_cast<std::size_t>(std::max(0, maxParticles));
+    const auto cap = static_cast<std::size_t>(std::clamp(maxParticles, 0, particleLimit));
     const std::size_t room = cap > ages_.size() ? cap - ages_.size() : 0;
     // Particles beyond the cap are dropped, not owed.
     ages_.insert(ages_.end(), static_cast<std::size_t>(std::min(whole, static_cast<double>(room))), 0.0);
@@ -103,6 +103,7 @@ ARBOOK_REGISTER(arbook::engine::ParticleSystem, "arbook::engine::ParticleSystem"
         .field("emissionRate", &ParticleSystem::emissionRate)
         .field("startLifetime", &ParticleSystem::startLifetime)
         .field("maxParticles", &ParticleSystem::maxParticles)
+        .atMost(ParticleSystem::particleLimit)
         .property("isPlaying", &ParticleSystem::isPlaying)
         .property("isEmitting", &ParticleSystem::isEmitting)
         .property("particleCount", &ParticleSystem::particleCount)

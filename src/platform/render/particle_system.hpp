@@ -41,6 +41,8 @@ public:
     // Seconds each particle lives.
     float startLifetime = 2.0f;
     int maxParticles = 1000;
+    // Content may ask for at most this many live particles; more are never made.
+    static constexpr int particleLimit = 1'000'000;
 
     // Starts emitting from time 0; a system already emitting goes on as it was.
     void play() { play(true); }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kSignatureSize = 8;
 // Signature, IHDR length and type, 13 bytes of IHDR data, CRC.
-constexpr std::size_t kHeaderSize = 33;
+constexpr std::size_t kHeaderSize = pngHeaderBytes;
 constexpr std::uint32_t kMaxDimension = 0x7FFFFFFFu;
 // Deflate cannot expand its input more than about 1032 times, so a file that
 // promises more pixels than its remaining bytes could hold is refused before

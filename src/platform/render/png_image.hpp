@@ -32,6 +32,9 @@ struct PngLimits {
 std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> bytes, std::string& error,
                                       const PngLimits& limits = {});
 
+// The bytes readPngSize needs: the signature and the IHDR chunk.
+inline constexpr std::size_t pngHeaderBytes = 33;
+
 // Width and height from the header alone, without decoding any pixels.
 std::optional<std::pair<int, int>> readPngSize(std::span<const std::uint8_t> bytes, std::string& error);
 

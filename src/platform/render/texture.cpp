@@ -48,9 +48,20 @@ int wrap(int coordinate, int size, TextureWrapMode mode) {
     return std::clamp(coordinate, 0, size - 1);
 }
 
-std::shared_ptr<Asset> loadPng(const AssetLoadContext&, std::string_view bytes, std::string& error) {
-    return Texture2D::fromPng(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
+std::shared_ptr<Asset> loadPng(const AssetLoadContext& context, std::string_view bytes, std::string& error) {
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    // The header tells what the pixels take before any is unpacked.
+    const auto size = readPngSize(data, error);
+    if (!size) return nullptr;
+    const std::size_t decoded = static_cast<std::size_t>(size->first) * static_cast<std::size_t>(size->second) * 4;
+    if (context.database)
+        if (auto refusal = context.database->decodeRefusal(decoded)) {
+            error = *refusal;
+            return nullptr;
+        }
+    auto texture = Texture2D::fromPng(data, error);
+    if (texture && context.database) context.database->chargeDecoded(texture, decoded);
+    return texture;
 }
 
 }  // namespace

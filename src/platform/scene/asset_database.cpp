@@ -97,6 +97,45 @@ std::optional<std::string> AssetDatabase::readFile(std::string_view relativePath
     return bytes.str();
 }
 
+std::optional<std::string> AssetDatabase::readFileStart(std::string_view relativePath, std::size_t count,
+                                                       std::string& error) const {
+    namespace fs = std::filesystem;
+    auto full = resolve(relativePath, error);
+    if (!full) return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(*full, ec)) {
+        error = "\"" + std::string(relativePath) + "\" is not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(*full, std::ios::binary);
+    if (!in) {
+        error = "\"" + std::string(relativePath) + "\" cannot be read";
+        return std::nullopt;
+    }
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+std::size_t AssetDatabase::decodedBytes() const {
+    std::erase_if(decoded_, [](const auto& entry) { return entry.first.expired(); });
+    std::size_t total = 0;
+    for (const auto& entry : decoded_) total += entry.second;
+    return total;
+}
+
+std::optional<std::string> AssetDatabase::decodeRefusal(std::size_t bytes) const {
+    const std::size_t used = decodedBytes();
+    if (bytes <= decodeBudget_ && used <= decodeBudget_ - bytes) return std::nullopt;
+    return "decoding it takes " + std::to_string(bytes) + " bytes, past the content folder's budget of " +
+           std::to_string(decodeBudget_) + " bytes for decoded pictures (" + std::to_string(used) + " in use)";
+}
+
+void AssetDatabase::chargeDecoded(const std::shared_ptr<Asset>& asset, std::size_t bytes) {
+    decoded_.emplace_back(asset, bytes);
+}
+
 std::shared_ptr<Asset> AssetDatabase::load(std::string_view relativePath, std::string& error) {
     std::string key = std::filesystem::path(relativePath).lexically_normal().generic_string();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;

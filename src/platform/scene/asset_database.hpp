@@ -73,6 +73,21 @@ public:
     std::optional<std::filesystem::path> resolve(std::string_view relativePath, std::string& error) const;
     // Reads a content file whole, with the size cap.
     std::optional<std::string> readFile(std::string_view relativePath, std::string& error) const;
+    // The first `count` bytes of a content file (fewer when it is shorter):
+    // enough to read a header without reading the whole file.
+    std::optional<std::string> readFileStart(std::string_view relativePath, std::size_t count,
+                                             std::string& error) const;
+
+    // Pixels and samples unpacked from this folder's files, for the assets
+    // still alive, are held under one budget: small files that unpack to
+    // gigabytes are refused before they are decoded.
+    static constexpr std::size_t defaultDecodeBudget = std::size_t{1} << 30;
+    void setDecodeBudget(std::size_t bytes) { decodeBudget_ = bytes; }
+    // Why `bytes` more do not fit; empty when they do.
+    std::optional<std::string> decodeRefusal(std::size_t bytes) const;
+    // Counts `bytes` against the budget while `asset` lives.
+    void chargeDecoded(const std::shared_ptr<Asset>& asset, std::size_t bytes);
+    std::size_t decodedBytes() const;
 
     // The cached asset, read on first use. nullptr with `error` set.
     std::shared_ptr<Asset> load(std::string_view relativePath, std::string& error);
@@ -95,6 +110,8 @@ public:
 private:
     std::filesystem::path root_ = ".";
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
+    mutable std::vector<std::pair<std::weak_ptr<Asset>, std::size_t>> decoded_;
+    std::size_t decodeBudget_ = defaultDecodeBudget;
 };
 
 }  // namespace arbook::engine

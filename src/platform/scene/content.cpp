@@ -3,15 +3,16 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/core/printable.hpp"
 #include "platform/scene/content_checks.hpp"
 #include "platform/scene/scene_file.hpp"
 
 namespace arbook::engine {
 
 std::string ContentProblem::text() const {
-    std::string out = (warning ? "warning: " : "") + file;
-    if (!place.empty()) out += ": " + place;
-    return out + ": " + message;
+    std::string out = (warning ? "warning: " : "") + printable(file);
+    if (!place.empty()) out += ": " + printable(place);
+    return out + ": " + printableLine(message);
 }
 
 std::string formatProblems(std::string_view heading, const std::vector<ContentProblem>& problems) {

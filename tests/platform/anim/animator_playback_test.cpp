@@ -108,6 +108,29 @@ TEST_F(AnimatorPlaybackTest, LoopingClipsFireOnEveryPassAndReachEveryKindOfRecei
     EXPECT_EQ(log.count("'Alert' AnimationEvent has no receiver! Are you missing a component?"), 2u);
 }
 
+// Far more passes in one frame than any integer counts: every event still
+// comes, once per pass, for the last 1000 passes of the frame.
+TEST_F(AnimatorPlaybackTest, ExtremelyShortOrFastLoopsDeliverTheirEventsCapped) {
+    struct Case {
+        const char* length;
+        const char* speed;
+        std::size_t heard;  // over the entering frame and one more
+    };
+    int n = 0;
+    for (const Case& c : {Case{"1e-30", "1", 2000}, Case{"0.5", "3.4e38", 2000}, Case{"1e-30", "3.4e38", 2000}}) {
+        SCOPED_TRACE(std::string(c.length) + " s at speed " + c.speed);
+        const std::string clip = "anim/fast" + std::to_string(++n) + ".anim";
+        folder.write(clip, std::string(R"({"length": )") + c.length +
+                               R"(, "loop": true, "events": [{"time": 0, "function": "Ended"}]})");
+        animated(controller("anim/fast" + std::to_string(n) + ".controller",
+                            R"({"states": [{"name": "S", "clip": ")" + clip + R"(", "speed": )" + c.speed + "}]}"));
+        frames(2, 0.1);
+        EXPECT_EQ(receiver->heard.size(), c.heard);
+        engine::Object::destroy(root);
+        frames(1);
+    }
+}
+
 TEST_F(AnimatorPlaybackTest, EventsWithoutReceiverWarnAndFailingReceiversCostOneErrorLine) {
     folder.write("anim/bad.anim", R"({"length": 1,
       "events": [{"time": 0, "function": "Fail"}, {"time": 0, "function": "Missing"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,10 @@ TEST_F(PageDatabaseTest, RefusesBadFilesNamingTheJsonPath) {
          "targets[0].image: path \"../outside.png\" leaves the content folder"},
         {R"({"targets": [{"name": "A", "image": "images/page_heart.png", "width": 0}]})",
          "targets[0].width: expected a positive number of metres, found number 0"},
+        {R"({"targets": [{"name": "A", "image": "images/page_heart.png", "width": 1e39}]})",
+         "targets[0].width: expected a positive number of metres, found number 1e+39"},
+        {R"({"targets": [{"name": "A", "image": "images/page_lungs.png", "width": 3e38}]})",
+         "targets[0].width: a page number 3e+38 m wide would be too tall to hold"},
         {R"({"targets": [{"name": "A", "image": "images/page_heart.png", "width": 1, "size": 2}]})",
          "targets[0].size: unknown key \"size\"; known keys: name, image, width, virtualButtons"},
         {R"({"targets": [{"name": "A", "image": "images/page_heart.png", "width": 1, "virtualButtons": [
@@ -123,6 +128,32 @@ TEST_F(PageDatabaseTest, RefusesBadFilesNamingTheJsonPath) {
         const std::string error = refusal(c.text);
         EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error << "\nwanted: " << c.error;
     }
+}
+
+// Only each image's header is read, once: a page picture larger than any
+// file the content folder may hold still measures, and a thousand targets
+// naming it cost one look. The database itself is bounded.
+TEST_F(PageDatabaseTest, ReadsOnlyTheHeaderOfEachImageAndBoundsItsTargets) {
+    std::string header = pngOf(40, 10).substr(0, engine::pngHeaderBytes);
+    folder.write("images/huge.png", header);
+    std::filesystem::resize_file(folder.root() / "images/huge.png", engine::AssetDatabase::maxFileBytes + 1);
+    auto targets = [](std::size_t count) {
+        std::string text = R"({"targets": [)";
+        for (std::size_t i = 0; i < count; ++i)
+            text += (i ? ", " : "") + std::string(R"({"name": "P)") + std::to_string(i) +
+                    R"(", "image": "images/huge.png", "width": 0.2})";
+        return text + "]}";
+    };
+    std::string error;
+    auto database = PageDatabase::parse(targets(1000), assets, error);
+    ASSERT_TRUE(database) << error;
+    ASSERT_EQ(database->targets().size(), 1000u);
+    EXPECT_FLOAT_EQ(database->targets()[999].height, 0.05f);
+    EXPECT_EQ(refusal(targets(1001)), "targets: 1001 targets, more than the 1000 a page database may hold");
+    std::string buttons = R"({"targets": [{"name": "A", "image": "images/page_heart.png", "width": 1, "virtualButtons": [)";
+    for (int i = 0; i < 65; ++i)
+        buttons += (i ? ", " : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "rect": [0, 0, 1, 1]})";
+    EXPECT_EQ(refusal(buttons + "]}]}"), "targets[0].virtualButtons: 65 virtual buttons, more than the 64 a page may hold");
 }
 
 TEST_F(PageDatabaseTest, ListsEveryProblemAndTheLoadNamesTheFile) {

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
@@ -292,6 +293,37 @@ TEST_F(StoredSettingsFile, AFailedSaveWarnsAndKeepsTheOldFile) {
 
     ASSERT_TRUE(settings.save());
     EXPECT_EQ(StoredSettings(file.string()).getString("name").size(), 64u * 1024u);
+}
+
+// A link planted where the damaged file's copy goes is replaced, not
+// followed: what it points at is never written.
+TEST_F(StoredSettingsFile, TheDamagedCopyNeverFollowsALink) {
+    writeFile(file, "not a settings file\n");
+    const fs::path victim = folder / "victim.txt";
+    writeFile(victim, "precious");
+    fs::create_symlink(victim, folder / "settings.json.damaged");
+    LogCapture log;
+    StoredSettings settings(file.string());
+    settings.setInt("a", 1);
+    ASSERT_TRUE(settings.save());
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(folder / "settings.json.damaged"));
+    EXPECT_EQ(readFile(folder / "settings.json.damaged"), "not a settings file\n");
+    EXPECT_EQ(StoredSettings(file.string()).getInt("a"), 1);
+}
+
+// Saves killed before their rename leave temporary files; the next start
+// removes the stale ones of this file, and nothing else.
+TEST_F(StoredSettingsFile, StaleTemporariesOfKilledSavesAreRemovedAtTheNextStart) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"settings.json.tmp-Ab12Cd", "settings.json.tmp-zzzzzz", "settings.json.tmp-fresh1",
+                             "settings.json.tmp-toolong", "other.json.tmp-Ab12Cd", "notes.txt"}) {
+        writeFile(folder / name, "partial");
+        if (std::string(name) != "settings.json.tmp-fresh1") fs::last_write_time(folder / name, old);
+    }
+    StoredSettings settings(file.string());
+    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"notes.txt", "other.json.tmp-Ab12Cd",
+                                                               "settings.json.tmp-fresh1", "settings.json.tmp-toolong"}));
 }
 
 TEST_F(StoredSettingsFile, AFolderThatCannotBeMadeFailsTheSave) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/core/math/vector3.hpp"
 
 namespace arbook::engine::native_array_test {
@@ -37,15 +39,23 @@ TEST(NativeArrayTest, DisposeReleasesForEveryCopyAndASecondDisposeDoesNothing) {
     EXPECT_NO_THROW(never.dispose());
 }
 
-#ifndef NDEBUG
-TEST(NativeArrayTest, DebugBuildsRefuseOutOfRangeAndDisposedAccess) {
+// Release builds run the demo: the check holds there too.
+TEST(NativeArrayTest, EveryBuildRefusesOutOfRangeDisposedAndNeverCreatedAccess) {
     NativeArray<int> array(4, Allocator::Persistent);
     EXPECT_THROW(array[4], std::out_of_range);
     NativeArray<int> copy = array;
     array.dispose();
     EXPECT_THROW(copy[0], std::out_of_range);
+    NativeArray<int> never;
+    EXPECT_THROW(never[0], std::out_of_range);
+    WriteOnly<int> view(never);
+    EXPECT_THROW(view.set(0, 1), std::out_of_range);
 }
-#endif
+
+TEST(NativeArrayTest, ALengthWhoseByteCountWrapsIsRefusedBeforeAllocating) {
+    const std::size_t wraps = static_cast<std::size_t>(-1) / sizeof(std::uint64_t) + 2;
+    EXPECT_THROW((NativeArray<std::uint64_t>(wraps, Allocator::Persistent)), std::bad_alloc);
+}
 
 }  // namespace
 }  // namespace arbook::engine::native_array_test

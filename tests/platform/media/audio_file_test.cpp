@@ -221,6 +221,31 @@ TEST(AudioFile, TruncatedWavIsDamaged) {
     }
 }
 
+// A data chunk claiming more than the file holds is damage for every sample
+// format, the all-ones size of 4 GB included.
+TEST(AudioFile, ADataChunkClaimingMoreThanTheFileIsDamagedInEveryFormat) {
+    for (const bool floating : {false, true}) {
+        for (const std::uint32_t claim : {0xFFFFFFFFu, 0xFFFFFFF0u, 1000u}) {
+            SCOPED_TRACE(std::string(floating ? "float " : "16-bit ") + std::to_string(claim));
+            Bytes file = makeSilentWav(1, 8000, 100);
+            if (floating) {
+                file[20] = 3;                        // IEEE float
+                file[32] = 4, file[34] = 32;         // block align, bits
+                file[28] = 0x00, file[29] = 0x7D;    // 32000 bytes a second
+                file.resize(44 + 400, 0);
+                file[40] = 0x90, file[41] = 0x01;    // 400 bytes of data
+                file[4] = 0xB4, file[5] = 0x01;      // and 436 in the RIFF chunk
+            }
+            std::string error;
+            ASSERT_TRUE(readAudioInfo(file, error)) << error;
+            file[40] = static_cast<std::uint8_t>(claim), file[41] = static_cast<std::uint8_t>(claim >> 8);
+            file[42] = static_cast<std::uint8_t>(claim >> 16), file[43] = static_cast<std::uint8_t>(claim >> 24);
+            EXPECT_FALSE(readAudioInfo(file, error));
+            EXPECT_EQ(error, "damaged audio data: file ends before its sound data does");
+        }
+    }
+}
+
 TEST(AudioFile, AChunkRunningPastTheEndIsDamagedBeforeTheDecoderSeesIt) {
     // Found by fuzzing: a header whose chunk sizes overrun the file sent the
     // decoder into a loop that never ended.
@@ -308,6 +333,14 @@ TEST(AudioFile, OggVorbisLengthAndSamples) {
 
     EXPECT_FALSE(decodeAudioSamples(file, error, 44099));
     EXPECT_EQ(error, "audio too long (44100 frames)");
+
+    // Cut off part way, its length cannot be found: damage, not a length.
+    for (const std::size_t keep : {file.size() / 2, file.size() - 10}) {
+        SCOPED_TRACE(keep);
+        const std::span<const std::uint8_t> cut(file.data(), keep);
+        EXPECT_FALSE(readAudioInfo(cut, error));
+        EXPECT_TRUE(startsWith(error, "damaged audio data: ")) << error;
+    }
 }
 
 }  // namespace

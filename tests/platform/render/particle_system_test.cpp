@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,9 @@ TEST_F(ParticleSystemTest, EmitsWholeParticlesFromTheAccumulatedRate) {
     for (Case c :
          {Case{10, 0.1, 5, 5}, Case{10, 1.0 / 60, 5, 0}, Case{10, 1.0 / 60, 6, 1}, Case{10, 1.0 / 60, 60, 10},
           Case{25, 0.1, 1, 2}, Case{25, 0.1, 2, 5}, Case{25, 0.1, 4, 10}, Case{0, 0.1, 10, 0},
-          Case{-5, 0.1, 10, 0}, Case{1000, 0.1, 3, 50, 50}, Case{10, 0.1, 5, 0, 0}}) {
+          Case{-5, 0.1, 10, 0}, Case{1000, 0.1, 3, 50, 50}, Case{10, 0.1, 5, 0, 0},
+          // A cap past the limit holds at the limit instead of asking for gigabytes.
+          Case{3.4e38f, 0.1, 1, ParticleSystem::particleLimit, INT_MAX}}) {
         World w;
         Settings s;
         s.emissionRate = c.rate;

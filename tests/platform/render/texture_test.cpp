@@ -88,6 +88,25 @@ TEST_F(TextureTest, DamagedPngFailsWithItsPath) {
     EXPECT_GT(error.size(), std::string("\"bad.png\": ").size());
 }
 
+// Small files that unpack to a lot share one budget per content folder,
+// checked from the header before any pixel is decoded; what is released
+// gives its share back.
+TEST_F(TextureTest, DecodedPicturesShareOneBudget) {
+    for (const char* name : {"a.png", "b.png", "c.png"}) writePng(name, 30, 20);
+    assets.setDecodeBudget(2 * 30 * 20 * 4);
+    std::string error;
+    auto a = assets.load<Texture2D>("a.png", error);
+    auto b = assets.load<Texture2D>("b.png", error);
+    ASSERT_TRUE(a && b) << error;
+    EXPECT_EQ(assets.decodedBytes(), 4800u);
+    EXPECT_EQ(assets.load<Texture2D>("c.png", error), nullptr);
+    EXPECT_EQ(error, "\"c.png\": decoding it takes 2400 bytes, past the content folder's budget of 4800 bytes for "
+                     "decoded pictures (4800 in use)");
+    a.reset();
+    assets.releaseUnused();
+    EXPECT_TRUE(assets.load<Texture2D>("c.png", error)) << error;
+}
+
 TEST(Texture2D, MadeInMemoryStartsClearWithEngineDefaults) {
     Texture2D texture(128, 64);
     EXPECT_EQ(texture.width(), 128);
