@@ -51,7 +51,7 @@ public:
             add(position(text, e.byte), "malformed JSON: " + parseReason(e.what()));
             return std::nullopt;
         } catch (const Json::exception& e) {
-            add("", "malformed JSON: " + parseReason(e.what()));
+            add(json_messages::failurePlace(text, e), "malformed JSON: " + parseReason(e.what()));
             return std::nullopt;
         }
         if (!doc.is_object()) {

@@ -42,7 +42,7 @@ public:
             problem(json_messages::positionWithByte(text, e.byte), "malformed JSON: " + parseReason(e.what()));
             return {};
         } catch (const Json::exception& e) {
-            problem("", "malformed JSON: " + parseReason(e.what()));
+            problem(json_messages::failurePlace(text, e), "malformed JSON: " + parseReason(e.what()));
             return {};
         }
         if (!doc.is_object()) {

@@ -11,8 +11,18 @@ using scene_file::suggestion;
 std::optional<BuildList> ContentReader::readBuildList() {
     const std::string file = "build.json";
     auto& problems = state_->problems;
+    // Listed up to the cap scene files have; the rest are only counted.
+    std::size_t problemCount = 0;
     auto problemAt = [&](std::string place, std::string message) {
-        problems.push_back({file, std::move(place), std::move(message)});
+        if (++problemCount <= ContentLimits::maxProblems)
+            problems.push_back({file, std::move(place), std::move(message)});
+    };
+    auto unlisted = [&] {
+        if (problemCount <= ContentLimits::maxProblems) return;
+        problems.push_back({file, "",
+                            std::to_string(problemCount - ContentLimits::maxProblems) +
+                                " more problems are not listed (the first " +
+                                std::to_string(ContentLimits::maxProblems) + " are)"});
     };
     std::string why;
     auto text = state_->assets.readFile(file, why);
@@ -27,7 +37,7 @@ std::optional<BuildList> ContentReader::readBuildList() {
         problemAt(json_messages::positionWithByte(*text, e.byte), "malformed JSON: " + parseReason(e.what()));
         return std::nullopt;
     } catch (const Json::exception& e) {
-        problemAt("", "malformed JSON: " + parseReason(e.what()));
+        problemAt(json_messages::failurePlace(*text, e), "malformed JSON: " + parseReason(e.what()));
         return std::nullopt;
     }
     if (!doc.is_object()) {
@@ -99,6 +109,7 @@ std::optional<BuildList> ContentReader::readBuildList() {
         }
         list.add(std::move(made));
     }
+    unlisted();
     return list;
 }
 

@@ -86,11 +86,22 @@ ContentReport checkContentFolder(AssetDatabase& assets) {
     ContentReport report;
     report.buildList = readBuildList(assets, report.problems);
     if (!report.buildList) return report;
-    // The build list reader names the entries it could not use already.
-    std::set<std::string> listed;
-    for (const ContentProblem& p : report.problems) listed.insert(p.text());
-    for (ContentProblem& p : checkContent(assets, *report.buildList))
+    // The build list reader names the entries it could not use already; once
+    // it stopped listing, the entries past its cap stay unlisted here too.
+    std::set<std::string> listed, namedEntries;
+    bool capped = false;
+    auto entryOf = [](const std::string& place) { return place.substr(0, place.find(']') + 1); };
+    for (const ContentProblem& p : report.problems) {
+        listed.insert(p.text());
+        if (p.file != "build.json") continue;
+        if (p.place.rfind("scenes[", 0) == 0) namedEntries.insert(entryOf(p.place));
+        if (p.place.empty() && p.message.find("more problems are not listed") != std::string::npos) capped = true;
+    }
+    for (ContentProblem& p : checkContent(assets, *report.buildList)) {
+        const bool aboutAnEntry = p.file == "build.json" && p.place.rfind("scenes[", 0) == 0;
+        if (aboutAnEntry && (capped || namedEntries.count(entryOf(p.place)) > 0)) continue;
         if (listed.insert(p.text()).second) report.problems.push_back(std::move(p));
+    }
     return report;
 }
 

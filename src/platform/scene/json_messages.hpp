@@ -42,6 +42,24 @@ inline std::string positionWithByte(std::string_view text, std::size_t bytesRead
     return position(text, bytesRead) + " (byte " + std::to_string(byte) + ")";
 }
 
+// Where a failure other than a syntax error sits: the parser reports a number
+// too large for a double ("number overflow parsing '1e309'") without its
+// place, so the number is found in the text. Empty when it cannot be placed.
+inline std::string failurePlace(std::string_view text, const nlohmann::json::exception& failure) {
+    const std::string_view what = failure.what();
+    const auto open = what.find("parsing '");
+    const auto close = what.rfind('\'');
+    if (failure.id != 406 || open == std::string_view::npos || close <= open + 9) return {};
+    const std::string_view number = what.substr(open + 9, close - open - 9);
+    auto partOfNumber = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; };
+    for (std::size_t at = text.find(number); at != std::string_view::npos; at = text.find(number, at + 1)) {
+        const std::size_t end = at + number.size();
+        if ((at == 0 || !partOfNumber(text[at - 1])) && (end == text.size() || !partOfNumber(text[end])))
+            return positionWithByte(text, end);
+    }
+    return {};
+}
+
 // The parser's words without its own prefix and position.
 inline std::string parseReason(std::string_view what) {
     if (auto column = what.find("column "); column != std::string_view::npos)

@@ -9,6 +9,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/core/printable.hpp"
+
 namespace arbook::engine::scene_file {
 
 std::string normalized(std::string_view path) {
@@ -140,6 +142,25 @@ bool toFloat(double d, float& out) {
         return false;
     out = static_cast<float>(d);
     return true;
+}
+
+std::optional<std::string> objectNameProblem(std::string_view name) {
+    if (name.find('/') != std::string_view::npos) return "holds '/', which separates the names of an object path";
+    if (name.find(':') != std::string_view::npos) return "holds ':', which puts a scene before an object path";
+    // Whatever printable() would escape has no place in a name: control
+    // characters, NUL, line breaks, bidirectional controls, broken UTF-8.
+    if (printable(name, name.size()) != name) return "holds a control character or bytes that are not UTF-8";
+    return std::nullopt;
+}
+
+std::optional<Quaternion> unitQuaternion(const float* v) {
+    // In doubles: four floats near the float limit still square without overflow.
+    double squares = 0.0;
+    for (int i = 0; i < 4; ++i) squares += static_cast<double>(v[i]) * static_cast<double>(v[i]);
+    const double norm = std::sqrt(squares);
+    if (!(norm > 0.0) || !std::isfinite(norm)) return std::nullopt;
+    return Quaternion(static_cast<float>(v[0] / norm), static_cast<float>(v[1] / norm),
+                      static_cast<float>(v[2] / norm), static_cast<float>(v[3] / norm));
 }
 
 std::optional<Color> hexColor(std::string_view text) {

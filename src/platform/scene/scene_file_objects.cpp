@@ -75,10 +75,12 @@ void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
         if (key == "id") {
             registerId(value, false, index);
         } else if (key == "name") {
-            if (value.is_string())
-                object.name = value.get<std::string>();
-            else
+            if (!value.is_string())
                 expected("a string", value);
+            else if (auto why = objectNameProblem(value.get_ref<const std::string&>()))
+                problem("the name " + describe(value) + " " + *why);
+            else
+                object.name = value.get<std::string>();
         } else if (key == "tag") {
             if (value.is_string() && !value.get_ref<const std::string&>().empty())
                 object.tag = value.get<std::string>();
@@ -224,8 +226,12 @@ void FileParser::readTransform(const Json& j, ObjectDesc& object) {
                 if (readFloats(value, 3, v, what)) object.rotation = Quaternion::euler(v[0], v[1], v[2]);
             } else if (value.is_object() && value.size() == 1 && value.contains("quaternion")) {
                 Step inner(path_, "quaternion");
-                if (readFloats(value["quaternion"], 4, v, "a quaternion ([x, y, z, w])"))
-                    object.rotation = Quaternion(v[0], v[1], v[2], v[3]);
+                if (readFloats(value["quaternion"], 4, v, "a quaternion ([x, y, z, w])")) {
+                    if (auto unit = unitQuaternion(v))
+                        object.rotation = *unit;
+                    else
+                        problem("a quaternion of all zeros is no rotation; [0, 0, 0, 1] is none");
+                }
             } else {
                 expected(what, value);
             }
@@ -340,7 +346,15 @@ std::optional<ValueDesc> FileParser::readFieldValue(const Json& j, const TypeInf
                 ", which content files cannot set: " + shape.unsupportedReason);
         return std::nullopt;
     }
-    return readValue(j, shape, 1);
+    std::optional<ValueDesc> value = readValue(j, shape, 1);
+    // A count or size that sizes a buffer: past its limit the component
+    // would ask for gigabytes.
+    if (value && field.maximum && value->plain.kind() == ValueKind::Int && value->plain.asInt() > *field.maximum) {
+        problem(owner.simpleName() + "." + field.name + " is " + std::to_string(value->plain.asInt()) +
+                ", over its limit of " + std::to_string(*field.maximum));
+        return std::nullopt;
+    }
+    return value;
 }
 
 void FileParser::readFields(const Json& j, int component, const TypeInfo& type) {

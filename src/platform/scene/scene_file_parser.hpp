@@ -45,6 +45,12 @@ std::vector<std::string> methodNames(const TypeInfo& type);
 std::vector<std::string> typeNames(const TypeInfo* root);
 std::size_t sharedSimpleNames(std::string_view name);
 bool toFloat(double d, float& out);
+// Why an object of this name could not be reached by a path (sessions, Find)
+// or shown on one line; nullopt for a usable name.
+std::optional<std::string> objectNameProblem(std::string_view name);
+// The rotation four numbers stand for, scaled to unit length as engines do;
+// nullopt for all zeros, which is no rotation at all.
+std::optional<Quaternion> unitQuaternion(const float* v);
 std::optional<Color> hexColor(std::string_view text);
 // An asset's field value, with the assets it names kept alive by `owner`.
 Value dataValue(const ValueDesc& desc, DataAsset& owner);
@@ -256,7 +262,7 @@ private:
             problemAt(json_messages::positionWithByte(text, e.byte),
                       "malformed JSON: " + parseReason(e.what()));
         } catch (const Json::exception& e) {
-            problemAt("", "malformed JSON: " + parseReason(e.what()));
+            problemAt(json_messages::failurePlace(text, e), "malformed JSON: " + parseReason(e.what()));
         }
         return std::nullopt;
     }

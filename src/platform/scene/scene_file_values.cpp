@@ -64,7 +64,9 @@ std::optional<ValueDesc> FileParser::readValue(const Json& j, const FieldShape& 
             return plain(Vector4(v[0], v[1], v[2], v[3]));
         case ShapeKind::Quaternion:
             if (!readFloats(j, 4, v, shape.expected())) return std::nullopt;
-            return plain(Quaternion(v[0], v[1], v[2], v[3]));
+            if (auto unit = unitQuaternion(v)) return plain(*unit);
+            problem("a quaternion of all zeros is no rotation; [0, 0, 0, 1] is none");
+            return std::nullopt;
         case ShapeKind::Color:
             if (j.is_string()) {
                 if (auto c = hexColor(j.get_ref<const std::string&>())) return plain(*c);

@@ -76,6 +76,17 @@ TEST_F(ContentCheckTest, BuildListProblemsAreEachReportedOnce) {
                        }));
 }
 
+// A million bad entries are a hundred lines and a count, as scene files are.
+TEST_F(ContentCheckTest, BuildListProblemsStopBeingListedAfterAHundred) {
+    std::string text = R"({"scenes": [)";
+    for (int i = 0; i < 1000; ++i) text += (i ? ", " : "") + std::string("7");
+    folder.write("build.json", text + "]}");
+    const std::vector<std::string> found = check();
+    ASSERT_EQ(found.size(), 101u);
+    EXPECT_EQ(found[99].rfind("build.json: scenes[99]: expected a scene", 0), 0u) << found[99];
+    EXPECT_EQ(found[100], "build.json: 900 more problems are not listed (the first 100 are)");
+}
+
 TEST_F(ContentCheckTest, UnreadableBuildListsAreNamedByTheirPlace) {
     const std::pair<const char*, const char*> cases[] = {
         {"{\"scenes\": [", "build.json: line 1, column 12 (byte 12): malformed JSON"},

@@ -250,6 +250,33 @@ const BadScene badScenes[] = {
     {"BadRotation", R"({"objects": [{"transform": {"rotation": {"euler": [0, 0, 0]}}}]})",
      "objects[0].transform.rotation", "expected a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})"},
     {"ActiveNotBool", R"({"objects": [{"active": "yes"}]})", "objects[0].active", "expected bool, found string \"yes\""},
+    // Counts that size buffers stop at their limit, before any is allocated.
+    {"ComputeSizeOverItsLimit", R"({"objects": [{"components": [{"type": "JobRender", "fields": {"computeSize": 2147483647}}]}]})",
+     "objects[0].components[0].fields.computeSize", "JobRender.computeSize is 2147483647, over its limit of 1000000"},
+    {"LineCountOverItsLimit", R"({"objects": [{"components": [{"type": "NewBehaviourScript", "fields": {"lineCount": 2147483647}}]}]})",
+     "objects[0].components[0].fields.lineCount", "NewBehaviourScript.lineCount is 2147483647, over its limit of 100000"},
+    {"MaxParticlesOverItsLimit", R"({"objects": [{"components": [{"type": "ParticleSystem", "fields": {"maxParticles": 2147483647}}]}]})",
+     "objects[0].components[0].fields.maxParticles", "ParticleSystem.maxParticles is 2147483647, over its limit of 1000000"},
+    // A number past a double's range still has its line and column.
+    {"NumberOverflow", "{\"objects\": [{\"transform\": {\"position\": [1, 1e309, 0]}}]}",
+     "line 1, column 49 (byte 49)", "malformed JSON: number overflow parsing '1e309'"},
+    // No rotation at all, as a transform's or as a field's.
+    {"ZeroQuaternion", R"({"objects": [{"transform": {"rotation": {"quaternion": [0, 0, 0, 0]}}}]})",
+     "objects[0].transform.rotation.quaternion", "a quaternion of all zeros is no rotation"},
+    {"ZeroQuaternionField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"turn": [0, 0, 0, 0]}}]}]})",
+     "objects[0].components[0].fields.turn", "a quaternion of all zeros is no rotation"},
+    {"QuaternionPastFloats", R"({"objects": [{"transform": {"rotation": {"quaternion": [0, 0, 1e39, 1]}}}]})",
+     "objects[0].transform.rotation.quaternion[2]", "expected a number in float range"},
+    // Names a path cannot reach, or that would break the line they are shown on.
+    {"NameWithSlash", R"({"objects": [{"name": "Canvas/Title"}]})", "objects[0].name",
+     "the name string \"Canvas/Title\" holds '/'"},
+    {"NameWithColon", R"({"objects": [{"name": "Scene1:Title"}]})", "objects[0].name",
+     "the name string \"Scene1:Title\" holds ':'"},
+    {"NameWithNewline", R"({"objects": [{"name": "Title\nsummary 99 passed"}]})", "objects[0].name",
+     "holds a control character"},
+    {"NameWithNul", R"({"objects": [{"name": "Ti\u0000tle"}]})", "objects[0].name", "holds a control character"},
+    {"NameWithBidiOverride", R"({"objects": [{"name": "\u202eeltiT"}]})", "objects[0].name",
+     "holds a control character"},
     {"ChildrenNotArray", R"({"objects": [{"children": {}}]})", "objects[0].children", "expected an array of objects"},
 };
 
@@ -268,6 +295,22 @@ TEST_P(BadSceneTest, IsRefusedWithOneProblemNamingFilePlaceAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(Classes, BadSceneTest, ::testing::ValuesIn(badScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A quaternion of any non-zero length turns like its unit one, so children
+// land where they should instead of at NaN.
+TEST_F(SceneFileTest, NonUnitQuaternionsAreScaledToUnitLength) {
+    auto description = read(R"({"objects": [{"name": "Root",
+      "transform": {"rotation": {"quaternion": [0, 3e38, 0, 3e38]}},
+      "components": [{"type": "ProbeHolder", "fields": {"turn": [0, 0, 0, 1e-30]}}],
+      "children": [{"name": "Child", "transform": {"position": [1, 0, 0]}}]}]})");
+    ASSERT_TRUE(description);
+    auto made = make(*description);
+    EXPECT_NEAR(made[0]->transform().localEulerAngles().y, 90.0f, 1e-3f);
+    const engine::Vector3 child = made[1]->transform().position();
+    EXPECT_NEAR(child.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(child.z, -1.0f, 1e-5f);
+    EXPECT_EQ(made[0]->getComponent<ProbeHolder>()->turn, engine::Quaternion::identity());
+}
 
 TEST_F(SceneFileTest, EveryProblemOfAFileIsListedNotJustTheFirst) {
     std::vector<ContentProblem> problems;
