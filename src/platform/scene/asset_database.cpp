@@ -34,6 +34,9 @@ void AssetDatabase::setContentRoot(std::filesystem::path root) { root_ = std::mo
 
 std::optional<std::filesystem::path> AssetDatabase::resolve(std::string_view relativePath, std::string& error) const {
     namespace fs = std::filesystem;
+    // A part of a file ("models/heart.glb#meshes/Heart") lives in that file.
+    if (const std::size_t hash = relativePath.find('#'); hash != std::string_view::npos)
+        relativePath = relativePath.substr(0, hash);
     std::string quoted = "\"" + std::string(relativePath) + "\"";
     if (relativePath.empty()) {
         error = "empty path";
@@ -139,6 +142,14 @@ void AssetDatabase::chargeDecoded(const std::shared_ptr<Asset>& asset, std::size
 std::shared_ptr<Asset> AssetDatabase::load(std::string_view relativePath, std::string& error) {
     std::string key = std::filesystem::path(relativePath).lexically_normal().generic_string();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    if (const std::size_t hash = key.find('#'); hash != std::string::npos) {
+        // A part of a file: reading the file adds its parts.
+        const std::string file = key.substr(0, hash);
+        if (!load(file, error)) return nullptr;
+        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        error = "\"" + file + "\" has no part \"" + key.substr(hash + 1) + "\"";
+        return nullptr;
+    }
     auto extension = std::filesystem::path(key).extension().string();
     auto loader = loaders().find(extension);
     if (loader == loaders().end()) {

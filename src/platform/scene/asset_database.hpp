@@ -69,7 +69,8 @@ public:
     const std::filesystem::path& contentRoot() const { return root_; }
 
     // Resolves a content-relative path; nullopt (with `error`) for a path that
-    // is absolute, leaves the content folder or does not exist.
+    // is absolute, leaves the content folder or does not exist. A "#PART"
+    // after the path is left out.
     std::optional<std::filesystem::path> resolve(std::string_view relativePath, std::string& error) const;
     // Reads a content file whole, with the size cap.
     std::optional<std::string> readFile(std::string_view relativePath, std::string& error) const;
@@ -90,6 +91,8 @@ public:
     std::size_t decodedBytes() const;
 
     // The cached asset, read on first use. nullptr with `error` set.
+    // "FILE#PART" names a part of a file that holds several assets (a model's
+    // meshes, materials, textures and clips): reading the file adds its parts.
     std::shared_ptr<Asset> load(std::string_view relativePath, std::string& error);
     template <class T>
     std::shared_ptr<T> load(std::string_view relativePath, std::string& error) {

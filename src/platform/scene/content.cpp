@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/core/log.hpp"
 #include "platform/core/printable.hpp"
 #include "platform/scene/content_checks.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -40,6 +41,8 @@ SceneSource makeSceneSource(AssetDatabase& assets) {
                                    problems);
             return nullptr;
         }
+        for (const ContentProblem& problem : reader.problems())
+            if (problem.withoutAsset) Log::error(problem.text());
         return std::make_unique<PreparedSceneFile>(std::move(description));
     };
 }

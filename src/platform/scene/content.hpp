@@ -28,6 +28,9 @@ struct ContentProblem {
     // A warning names something that plays, but likely not as meant (a topic
     // whose scene is not built yet). It does not fail a check.
     bool warning = false;
+    // An asset the file can do without was refused (a broken model): the file
+    // still loads, without it, and says so in an error line.
+    bool withoutAsset = false;
     // "file: place: message", after "warning: " for a warning.
     std::string text() const;
 };

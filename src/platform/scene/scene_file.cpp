@@ -22,6 +22,13 @@ std::shared_ptr<Template> ContentReader::State::templateAt(std::string_view path
         return found;
     }
     if (!assets.resolve(path, why)) return nullptr;
+    if (scene_file::isModelFile(key)) {
+        // Models are read by their own loader, as assets.
+        auto loaded = assets.load(key, why);
+        auto found = std::dynamic_pointer_cast<Template>(loaded);
+        if (!found && loaded) why = inQuotes(key) + " is a " + std::string(loaded->typeName()) + ", not a template";
+        return found;
+    }
     return readNested(key, "template", why, [&](std::string_view text) -> std::shared_ptr<Template> {
         auto description = FileParser(*this, key, FileParser::Kind::Template).parseObjects(text);
         return description ? std::make_shared<Template>(std::move(description)) : nullptr;

@@ -17,6 +17,11 @@ std::string normalized(std::string_view path) {
     return std::filesystem::path(path).lexically_normal().generic_string();
 }
 
+bool isModelFile(std::string_view path) {
+    const auto extension = std::filesystem::path(path).extension();
+    return extension == ".glb" || extension == ".gltf";
+}
+
 // Quotes a string from the file for a message, cut short and with control
 // characters hidden, whatever the file holds.
 std::string inQuotes(std::string_view text) {

@@ -130,9 +130,15 @@ int FileParser::includeTemplate(const Json& value, int parent, int depth) {
         return addObject(parent);
     }
     std::string why;
-    auto found = state_.templateAt(value.get_ref<const std::string&>(), why);
+    const std::string& path = value.get_ref<const std::string&>();
+    auto found = state_.templateAt(path, why);
     if (!found) {
-        problem(why);
+        // A refused model leaves an empty object in its place: the scene
+        // still loads, and the problem is reported without failing it.
+        if (isModelFile(path) && state_.assets.resolve(path, why))
+            state_.problems.push_back({file_, path_.str(), why, false, true});
+        else
+            problem(why);
         return addObject(parent);
     }
     const SceneDescription& d = found->description();

@@ -31,6 +31,8 @@ using Json = nlohmann::ordered_json;
 using Limits = ContentLimits;
 
 std::string normalized(std::string_view path);
+// Templates that are model files rather than JSON (".glb", ".gltf").
+bool isModelFile(std::string_view path);
 // Quotes a string from the file for a message, cut short and with control
 // characters hidden, whatever the file holds.
 std::string inQuotes(std::string_view text);
