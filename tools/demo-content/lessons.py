@@ -4,11 +4,7 @@ import json, os, zlib, struct, wave, math
 for d in ["anim", "audio", "images", "materials", "scenes"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
 # The narration, the effects and the dam's sounds are made by media.py.
-for n, c in {"play": (60, 200, 90), "heart_normal": (220, 60, 60), "heart_playing": (250, 120, 120), "flag_ar": (0, 130, 60),
-             "flag_en": (30, 60, 160), "flag_fr": (200, 200, 255), "hand": (250, 220, 180)}.items():
-    png(f"{C}/images/{n}.png", 32, 32, c + (255,))
-for k, n in enumerate(["one", "two", "three", "four", "five"]):
-    png(f"{C}/images/step_{n}.png", 32, 32, (40 * k + 40, 80, 200, 255))
+# The buttons, flags and hints these lessons show are drawn by art.py.
 open(f"{C}/materials/worm_opaque.mat", "w").write("shader = Standard\ncolor _Color = 0.4 0.7 0.2 1\n")
 open(f"{C}/materials/worm_transparent.mat", "w").write("shader = Standard\ncolor _Color = 0.4 0.7 0.2 0.3\n")
 
@@ -110,10 +106,10 @@ def part(id_, name): return obj(id_, name, [{"id": id_ + "_filter", "type": "Mes
 scenes = {}
 scenes["HeartPump"] = lesson("HeartPump", [model("heart_model", "HeartModel", "heart", {"id": "cardio", "type": "Animate_Cardio", "fields": {
     "Cardio_Animator": {"ref": "heart_model_animator"}, "button": {"ref": "play_image"},
-    "normal": {"asset": "images/heart_normal.png"}, "playing": {"asset": "images/heart_playing.png"}}}, [part("heart_part", "Heart")])],
+    "normal": {"asset": "images/heart_normal.png"}, "playing": {"asset": "images/heart_playing.png"}}}, [placed("heart_part", "Heart", "heart")])],
     [], [call("cardio", "Animate")], play_sprite="images/heart_normal.png")
 scenes["EyeLens"] = lesson("EyeLens", [model("eye_model", "EyeModel", "eye", {"id": "eye", "type": "Animate_eye", "fields": {
-    "BetterFly_Animator": {"ref": "eye_model_animator"}, "button": {"ref": "play_image"}}}, [part("lens", "Lens")])], [], [call("eye", "Animate")])
+    "BetterFly_Animator": {"ref": "eye_model_animator"}, "button": {"ref": "play_image"}}}, [placed("eyeball", "Eyeball", "eye"), placed("lens", "Lens", "eye_lens", {"position": [0, 0, 0.3]})])], [], [call("eye", "Animate")])
 scenes["Stomach"] = lesson("Stomach", [model("stomach_model", "StomachModel", "stomach", {"id": "stomach", "type": "stomachPLay", "fields": {
     "Stomach_Animator": {"ref": "stomach_model_animator"}, "button": {"ref": "play_image"}}}, [part("stomach_part", "Stomach")])], [], [call("stomach", "StartAnimate")])
 rain = obj("rain", "Rain", [{"id": "rain_main", "type": "ParticleSystem", "fields": {"emissionRate": 20, "startLifetime": 1.5}}],
@@ -122,8 +118,10 @@ scenes["WaterCycle"] = lesson("WaterCycle", [model("cycle_model", "CycleModel", 
     "Water_Animator": {"ref": "cycle_model_animator"}, "button": {"ref": "play_image"}, "Rain": {"ref": "rain"}}}), rain], [], [call("cycle", "StartAnimate")])
 stages = []
 for k in range(5):
-    stages.append(obj(f"stage{k}", f"Stage{k}", [animator(f"stage{k}_animator", "cell_stage"), {"id": f"stage{k}_state", "type": "State", "fields": {"script": {"ref": "division"}}},
-                      {"id": f"stage{k}_filter", "type": "MeshFilter", "fields": {}}, renderer(f"stage{k}_renderer")], active=(k == 0)))
+    # Each stage shows its phase of mitosis.
+    phase = ["interphase", "prophase", "metaphase", "anaphase", "telophase"][k]
+    stages.append(obj(f"stage{k}", f"Stage{k}", [animator(f"stage{k}_animator", "cell_stage"), {"id": f"stage{k}_state", "type": "State", "fields": {"script": {"ref": "division"}}}],
+                      [placed(f"stage{k}_cell", "Cell", f"cell_{phase}")], active=(k == 0)))
 stage_buttons = [obj(f"stage_btn{k}", f"StageButton{k}", [rt([-400 + 200 * k, 320], [160, 160], [0.5, 0], [0.5, 0]), image(f"stage_btn{k}_image", "images/button.png"),
                                                           button(f"stage_btn{k}_button", [call("division", "StartAnimation", k)])]) for k in range(5)]
 div = {"id": "division", "type": "ANimationStart", "fields": {
@@ -140,14 +138,15 @@ scenes["Fertilisation"] = lesson("Fertilisation", [model("fert_model", "Fertilis
 scenes["Butterfly"] = lesson("Butterfly", [model("fly_model", "ButterflyModel", "butterfly", {"id": "fly", "type": "Animate_betterFly", "fields": {
     "BetterFly_Animator": {"ref": "fly_model_animator"}, "button": {"ref": "play_image"}, "Worm": {"ref": "worm"},
     "Transparent": {"asset": "materials/worm_transparent.mat"}, "Opaque": {"asset": "materials/worm_opaque.mat"}}},
-    [obj("worm", "Worm", [{"id": "worm_filter", "type": "MeshFilter", "fields": {}}, renderer("worm_renderer", "materials/worm_opaque.mat")])])],
+    [obj("worm", "Worm", [shaped("worm_filter", "butterfly", "Caterpillar"), renderer("worm_renderer", "materials/worm_opaque.mat")]),
+     placed("butterfly", "Butterfly", "butterfly", {"position": [0, 0.35, 0]})])],
     [], [call("fly", "Animate")])
 scenes["Volcano"] = lesson("Volcano", [model("volcano_model", "VolcanoModel", "volcano", {"id": "playpause", "type": "PlayPause", "fields": {
-    "PauseAnimator": {"ref": "volcano_model_animator"}, "button": {"ref": "play_image"}}})], [], [call("playpause", "StartAnimate")])
+    "PauseAnimator": {"ref": "volcano_model_animator"}, "button": {"ref": "play_image"}}}, [placed("volcano_mesh", "Mesh", "volcano")])], [], [call("playpause", "StartAnimate")])
 scenes["WaterDam"] = lesson("WaterDam", [model("dam_model", "DamModel", "water_dam", {"id": "dam", "type": "WaterDam", "fields": {
     "Stomach_Animator": {"ref": "dam_model_animator"}, "button": {"ref": "play_image"}, "audioSource": {"ref": "dam_sound"},
     "open_loop": {"asset": "audio/water_loop.wav"}, "close": {"asset": "audio/dam_close.wav"}, "VoixOff": {"ref": "dam_voice"}}},
-    extra_comps=[source("dam_sound", volume=0.4), source("dam_voice", "audio/voice_over_dam.ogg")])], [],
+    [placed("dam_mesh", "Mesh", "dam")], extra_comps=[source("dam_sound", volume=0.4), source("dam_voice", "audio/voice_over_dam.ogg")])], [],
     [call("dam", "StartAnimate")],
     extra_buttons=[obj("close_btn", "CloseButton", [rt([-160, 380], [160, 160], [1, 0], [1, 0]), image("close_image", "images/button.png"), button("close_button", [call("dam", "Close")])]),
                    obj("voice_off_btn", "StopVoiceButton", [rt([-160, 560], [160, 160], [1, 0], [1, 0]), image("voice_off_image", "images/button.png"), button("voice_off_button", [call("dam", "StopVoice"), call("dam_voice", "play")])])])

@@ -11,7 +11,8 @@ for d in ["anim", "images", "materials", "meshes", "scenes", "templates", "ar"]:
 def material(name, comment, colour):
     open(f"{C}/materials/{name}.mat", "w").write(f"# {comment}\nshader = Standard\ncolor _Color = {colour}\n")
 
-for n, c in {"copy_button": (120, 90, 200), "call_button": (60, 200, 120), "joystick": (200, 200, 200)}.items():
+# The copy and call buttons are drawn by art.py.
+for n, c in {"joystick": (200, 200, 200)}.items():
     png(f"{C}/images/{n}.png", 32, 32, c + (255,))
 material("helix", "The helix instances; drawn instanced.", "0.3 0.7 1 1")
 material("texture_quad", "The quad that shows the generated texture.", "1 1 1 1")

@@ -10,16 +10,14 @@ def material(name, comment, colour):
     open(f"{C}/materials/{name}.mat", "w").write(f"# {comment}\nshader = Standard\ncolor _Color = {colour}\n")
 
 # Pictures, sounds and materials.
-for n, c in {"hot_button": (230, 80, 40), "cold_button": (60, 140, 230), "switch_button": (240, 200, 60),
-             "friction_button": (150, 110, 70), "slide_button": (120, 200, 220), "explode_button": (160, 160, 170)}.items():
-    png(f"{C}/images/{n}.png", 32, 32, c + (255,))
+# The control buttons are drawn by art.py.
 material("thermometer_glass", "The thermometer's glass tube.", "0.9 0.95 1 0.4")
 material("mercury", "The column: its height is its local scale y.", "0.8 0.1 0.1 1")
 material("hot_object", "The hot object, tagged \"hot\".", "1 0.4 0.1 1")
 material("cold_object", "The cold object, tagged \"cold\".", "0.5 0.8 1 1")
 # The glowing parts: lighting turns on "_EMISSION" on each part's own instance.
-material("circuit_lamp", "A lamp; it glows with the _EMISSION keyword.", "1 1 0.8 1")
-material("circuit_coil", "The coil; it glows with the _EMISSION keyword.", "0.8 0.5 0.2 1")
+material("circuit_lamp", "A lamp; it glows with the _EMISSION keyword.", "1 1 0.8 1\ncolor _EmissionColor = 1 0.85 0.35 1")
+material("circuit_coil", "The coil; it glows with the _EMISSION keyword.", "0.8 0.5 0.2 1\ncolor _EmissionColor = 1 0.45 0.1 1")
 material("circuit_hint", "The pulsing hint marker.", "0.2 1 0.3 0.8")
 material("wire", "Circuit wires.", "0.2 0.2 0.2 1")
 material("boat", "The boat.", "0.6 0.4 0.2 1")
@@ -75,8 +73,10 @@ controller("machine", [b("explode")], [st("Assembled"), st("Exploding", "machine
 
 # Scene pieces.
 def renderer(id_, mat): return {"id": id_, "type": "MeshRenderer", "fields": {"sharedMaterial": {"asset": f"materials/{mat}.mat"}}}
-def part(id_, name, mat, comps=(), children=None, **kw):
-    return obj(id_, name, [{"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}, renderer(id_ + "_renderer", mat)] + list(comps), children, **kw)
+def part(id_, name, mat, comps=(), children=None, shape=None, **kw):
+    """An object drawing a mesh part of a generated model, `shape` = (model, mesh)."""
+    filt = shaped(id_ + "_filter", *shape) if shape else {"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}
+    return obj(id_, name, [filt, renderer(id_ + "_renderer", mat)] + list(comps), children, **kw)
 def control(id_, name, sprite, wiring, slot, **f):
     # Lesson controls stand in a column at the right, above the bottom corner.
     return obj(id_, name, [rt([-160, 160 + 200 * slot], [180, 180], [1, 0], [1, 0]), image(id_ + "_image", sprite), button(id_ + "_button", wiring, **f)])
@@ -102,18 +102,21 @@ scenes = {}
 
 # The thermometer: a trigger tube whose column is scaled from its base; the hot
 # and cold objects wait beside it until a control moves them into contact.
-def probe(id_, name, tag, mat, y):
-    return part(id_, name, mat, [{"id": id_ + "_collider", "type": "SphereCollider", "fields": {"radius": 0.3}},
+def probe(id_, name, tag, mat, y, shape):
+    return part(id_, name, mat, shape=shape, comps=[{"id": id_ + "_collider", "type": "SphereCollider", "fields": {"radius": 0.3}},
                                  {"id": id_ + "_mover", "type": "DemoContactMover", "fields": {"inside": [0.3, y, 0], "outside": [2.0, y, 0]}}],
                 tag=tag, transform=at(2.0, y))
+scale_renderer = {"id": "scale_renderer", "type": "MeshRenderer", "fields": {"sharedMaterial": model_part("thermometer", "materials", "Scale")}}
 scenes["Thermometer"] = lesson("Thermometer", [
     part("tube", "ThermometerBody", "thermometer_glass", [
         {"id": "tube_collider", "type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.3, 2, 0.3], "center": [0, 1, 0]}},
         {"id": "thermometer", "type": "Thermometer", "fields": {"mercry": {"ref": "mercury"}}}],
-        [obj("mercury", "Mercury", [], [part("mercury_mesh", "Column", "mercury", transform=at(0, 1, 0, [0.1, 2, 0.1]))],
-             transform=at(0, 0, 0, [1, 0.7, 1]))]),
-    probe("hot_object", "HotObject", "hot", "hot_object", 1.2),
-    probe("cold_object", "ColdObject", "cold", "cold_object", 0.6),
+        [obj("mercury", "Mercury", [], [part("mercury_mesh", "Column", "mercury", transform=at(0, 1, 0, [0.1, 2, 0.1]), shape=("thermometer", "Column"))],
+             transform=at(0, 0, 0, [1, 0.7, 1])),
+         part("bulb", "Bulb", "mercury", shape=("thermometer", "Bulb")),
+         obj("scale", "Scale", [shaped("scale_filter", "thermometer", "Scale"), scale_renderer])], shape=("thermometer", "Tube")),
+    probe("hot_object", "HotObject", "hot", "hot_object", 1.2, ("thermometer", "Hot")),
+    probe("cold_object", "ColdObject", "cold", "cold_object", 0.6, ("thermometer", "Ice")),
 ], [control("hot_btn", "HotButton", "images/hot_button.png", [call("hot_object_mover", "Toggle")], 0),
     control("cold_btn", "ColdButton", "images/cold_button.png", [call("cold_object_mover", "Toggle")], 1)])
 
@@ -125,13 +128,14 @@ scenes["Circuit"] = lesson("Circuit", [
             "particleSystem": {"ref": "current_particles"}, "switchBtn": {"ref": "switch_animator"},
             "soundSwitch": {"ref": "switch_sound"}, "LighBulb_audio": {"ref": "lamp_sound"}}},
         source("switch_sound", "audio/switch_click.wav")], [
-        part("coil", "Coil", "circuit_coil", transform=at(-0.6)),
-        part("lamp", "Lamp", "circuit_lamp", [source("lamp_sound", "audio/lamp_hum.wav", loop=True)], transform=at(0.6, 0.5)),
-        part("wires", "Wires", "wire"),
+        placed("circuit_board", "Board", "circuit"),
+        part("coil", "Coil", "circuit_coil", transform=at(-0.6), shape=("circuit", "Coil")),
+        part("lamp", "Lamp", "circuit_lamp", [source("lamp_sound", "audio/lamp_hum.wav", loop=True)], transform=at(0.6, 0.5), shape=("circuit", "Bulb")),
+        part("wires", "Wires", "wire", shape=("circuit", "Wires")),
         obj("current", "Current", [{"id": "current_particles", "type": "ParticleSystem", "fields": {"playOnAwake": False, "emissionRate": 30, "startLifetime": 1}}],
             [obj("current_sparks", "Sparks", [{"id": "sparks_particles", "type": "ParticleSystem", "fields": {"playOnAwake": False, "emissionRate": 10, "startLifetime": 0.5}}])]),
-        part("switch", "Switch", "wire", [animator("switch_animator", "circuit_switch")], transform=at(0, -0.5)),
-        part("circuit_hint", "Hint", "circuit_hint", transform=at(0, -0.2, 0, [0.05, 0.05, 0.05])),
+        part("switch", "Switch", "wire", [animator("switch_animator", "circuit_switch")], transform=at(0, -0.5), shape=("circuit", "Lever")),
+        part("circuit_hint", "Hint", "circuit_hint", transform=at(0, -0.2, 0, [0.05, 0.05, 0.05]), shape=("circuit", "Marker")),
     ])], [control("switch_btn", "SwitchButton", "images/switch_button.png", [call("electricflow", "SwitchLight")], 0)])
 
 # The circuit with two lamps: the switch's clip reports "On"/"Off", then "hintOn".
@@ -141,10 +145,10 @@ scenes["CircuitHints"] = lesson("CircuitHints", [
         {"id": "light_controller", "type": "LightControllerCircuit", "fields": {
             "Lamp1": {"ref": "lamp1_renderer"}, "Lamp2": {"ref": "lamp2_renderer"}, "hint": {"ref": "hints_hint"},
             "switchMetal": {"ref": "switch_metal_animator"}}}], [
-        part("lamp1", "Lamp1", "circuit_lamp", transform=at(-0.6, 0.5)),
-        part("lamp2", "Lamp2", "circuit_lamp", transform=at(0.6, 0.5)),
-        part("switch_metal", "SwitchMetal", "wire", transform=at(0, -0.5)),
-        part("hints_hint", "Hint", "circuit_hint", transform=at(0, -0.2)),
+        part("lamp1", "Lamp1", "circuit_lamp", transform=at(-0.6, 0.5), shape=("circuit", "Bulb")),
+        part("lamp2", "Lamp2", "circuit_lamp", transform=at(0.6, 0.5), shape=("circuit", "Bulb")),
+        part("switch_metal", "SwitchMetal", "wire", transform=at(0, -0.5), shape=("circuit", "Lever")),
+        part("hints_hint", "Hint", "circuit_hint", transform=at(0, -0.2, 0, [0.05, 0.05, 0.05]), shape=("circuit", "Marker")),
     ])], [control("switch_metal_btn", "SwitchButton", "images/switch_button.png", [call("light_controller", "StartSwitchAnimation")], 0)])
 
 # Friction: the run without friction is offered once the run with it has ended.

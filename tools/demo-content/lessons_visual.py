@@ -6,15 +6,14 @@ import json, zlib, struct
 for d in ["anim", "images", "materials", "scenes", "ar"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
 png(f"{C}/images/picture.png", 30, 20, (230, 200, 120, 255))
-png(f"{C}/images/slider_track.png", 32, 4, (200, 200, 200, 255))
 png(f"{C}/images/belt.png", 16, 16, (90, 90, 90, 255))
 for k in range(8): png(f"{C}/images/flip_{k}.png", 16, 16, (30 * k, 255 - 30 * k, 120, 255))
 materials = {
-    "moon.mat": "# The moon: lit on one side, so its turn shows the phases.\nshader = Standard\ncolor _Color = 0.9 0.9 0.85 1\n",
-    "earth.mat": "shader = Standard\ncolor _Color = 0.2 0.5 0.9 1\n",
-    "earth_night.mat": "# The night side of the earth; Vector1_4385052A moves the terminator.\nshader = Standard\ncolor _Color = 0 0 0.2 0.6\nfloat Vector1_4385052A = 0\n",
+    "moon.mat": "# The moon: lit on one side, so its turn shows the phases.\nshader = Standard\ncolor _Color = 1 1 1 1\ntexture _MainTex = models/moon.glb#textures/MoonSurface\n",
+    "earth.mat": "# The earth by day; earth_night.mat lays the night side over it.\nshader = Standard\ncolor _Color = 1 1 1 1\ntexture _MainTex = models/earth.glb#textures/EarthDay\n",
+    "earth_night.mat": "# The night side of the earth, its cities lit; Vector1_4385052A moves the terminator.\nshader = Standard\ncolor _Color = 1 1 1 0.6\ntexture _MainTex = models/earth.glb#textures/EarthNight\nfloat Vector1_4385052A = 0\n",
     "moon_light.mat": "# The moon's light on the earth; Vector3_BB28AB1D places it.\nshader = Standard\ncolor _Color = 1 1 0.8 0.4\nvector Vector3_BB28AB1D = -1 0 0 0\n",
-    "volcano_lava.mat": "# The volcano: Lava is the height of the glowing lava.\nshader = Standard\ncolor _Color = 0.5 0.3 0.2 1\nfloat Lava = 3.5\n",
+    "volcano_lava.mat": "# The volcano: Lava is the height of the glowing lava.\nshader = Standard\ncolor _Color = 1 1 1 1\ntexture _MainTex = models/volcano.glb#textures/Rock\nfloat Lava = 3.5\n",
     "dissolve.mat": "# Dissolves above _CutoffHeight, with an edge as rough as _NoiseStrength.\nshader = Standard\ncolor _Color = 0.3 0.8 0.6 1\nfloat _CutoffHeight = 0\nfloat _NoiseStrength = 0.25\n",
     "conveyor.mat": "# A repeating belt texture that slides along u.\nshader = Standard\ntexture _BaseMap = images/belt.png\noffset _BaseMap = 0 0\n",
     "flipbook.mat": "shader = Standard\ntexture _MainTex = images/flip_0.png\n",
@@ -38,9 +37,10 @@ def renderer(id_, mat=None):
     f = {}
     if mat: f["sharedMaterial"] = {"asset": mat}
     return {"id": id_, "type": "MeshRenderer", "fields": f}
-def mesh(id_, name, mat, extra=(), transform=None, children=None):
-    return obj(id_, name, [{"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}, renderer(id_ + "_renderer", mat)] + list(extra),
-               children, transform=transform)
+def mesh(id_, name, mat, extra=(), transform=None, children=None, shape=None):
+    """An object drawing a mesh part of a generated model, `shape` = (model, mesh)."""
+    filt = shaped(id_ + "_filter", *shape) if shape else {"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}
+    return obj(id_, name, [filt, renderer(id_ + "_renderer", mat)] + list(extra), children, transform=transform)
 # A slider 800 pixels wide whose own rectangle is its track: x = 140 is its
 # minimum and x = 940 its maximum on a 1080-wide screen.
 def slider(id_, name, lo, hi, value, y=400):
@@ -85,20 +85,23 @@ scenes["DraggablePicture"] = lesson("DraggablePicture", [canvas("picture_ui", [
     obj("picture", "Picture", [rt([0, 0], [300, 200]), image("picture_image", "images/picture.png"), comp("picture_drag", "ClickableImage")])])])
 # The moon phases: 30 slider units make a full turn.
 scenes["MoonPhases"] = lesson("MoonPhases", [
-    mesh("moon", "Moon", "materials/moon.mat", [comp("moon_phases", "MoonPhases", slider=ref("phase_slider_slider"))], transform={"rotation": [90, 0, 0]}),
+    mesh("moon", "Moon", "materials/moon.mat", [comp("moon_phases", "MoonPhases", slider=ref("phase_slider_slider"))], transform={"rotation": [90, 0, 0]},
+         shape=("moon", "Moon")),
     canvas("moon_ui", [slider("phase_slider", "PhaseSlider", 0, 30, 0)])])
 # The turning earth with its night side and the moon's light.
 scenes["EarthDayNight"] = lesson("EarthDayNight", [
-    mesh("earth", "Earth", "materials/earth.mat", [comp("earth_rotator", "EarthRotator", speed=30)]),
+    mesh("earth", "Earth", "materials/earth.mat", [comp("earth_rotator", "EarthRotator", speed=30)], shape=("earth", "Earth")),
     obj("orbit", "Orbit", [{"id": "orbit_animator", "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": "anim/earth_orbit.controller"}}}]),
-    mesh("night", "NightSide", "materials/earth_night.mat", [comp("night_cycle", "nightCycle", earth=ref("earth"))]),
-    mesh("night_va", "NightSideOrbit", "materials/earth_night.mat", [comp("night_cycle_va", "nightCycle_va", earth=ref("orbit"))]),
-    mesh("moon_light", "MoonLight", "materials/moon_light.mat", [comp("moon_system", "MoonSystem", earth=ref("orbit"))])])
+    mesh("night", "NightSide", "materials/earth_night.mat", [comp("night_cycle", "nightCycle", earth=ref("earth"))], shape=("earth", "NightSide")),
+    mesh("night_va", "NightSideOrbit", "materials/earth_night.mat", [comp("night_cycle_va", "nightCycle_va", earth=ref("orbit"))], shape=("earth", "NightSide")),
+    mesh("moon_light", "MoonLight", "materials/moon_light.mat", [comp("moon_system", "MoonSystem", earth=ref("orbit"))], shape=("earth", "Moon"))])
 # The volcano: the slider raises the lava; at 0.567 and below it smokes.
 scenes["Eruption"] = lesson("Eruption", [
     mesh("volcano", "Volcano", "materials/volcano_lava.mat", [comp("volcano_c", "SVolcane", VolcanoM={"asset": "materials/volcano_lava.mat"},
                                                                      mainSlider=ref("lava_slider_slider"), smoke=ref("smoke_ps"))],
-         children=[obj("smoke", "Smoke", [comp("smoke_ps", "ParticleSystem", emissionRate=15, startLifetime=2)], transform={"position": [0, 1.2, 0]})]),
+         children=[obj("smoke", "Smoke", [comp("smoke_ps", "ParticleSystem", emissionRate=15, startLifetime=2)], transform={"position": [0, 0.55, 0]}),
+                   obj("lava_flow", "LavaFlow", [shaped("lava_flow_filter", "volcano", "Lava"), renderer("lava_flow_renderer", "models/volcano.glb#materials/Lava")])],
+         transform={"scale": [2, 2, 2]}, shape=("volcano", "Mountain")),
     canvas("eruption_ui", [slider("lava_slider", "LavaSlider", 0, 1, 1)])])
 scenes["Dissolve"] = lesson("Dissolve", [mesh("dissolving", "DissolvingModel", "materials/dissolve.mat", [comp("dissolve_c", "DissolveObject", objectHeight=2)],
                                               transform={"position": [0, 1, 0]})])

@@ -52,6 +52,23 @@ def obj(id_, name, comps, children=None, active=None, transform=None, tag=None):
 
 
 def comp(id_, type_, **fields): return {"id": id_, "type": type_, "fields": fields}
+
+
+def placed(id_, name, model, transform=None, comps=(), children=None):
+    """An object that is a copy of a generated model (models.py writes them)."""
+    o = {"id": id_, "template": f"models/{model}.glb", "name": name}
+    if transform: o["transform"] = transform
+    if comps: o["components"] = list(comps)
+    if children: o["children"] = children
+    return o
+
+
+def model_part(model, kind, name):
+    """A mesh, material or texture of a generated model, for an asset field."""
+    return {"asset": f"models/{model}.glb#{kind}/{name}"}
+
+
+def shaped(id_, model, mesh): return {"id": id_, "type": "MeshFilter", "fields": {"sharedMesh": model_part(model, "meshes", mesh)}}
 def ref(id_): return {"ref": id_}
 def image(id_, sprite, **f): return {"id": id_, "type": "Image", "fields": dict({"sprite": {"asset": sprite}}, **f)}
 def button(id_, wiring, **f): return {"id": id_, "type": "Button", "fields": dict({"onClick": wiring}, **f)}
