@@ -103,6 +103,34 @@ std::shared_ptr<Mesh> convertPrimitive(const tinygltf::Model& model, int meshInd
         for (std::size_t i = 0; i < vertexCount; ++i) uv[i] = {t[i * 2], 1.0f - t[i * 2 + 1]};
         mesh->setUv(std::move(uv));
     }
+    const int jointAccessor = attribute(p, "JOINTS_0"), weightAccessor = attribute(p, "WEIGHTS_0");
+    if ((jointAccessor >= 0) != (weightAccessor >= 0))
+        return fail(".attributes", "JOINTS_0 and WEIGHTS_0 go together");
+    if (jointAccessor >= 0) {
+        std::vector<float> joints, weights;
+        if (!readAccessorFloats(model, jointAccessor, 4, joints, error, true))
+            return fail(".attributes.JOINTS_0", error);
+        if (!readAccessorFloats(model, weightAccessor, 4, weights, error))
+            return fail(".attributes.WEIGHTS_0", error);
+        if (!sameCount("JOINTS_0", joints, 4) || !sameCount("WEIGHTS_0", weights, 4)) return nullptr;
+        std::vector<BoneWeight> bones(vertexCount);
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            float total = 0.0f;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const float joint = joints[i * 4 + k], weight = weights[i * 4 + k];
+                if (joint < 0.0f || joint > 65535.0f || weight < 0.0f)
+                    return fail(".attributes",
+                                "vertex " + std::to_string(i) + " has a joint or weight out of range");
+                bones[i].boneIndex[k] = static_cast<int>(joint);
+                bones[i].weight[k] = weight;
+                total += weight;
+            }
+            // Weights are meant to add up to 1; scale them so they do.
+            for (float& w : bones[i].weight) w = total > 0.0f ? w / total : 0.0f;
+            if (total <= 0.0f) bones[i].weight[0] = 1.0f;
+        }
+        mesh->setBoneWeights(std::move(bones));
+    }
     return mesh;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/anim/animator_controller.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/model/gltf_accessor.hpp"
 #include "platform/model/gltf_animation.hpp"
 #include "platform/model/gltf_material.hpp"
 #include "platform/model/gltf_mesh.hpp"
@@ -104,6 +105,15 @@ bool nodePose(const tinygltf::Node& node, const std::string& place, double t[3],
            take(node.scale, 3, s, "scale");
 }
 
+FieldDesc assetField(const TypeInfo& type, const char* field, std::shared_ptr<Asset> asset) {
+    FieldDesc spec;
+    spec.field = type.findField(field);
+    spec.value.kind = ValueDesc::Kind::Asset;
+    spec.value.asset = std::move(asset);
+    spec.value.typeName = spec.field->typeName;
+    return spec;
+}
+
 class ModelBuilder {
 public:
     ModelBuilder(const AssetLoadContext& context, const GltfFile& file)
@@ -118,6 +128,8 @@ private:
     int addObject(std::string name, int parent, int slot, int depth);
     void addComponent(int object, const TypeInfo* type, const char* field, std::shared_ptr<Asset> asset);
     std::shared_ptr<Material> materialAt(int index, std::string& error);
+    // Gives every skinned renderer its bones, and its mesh the bind poses.
+    bool bindSkins(std::string& error);
     // The name a part of a kind goes by: its own when it is the only one of its kind with it.
     std::string partName(const std::string& name, int index, const std::set<std::string>& repeated) const {
         return name.empty() || repeated.count(name) ? std::to_string(index) : name;
@@ -133,6 +145,14 @@ private:
     std::map<int, std::shared_ptr<Material>> materials_;
     std::map<std::pair<int, int>, std::shared_ptr<Mesh>> meshes_;
     std::vector<std::string> nodePaths_;
+    std::vector<int> nodeObjects_;  // per node, its object, or -1 outside the scene
+    struct Skinned {
+        int component;
+        int skin;
+        int node;
+        std::shared_ptr<Mesh> mesh;
+    };
+    std::vector<Skinned> skinned_;
     std::vector<std::vector<std::string>> childNames_;  // per object
 };
 
@@ -223,15 +243,85 @@ void ModelBuilder::addComponent(int object, const TypeInfo* type, const char* fi
     int slot = 0;
     for (const ComponentDesc& c : out_->components) slot += c.object == object;
     component.slot = slot;
-    if (const FieldInfo* info = type->findField(field); info && asset) {
-        FieldDesc spec;
-        spec.field = info;
-        spec.value.kind = ValueDesc::Kind::Asset;
-        spec.value.asset = std::move(asset);
-        spec.value.typeName = info->typeName;
-        component.fields.push_back(std::move(spec));
-    }
+    if (asset) component.fields.push_back(assetField(*type, field, std::move(asset)));
     out_->components.push_back(std::move(component));
+}
+
+bool ModelBuilder::bindSkins(std::string& error) {
+    for (const Skinned& s : skinned_) {
+        const std::string place = "nodes[" + std::to_string(s.node) + "].skin";
+        if (static_cast<std::size_t>(s.skin) >= model_.skins.size()) {
+            error = place + ": no skin " + std::to_string(s.skin) + " (the file has " +
+                    std::to_string(model_.skins.size()) + ")";
+            return false;
+        }
+        const tinygltf::Skin& skin = model_.skins[static_cast<std::size_t>(s.skin)];
+        const std::string skinPlace = "skins[" + std::to_string(s.skin) + "]";
+        const auto objectOf = [&](int node) {
+            return node >= 0 && static_cast<std::size_t>(node) < nodeObjects_.size()
+                       ? nodeObjects_[static_cast<std::size_t>(node)]
+                       : -1;
+        };
+        ValueDesc bones;
+        bones.kind = ValueDesc::Kind::List;
+        for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+            if (objectOf(skin.joints[j]) < 0) {
+                error = skinPlace + ".joints[" + std::to_string(j) + "]: node " +
+                        std::to_string(skin.joints[j]) + " is not in the model's scene";
+                return false;
+            }
+            ValueDesc bone;
+            bone.kind = ValueDesc::Kind::Transform;
+            bone.index = objectOf(skin.joints[j]);
+            bone.typeName = "Transform";
+            bones.items.push_back(std::move(bone));
+        }
+        for (const BoneWeight& w : s.mesh->boneWeights())
+            for (int b : w.boneIndex)
+                if (static_cast<std::size_t>(b) >= skin.joints.size()) {
+                    error = place + ": the mesh names joint " + std::to_string(b) + " of a skin with " +
+                            std::to_string(skin.joints.size());
+                    return false;
+                }
+        std::vector<Matrix4x4> bindposes(skin.joints.size(), Matrix4x4::identity());
+        if (skin.inverseBindMatrices >= 0) {
+            std::vector<float> m;
+            if (!readAccessorFloats(model_, skin.inverseBindMatrices, 16, m, error)) {
+                error = skinPlace + ".inverseBindMatrices: " + error;
+                return false;
+            }
+            if (m.size() != bindposes.size() * 16) {
+                error = skinPlace + ".inverseBindMatrices: " + std::to_string(m.size() / 16) +
+                        " matrices for " + std::to_string(bindposes.size()) + " joints";
+                return false;
+            }
+            // Mirrored in x as the meshes are: elements that mix x with another axis change sign.
+            for (std::size_t j = 0; j < bindposes.size(); ++j)
+                for (int c = 0; c < 4; ++c)
+                    for (int r = 0; r < 4; ++r)
+                        bindposes[j](r, c) = m[j * 16 + static_cast<std::size_t>(c * 4 + r)] *
+                                             ((r == 0) != (c == 0) ? -1.0f : 1.0f);
+        }
+        s.mesh->setBindposes(std::move(bindposes));
+        ComponentDesc& renderer = out_->components[static_cast<std::size_t>(s.component)];
+        FieldDesc bonesField;
+        bonesField.field = renderer.type->findField("bones");
+        bonesField.value = std::move(bones);
+        bonesField.value.typeName = bonesField.field->typeName;
+        renderer.fields.push_back(std::move(bonesField));
+        const int rootObject = objectOf(skin.skeleton >= 0    ? skin.skeleton
+                                        : skin.joints.empty() ? -1
+                                                              : skin.joints.front());
+        if (rootObject >= 0) {
+            FieldDesc root;
+            root.field = renderer.type->findField("rootBone");
+            root.value.kind = ValueDesc::Kind::Transform;
+            root.value.index = rootObject;
+            root.value.typeName = root.field->typeName;
+            renderer.fields.push_back(std::move(root));
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<Material> ModelBuilder::materialAt(int index, std::string& error) {
@@ -263,6 +353,7 @@ bool ModelBuilder::addNode(int node, int parent, int slot, int depth, const std:
     spec.scale = {static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2])};
     const std::string path = (parentPath.empty() ? "" : parentPath + "/") + spec.name;
     nodePaths_[static_cast<std::size_t>(node)] = path;
+    nodeObjects_[static_cast<std::size_t>(node)] = object;
 
     int childSlot = 0;
     if (n.mesh >= 0) {
@@ -287,6 +378,14 @@ bool ModelBuilder::addNode(int node, int parent, int slot, int depth, const std:
             int holder = object;
             if (mesh.primitives.size() > 1)
                 holder = addObject(made->name() + " " + std::to_string(p), object, childSlot++, depth + 1);
+            if (n.skin >= 0) {
+                // The bones are known once the whole tree is made.
+                addComponent(holder, registry.find<SkinnedMeshRenderer>(), "sharedMesh", made);
+                ComponentDesc& skinned = out_->components.back();
+                skinned.fields.push_back(assetField(*skinned.type, "sharedMaterial", material));
+                skinned_.push_back({static_cast<int>(out_->components.size()) - 1, n.skin, node, made});
+                continue;
+            }
             addComponent(holder, registry.find<MeshFilter>(), "sharedMesh", made);
             addComponent(holder, registry.find<MeshRenderer>(), "sharedMaterial", material);
         }
@@ -301,9 +400,11 @@ std::shared_ptr<Template> ModelBuilder::build(std::string& error) {
     if (!checkTree(roots, error)) return nullptr;
     out_->file = context_.path;
     nodePaths_.assign(model_.nodes.size(), std::string());
+    nodeObjects_.assign(model_.nodes.size(), -1);
     const int root = addObject(std::filesystem::path(context_.path).stem().string(), -1, 0, 1);
     for (std::size_t i = 0; i < roots.size(); ++i)
         if (!addNode(roots[i], root, static_cast<int>(i), 2, "", error)) return nullptr;
+    if (!bindSkins(error)) return nullptr;
 
     // Every mesh and material, placed or not, is read and checked.
     for (std::size_t m = 0; m < model_.meshes.size(); ++m)

@@ -196,6 +196,7 @@ void Mesh::setVertices(std::vector<Vector3> vertices) {
     if (vertices.size() != vertices_.size()) {
         normals_.clear();
         uv_.clear();
+        boneWeights_.clear();
     }
     vertices_ = std::move(vertices);
     recalculateBounds();
@@ -206,6 +207,13 @@ void Mesh::setNormals(std::vector<Vector3> normals) {
         throw std::invalid_argument("a mesh needs one normal per vertex (" + std::to_string(vertices_.size()) +
                                     "), got " + std::to_string(normals.size()));
     normals_ = std::move(normals);
+}
+
+void Mesh::setBoneWeights(std::vector<BoneWeight> weights) {
+    if (!weights.empty() && weights.size() != vertices_.size())
+        throw std::invalid_argument("a skinned mesh needs one bone weight per vertex (" +
+                                    std::to_string(vertices_.size()) + "), got " + std::to_string(weights.size()));
+    boneWeights_ = std::move(weights);
 }
 
 void Mesh::setUv(std::vector<Vector2> uv) {
@@ -259,6 +267,8 @@ void Mesh::clear() {
     normals_.clear();
     uv_.clear();
     triangles_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     bounds_ = {};
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/math/matrix4x4.hpp"
 #include "platform/core/math/vector2.hpp"
 #include "platform/core/math/vector3.hpp"
 #include "platform/scene/asset_database.hpp"
@@ -36,6 +37,13 @@ struct Bounds {
 
 enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad };
 
+// Up to four bones that move a vertex of a skinned mesh, by their index in
+// the renderer's bones, with weights that add up to 1.
+struct BoneWeight {
+    int boneIndex[4] = {0, 0, 0, 0};
+    float weight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
 class Mesh : public Asset {
 public:
     const std::vector<Vector3>& vertices() const { return vertices_; }
@@ -49,6 +57,13 @@ public:
     const std::vector<Vector2>& uv() const { return uv_; }
     // None, or one per vertex; else throws std::invalid_argument.
     void setUv(std::vector<Vector2> uv);
+    // Skinning: none, or one per vertex (a new vertex count drops them too);
+    // else throws std::invalid_argument.
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    void setBoneWeights(std::vector<BoneWeight> weights);
+    // Per bone, the inverse of its bind pose: mesh space to the bone's space.
+    const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
+    void setBindposes(std::vector<Matrix4x4> bindposes) { bindposes_ = std::move(bindposes); }
     // Three vertex indices per triangle.
     const std::vector<int>& triangles() const { return triangles_; }
     // Throws std::invalid_argument for a count that is not a multiple of 3 or
@@ -70,6 +85,8 @@ private:
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
     std::vector<int> triangles_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4x4> bindposes_;
     Bounds bounds_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/render/renderer.hpp"
 
 #include "platform/core/reflection.hpp"
+#include "platform/core/transform.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
@@ -91,5 +92,7 @@ ARBOOK_REGISTER(arbook::engine::SkinnedMeshRenderer, "arbook::engine::SkinnedMes
     t.component()
         .base<arbook::engine::Renderer>()
         .property("sharedMesh", &SkinnedMeshRenderer::sharedMesh,
-                  static_cast<void (SkinnedMeshRenderer::*)(Ref<Mesh>)>(&SkinnedMeshRenderer::setSharedMesh));
+                  static_cast<void (SkinnedMeshRenderer::*)(Ref<Mesh>)>(&SkinnedMeshRenderer::setSharedMesh))
+        .field("bones", &SkinnedMeshRenderer::bones)
+        .field("rootBone", &SkinnedMeshRenderer::rootBone);
 }

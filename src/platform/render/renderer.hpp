@@ -18,6 +18,7 @@ namespace arbook::engine {
 
 class Material;
 class Mesh;
+class Transform;
 
 class Renderer : public Behaviour {
 public:
@@ -67,9 +68,15 @@ public:
 };
 
 // Draws its own mesh, deformed by a skeleton (the bones come with animation).
+// Each vertex follows the bones its mesh's bone weights name, by index into
+// `bones`, through the mesh's bind poses.
 class SkinnedMeshRenderer final : public Renderer {
 public:
     SkinnedMeshRenderer() = default;
+
+    std::vector<Ref<Transform>> bones;
+    // The skeleton's root, which the bounds follow.
+    Ref<Transform> rootBone;
 
     Ref<Mesh> sharedMesh() const { return sharedMesh_; }
     void setSharedMesh(Ref<Mesh> mesh);

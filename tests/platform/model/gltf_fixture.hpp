@@ -89,6 +89,26 @@ public:
         return out;
     }
 
+    // Makes the wing a skinned mesh on one joint, a new child "Joint" of the
+    // body, whose inverse bind matrix moves by (1, 0, 0).
+    void addSkin() {
+        std::string joints(16, '\0');
+        const int jointView = view(joints);
+        const int weightView = view(floats({1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0, 0, 0, 1, 0, 0, 0}));
+        const int matrixView = view(floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}));
+        accessor(jointView, 5121, 4, "VEC4");
+        accessor(weightView, 5126, 4, "VEC4");
+        accessor(matrixView, 5126, 1, "MAT4");
+        const int count = static_cast<int>(doc["accessors"].size());
+        doc["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = count - 3;
+        doc["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_0"] = count - 2;
+        doc["nodes"].push_back(nlohmann::json{{"name", "Joint"}});
+        doc["nodes"][0]["children"].push_back(2);
+        doc["nodes"][1]["skin"] = 0;
+        doc["skins"] =
+            nlohmann::json::array({nlohmann::json{{"joints", {2}}, {"inverseBindMatrices", count - 1}}});
+    }
+
     // Writes a 16-bit value into the buffer at a byte offset (to break an index).
     void setShort(std::size_t at, std::uint16_t value) { std::memcpy(bin.data() + at, &value, 2); }
     std::size_t viewOffset(int index) const {

@@ -146,6 +146,39 @@ TEST_F(GltfModelTest, AScenePlacesAModelAndLoadsWithoutABrokenOne) {
     EXPECT_EQ(description->objects[3].name, "Broken");
 }
 
+TEST_F(GltfModelTest, ASkinnedMeshFollowsTheJointsOfItsCopy) {
+    GltfFixture f;
+    f.addSkin();
+    writeGltf(f);
+    auto model = load("models/bird.gltf");
+    ASSERT_TRUE(model);
+    engine::GameObject& copy = engine::instantiate(*model);
+    engine::Transform* wing = copy.transform().find("Body/Wing");
+    engine::Transform* joint = copy.transform().find("Body/Joint");
+    ASSERT_TRUE(wing && joint);
+    EXPECT_FALSE(wing->gameObject().getComponent<engine::MeshRenderer>());
+    auto* skinned = wing->gameObject().getComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_TRUE(skinned && skinned->sharedMesh() && skinned->sharedMaterial());
+    ASSERT_EQ(skinned->bones.size(), 1u);
+    EXPECT_EQ(skinned->bones[0].get(), joint);
+    EXPECT_EQ(skinned->rootBone.get(), joint);
+    const engine::Mesh& mesh = *skinned->sharedMesh();
+    ASSERT_EQ(mesh.boneWeights().size(), 4u);
+    EXPECT_EQ(mesh.boneWeights()[2].weight[0], 1.0f);  // 0.5 alone, scaled to add up to 1
+    ASSERT_EQ(mesh.bindposes().size(), 1u);
+    EXPECT_EQ(mesh.bindposes()[0].multiplyPoint3x4(Vector3(0, 0, 0)), Vector3(-1, 0, 0));
+}
+
+TEST_F(GltfModelTest, ASkinWithAJointOutsideTheSceneIsRefused) {
+    GltfFixture f;
+    f.addSkin();
+    f.doc["skins"][0]["joints"] = {2, 9};
+    writeGltf(f);
+    std::string why;
+    EXPECT_FALSE(assets.load("models/bird.gltf", why));
+    EXPECT_NE(why.find("skins[0].joints[1]: node 9 is not in the model's scene"), std::string::npos) << why;
+}
+
 struct BadModel {
     const char* what;
     void (*breakIt)(GltfFixture&);
