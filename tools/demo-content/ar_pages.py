@@ -45,7 +45,7 @@ def target(page):
         children += [
             obj("lungs_vb", "ShowInside", [{"id": "lungs_vb_behaviour", "type": "VirtualButtonBehaviour", "fields": {"VirtualButtonName": "ShowInside"}}]),
             obj("lungs_model", "LungsModel", [
-                {"id": "lungs_filter", "type": "MeshFilter", "fields": {}},
+                shaped("lungs_filter", "lungs", "Lungs"),
                 {"id": "lungs_renderer", "type": "MeshRenderer", "fields": {"enabled": False, "sharedMaterial": {"asset": "materials/lungs.mat"}}}]),
             obj("lungs_page_canvas", "PageCanvas", [rt(), {"id": "lungs_canvas", "type": "Canvas", "fields": {"enabled": False}}], [
                 obj("lungs_play", "PlayButton", [
@@ -69,7 +69,7 @@ for page in colours:
     pid = page.lower()
     # The overlay belongs to the lesson: losing the page takes both away.
     scene = {"objects": [
-        obj("lesson_root", page, [], [obj("model", "Model", [
+        obj("lesson_root", page, [], [placed("model", "Model", "lungs") if page == "Lungs" else obj("model", "Model", [
             {"id": "model_filter", "type": "MeshFilter", "fields": {}},
             {"id": "model_renderer", "type": "MeshRenderer", "fields": {}}]),
         obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},

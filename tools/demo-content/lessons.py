@@ -111,11 +111,11 @@ scenes["HeartPump"] = lesson("HeartPump", [model("heart_model", "HeartModel", "h
 scenes["EyeLens"] = lesson("EyeLens", [model("eye_model", "EyeModel", "eye", {"id": "eye", "type": "Animate_eye", "fields": {
     "BetterFly_Animator": {"ref": "eye_model_animator"}, "button": {"ref": "play_image"}}}, [placed("eyeball", "Eyeball", "eye"), placed("lens", "Lens", "eye_lens", {"position": [0, 0, 0.3]})])], [], [call("eye", "Animate")])
 scenes["Stomach"] = lesson("Stomach", [model("stomach_model", "StomachModel", "stomach", {"id": "stomach", "type": "stomachPLay", "fields": {
-    "Stomach_Animator": {"ref": "stomach_model_animator"}, "button": {"ref": "play_image"}}}, [part("stomach_part", "Stomach")])], [], [call("stomach", "StartAnimate")])
+    "Stomach_Animator": {"ref": "stomach_model_animator"}, "button": {"ref": "play_image"}}}, [placed("stomach_part", "Stomach", "stomach")])], [], [call("stomach", "StartAnimate")])
 rain = obj("rain", "Rain", [{"id": "rain_main", "type": "ParticleSystem", "fields": {"emissionRate": 20, "startLifetime": 1.5}}],
            [obj("drizzle", "Drizzle", [{"id": "rain_drizzle", "type": "ParticleSystem", "fields": {"emissionRate": 5, "startLifetime": 1}}])])
 scenes["WaterCycle"] = lesson("WaterCycle", [model("cycle_model", "CycleModel", "water_cycle", {"id": "cycle", "type": "Cycle", "fields": {
-    "Water_Animator": {"ref": "cycle_model_animator"}, "button": {"ref": "play_image"}, "Rain": {"ref": "rain"}}}), rain], [], [call("cycle", "StartAnimate")])
+    "Water_Animator": {"ref": "cycle_model_animator"}, "button": {"ref": "play_image"}, "Rain": {"ref": "rain"}}}, [placed("cycle_mesh", "Mesh", "water_cycle")]), rain], [], [call("cycle", "StartAnimate")])
 stages = []
 for k in range(5):
     # Each stage shows its phase of mitosis.
@@ -133,7 +133,7 @@ scenes["Fertilisation"] = lesson("Fertilisation", [model("fert_model", "Fertilis
     "PauseAnimator": {"ref": "fert_model_animator"}, "button": {"ref": "play_image"},
     **{n: {"asset": f"images/step_{n}.png"} for n in ["one", "two", "three", "four", "five"]},
     "hand": {"ref": "hand"}, "sfx": {"ref": "step_sound"}, "sfx_clips": [{"asset": f"audio/step_{k}.wav"} for k in range(6)]}},
-    extra_comps=[source("step_sound")])], [], [call("fert", "StartAnimate"), call("step_sound", "play"), call("hand", "SetActive", False)],
+    [placed("fert_mesh", "Mesh", "fertilisation")], extra_comps=[source("step_sound")])], [], [call("fert", "StartAnimate"), call("step_sound", "play"), call("hand", "SetActive", False)],
     play_sprite="images/step_one.png", extra_buttons=[hand])
 scenes["Butterfly"] = lesson("Butterfly", [model("fly_model", "ButterflyModel", "butterfly", {"id": "fly", "type": "Animate_betterFly", "fields": {
     "BetterFly_Animator": {"ref": "fly_model_animator"}, "button": {"ref": "play_image"}, "Worm": {"ref": "worm"},

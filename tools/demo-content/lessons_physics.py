@@ -155,19 +155,19 @@ scenes["CircuitHints"] = lesson("CircuitHints", [
 scenes["Friction"] = lesson("Friction", [
     part("boat", "Boat", "boat", [animator("boat_animator", "boat"),
                                   {"id": "boat_controller", "type": "BoatController", "fields": {"without_friction": {"ref": "slide_btn_button"}}}],
-         transform=at(-1)),
+         transform=at(-1), shape=("props", "Boat")),
     part("wood", "Wood", "wood", [animator("wood_animator", "wood"),
                                   {"id": "wood_controller", "type": "WoodController", "fields": {"animator": {"ref": "wood_animator"}}}],
-         transform=at(0, 1, 1)),
+         transform=at(0, 1, 1), shape=("props", "Block")),
 ], [control("friction_btn", "FrictionButton", "images/friction_button.png", [call("boat_controller", "withFriction")], 0),
     control("slide_btn", "WithoutFrictionButton", "images/slide_button.png", [call("boat_controller", "withoutFriction")], 1, interactable=False)])
 
 # The exploded machine.
 scenes["ExplodedMachine"] = lesson("ExplodedMachine", [
     obj("machine", "Machine", [animator("machine_animator", "machine"), {"id": "metro", "type": "Metro_Controller", "fields": {}}], [
-        part("machine_body", "Body", "machine_part"),
-        part("machine_cover", "Cover", "machine_part"),
-        part("machine_gear", "Gear", "machine_part")])],
+        part("machine_body", "Body", "machine_part", shape=("machine", "Body")),
+        part("machine_cover", "Cover", "machine_part", shape=("machine", "Cover")),
+        part("machine_gear", "Gear", "machine_part", shape=("machine", "Gear"))])],
     [control("explode_btn", "ExplodeButton", "images/explode_button.png", [call("metro", "ExplodView")], 0)])
 
 # Pages in the page database, scenes in the build list; entries already there stay.

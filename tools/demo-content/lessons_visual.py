@@ -68,7 +68,7 @@ scenes["Skeleton"] = lesson("Skeleton", [
     obj("lesson_camera", "LessonCamera", [comp("lesson_camera_c", "Camera", fieldOfView=60)], transform={"position": [0, 0, -5]}),
     obj("skeleton_model", "SkeletonModel", [{"id": "skeleton_animator", "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": "anim/skeleton.controller"}}},
                                              comp("skeleton_events", "AnimationEvents", Event=[call("note", "SetActive", True)])],
-        [mesh(pid, name, None, transform={"position": [0, y, 0]}) for pid, name, y in parts]),
+        [mesh(pid, name, None, transform={"position": [0, y, 0]}, shape=("skeleton", name)) for pid, name, y in parts]),
     canvas("skeleton_ui", [obj(f"{pid}_label", f"{name}Label", [rt(None, [200, 60]), text(f"{pid}_text", name)]) for pid, name, _ in parts] + [
         obj("legend", "Legend", [rt([0, -300], [700, 80], [0.5, 1], [0.5, 1]), text("legend_text_c", "Bones hold the body up and guard its organs")]),
         obj("bones_legend", "BonesLegend", [rt([0, -400], [700, 60], [0.5, 1], [0.5, 1]), text("bones_text", "206 bones")]),
@@ -104,10 +104,11 @@ scenes["Eruption"] = lesson("Eruption", [
          transform={"scale": [2, 2, 2]}, shape=("volcano", "Mountain")),
     canvas("eruption_ui", [slider("lava_slider", "LavaSlider", 0, 1, 1)])])
 scenes["Dissolve"] = lesson("Dissolve", [mesh("dissolving", "DissolvingModel", "materials/dissolve.mat", [comp("dissolve_c", "DissolveObject", objectHeight=2)],
-                                              transform={"position": [0, 1, 0]})])
-scenes["Conveyor"] = lesson("Conveyor", [mesh("belt", "Belt", "materials/conveyor.mat", [comp("belt_scroll", "RotateTextureOffset", scrollSpeed=0.25)])])
+                                              transform={"position": [0, 1, 0]}, shape=("props", "Vase"))])
+scenes["Conveyor"] = lesson("Conveyor", [mesh("belt", "Belt", "materials/conveyor.mat", [comp("belt_scroll", "RotateTextureOffset", scrollSpeed=0.25)], shape=("props", "Belt"))])
 scenes["FlipBook"] = lesson("FlipBook", [mesh("flip_screen", "FlipScreen", "materials/flipbook.mat",
-                                              [comp("flip_c", "animatedTexture", frames=[{"asset": f"images/flip_{k}.png"} for k in range(8)])])])
+                                              [comp("flip_c", "animatedTexture", frames=[{"asset": f"images/flip_{k}.png"} for k in range(8)])],
+                                              shape=("props", "Screen"))])
 # Their pages in the page database and their scenes in the build list.
 colours = {"Skeleton": (235, 235, 220), "DraggablePicture": (230, 200, 120), "MoonPhases": (60, 60, 110), "EarthDayNight": (30, 90, 160),
            "Eruption": (180, 60, 20), "Dissolve": (60, 200, 150), "Conveyor": (110, 110, 110), "FlipBook": (200, 120, 220)}

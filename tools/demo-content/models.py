@@ -538,8 +538,204 @@ def dam():
     return g
 
 
+def lungs():
+    """Two lungs either side of the windpipe and its bronchi, about 1 high,
+    centred; the mesh parts "Lungs" and "Airways"."""
+    g = Glb()
+    tissue_tex = g.texture("Tissue", texture(64, 64, lambda u, v: mix((0.93, 0.55, 0.6), (0.75, 0.35, 0.42),
+        clamp(fbm(u * 10, v * 10, 0, 3, 91) * 1.4 - 0.3))))
+    tissue = g.material("Tissue", (1, 1, 1), texture=tissue_tex, roughness=0.6)
+    cartilage = g.material("Airway", (0.95, 0.85, 0.8), roughness=0.5)
+    both = None
+    for side in (-1, 1):
+        def lobe(d, side=side):
+            inner = max(0.0, -d[0] * side)
+            return (1 - 0.45 * inner ** 2) * (1 - 0.25 * max(0.0, d[1]) ** 2) * (1 + 0.04 * (fbm(d[0] * 4, d[1] * 4, d[2] * 4, 2, 93 + side) - 0.5))
+        m = sphere(0.3, 21, 29, displace=lobe, centre=(side * 0.24, -0.05, 0), squash=(0.8, 1.35, 0.75))
+        both = m if both is None else both.extend(m)
+    air = tube([(0, 0.55, 0), (0, 0.35, 0), (0, 0.2, 0)], 0.05, 12)
+    for side in (-1, 1):
+        air.extend(tube(arc((0, 0.2, 0), (side * 0.1, 0.14, 0), (side * 0.2, 0.02, 0.0), 8), 0.035, 10))
+        for k in range(3):
+            air.extend(tube(arc((side * 0.2, 0.02, 0), (side * (0.26 + 0.03 * k), -0.05 - 0.08 * k, 0.04 * (k - 1)),
+                                (side * (0.3 + 0.04 * k), -0.15 - 0.12 * k, 0.06 * (k - 1)), 6), 0.018, 6))
+    lungs_mesh = g.mesh("Lungs", [(both, tissue)])
+    air_mesh = g.mesh("Airways", [(air, cartilage)])
+    g.node("Lungs", root=True, children=[g.node("Lobes", mesh=lungs_mesh), g.node("Airways", mesh=air_mesh)])
+    return g
+
+
+def skeleton():
+    """Bones for the labelled skeleton: the mesh parts "Skull", "Ribs" and
+    "Pelvis", each about 0.8 across and centred on its own origin."""
+    g = Glb()
+    bone = g.material("Bone", (0.93, 0.9, 0.8), roughness=0.7)
+    skull = sphere(0.3, 19, 25, displace=lambda d: (1 + 0.12 * max(0.0, d[1])) * (1 - 0.15 * max(0.0, -d[1]) * max(0.0, d[2])), squash=(0.85, 1.0, 1.05))
+    skull.extend(box((0.32, 0.12, 0.2), (0, -0.27, 0.12)))
+    # One primitive, so a lesson object can draw it with its own material: the eye sockets are dents.
+    for k, p in enumerate(skull.positions):
+        for ex in (-0.1, 0.1):
+            d = math.dist(p, (ex, 0.02, 0.3))
+            if d < 0.08:
+                f = 1 - 0.25 * (1 - d / 0.08)
+                skull.positions[k] = (p[0], p[1], p[2] * f)
+    from shapes import smooth
+    smooth(skull)
+    g.mesh("Skull", [(skull, bone)])
+    ribs = tube([(0, 0.45 - 0.9 * k / 12, -0.2) for k in range(13)], 0.035, 8)
+    for k in range(6):
+        y = 0.3 - k * 0.12
+        w = 0.3 + 0.06 * math.sin(math.pi * (k + 1) / 7)
+        ribs.extend(tube([(w * math.sin(a), y - 0.04 * math.cos(a), -0.2 + 0.22 * (1 - math.cos(a))) for a in [math.pi * (j / 12 - 1) for j in range(25)]],
+                         0.022, 6, caps=False))
+    ribs.extend(box((0.06, 0.45, 0.04), (0, 0.05, 0.24)))
+    g.mesh("Ribs", [(ribs, bone)])
+    pelvis = None
+    for side in (-1, 1):
+        wing = sphere_patch(0.22, lat=(0.6, 2.0), lon=(math.pi * (0.5 if side > 0 else 1.5) - 1.2, math.pi * (0.5 if side > 0 else 1.5) + 1.2), rings=8, segments=12,
+                            centre=(side * 0.08, 0.0, 0.0))
+        inside = sphere_patch(0.2, lat=(0.6, 2.0), lon=(math.pi * (0.5 if side > 0 else 1.5) - 1.2, math.pi * (0.5 if side > 0 else 1.5) + 1.2), rings=8, segments=12,
+                              centre=(side * 0.08, 0.0, 0.0), inward=True)
+        part_ = wing.extend(inside)
+        pelvis = part_ if pelvis is None else pelvis.extend(part_)
+    pelvis.extend(tube([(-0.15, -0.18, 0.08), (0, -0.24, 0.14), (0.15, -0.18, 0.08)], 0.035, 8))
+    g.mesh("Pelvis", [(pelvis, g.material("Hip", (0.93, 0.9, 0.8), roughness=0.7, double_sided=True))])
+    g.node("Skeleton", root=True, children=[g.node("Skull", mesh=0, t=(0, 1.5, 0)), g.node("Ribs", mesh=1, t=(0, 0.5, 0)),
+                                            g.node("Pelvis", mesh=2, t=(0, -0.5, 0))])
+    return g
+
+
+def gear_outline(teeth, r_in, r_out):
+    pts = []
+    for k in range(teeth * 4):
+        a = math.tau * k / (teeth * 4)
+        r = r_out if k % 4 in (1, 2) else r_in
+        pts.append((r * math.cos(a), r * math.sin(a)))
+    return pts
+
+
+def machine():
+    """The exploded machine's parts: "Body" (a housing), "Cover" (its lid) and
+    "Gear", about 1 across; the lesson moves them apart along x."""
+    g = Glb()
+    steel = g.material("Steel", (0.7, 0.72, 0.76), metallic=0.8, roughness=0.35)
+    body = box((0.8, 0.5, 0.5))
+    body.extend(moved(lathe([(0.0, 0.25), (0.08, 0.25), (0.08, 0.4), (0.0, 0.4)], 16), (0, 0, 0)))
+    g.mesh("Body", [(body, steel)])
+    g.mesh("Cover", [(box((0.82, 0.06, 0.52), (0, 0.28, 0)).extend(box((0.2, 0.05, 0.08), (0, 0.33, 0))), steel)])
+    gear = slab(gear_outline(12, 0.22, 0.28), 0.08)
+    gear.extend(tube([(0, 0, -0.15), (0, 0, 0.15)], 0.05, 12))
+    g.mesh("Gear", [(gear, steel)])
+    g.node("Machine", root=True, children=[g.node("Body", mesh=0), g.node("Cover", mesh=1), g.node("Gear", mesh=2)])
+    return g
+
+
+def stomach():
+    """A J-shaped stomach with its gullet and the start of the gut, about 1 high; mesh part "Stomach"."""
+    g = Glb()
+    wall_tex = g.texture("StomachWall", texture(64, 64, lambda u, v: mix((0.95, 0.6, 0.6), (0.8, 0.35, 0.4),
+        clamp(0.5 + 0.5 * math.sin(v * 30 + 4 * fbm(u * 4, v * 4, 0, 2, 95))))))
+    wall = g.material("StomachWall", (1, 1, 1), texture=wall_tex, roughness=0.5)
+    path, radii = [], []
+    for k in range(41):
+        t = k / 40
+        a = math.pi * (1.1 - 1.3 * t)
+        path.append((math.cos(a) * 0.28 - 0.05, math.sin(a) * 0.22 - 0.1, 0.0))
+    gullet = [(-0.32, 0.55, 0), (-0.33, 0.3, 0), (-0.36, 0.05, 0)]
+    body = tube(gullet + path[1:], lambda t: 0.05 + 0.17 * math.sin(math.pi * clamp((t - 0.08) / 0.85)) ** 0.8, 20)
+    body.extend(tube([path[-1], (0.32, 0.05, 0), (0.4, 0.15, 0.02), (0.48, 0.12, 0.04)], 0.05, 12))
+    g.mesh("Stomach", [(body, wall)])
+    g.node("Stomach", mesh=0, root=True)
+    return g
+
+
+def props():
+    """Plain things the effect lessons draw: "Belt" (a conveyor belt 3 long),
+    "Screen" (a 1.6 x 0.9 screen facing -z), "Vase" (2 high, on y = -1),
+    "Boat" and "Block"."""
+    g = Glb()
+    plain = g.material("Plain", (0.9, 0.9, 0.9))
+    belt = box((3.0, 0.08, 0.6))
+    for k, p in enumerate(belt.positions):
+        belt.uvs[k] = ((p[0] + 1.5) / 0.6, belt.uvs[k][1])
+    belt.extend(tube([(-1.5, -0.05, -0.3), (-1.5, -0.05, 0.3)], 0.08, 12)).extend(tube([(1.5, -0.05, -0.3), (1.5, -0.05, 0.3)], 0.08, 12))
+    g.mesh("Belt", [(belt, plain)])
+    screen = box((1.6, 0.9, 0.04))
+    g.mesh("Screen", [(screen, plain)])
+    vase = lathe([(0.0, -1.0), (0.3, -1.0), (0.35, -0.85), (0.45, -0.4), (0.4, 0.1), (0.22, 0.55), (0.2, 0.8), (0.28, 1.0), (0.0, 0.96)], 32)
+    g.mesh("Vase", [(vase, plain)])
+    hull = []
+    for k in range(13):
+        t = k / 12
+        hull.append((0.55 * t - 0.3, 0.0))
+    boat_outline = [(-0.45, 0.0), (-0.3, -0.17), (0.3, -0.17), (0.5, 0.0), (0.3, 0.17), (-0.3, 0.17)]
+    boat = slab(boat_outline, 0.18)
+    boat.positions = [(p[0], p[2], p[1]) for p in boat.positions]
+    boat.normals = [(n[0], n[2], n[1]) for n in boat.normals]
+    for t in range(0, len(boat.indices), 3):
+        boat.indices[t + 1], boat.indices[t + 2] = boat.indices[t + 2], boat.indices[t + 1]
+    boat.extend(box((0.04, 0.5, 0.04), (0.0, 0.3, 0.0)))
+    g.mesh("Boat", [(boat, plain)])
+    g.mesh("Block", [(box((0.5, 0.35, 0.35)), plain)])
+    g.node("Props", root=True, children=[g.node(n, mesh=i, t=(i * 2.0, 0, 0)) for i, n in enumerate(["Belt", "Screen", "Vase", "Boat", "Block"])])
+    return g
+
+
+def water_cycle():
+    """The water cycle as a small landscape: the sea, a mountain with snow, a
+    cloud raining and the sun; about 2 wide, standing on y = 0."""
+    g = Glb()
+    sea = g.material("Sea", (0.15, 0.45, 0.8, 0.9), alpha="blend", roughness=0.15)
+    land_tex = g.texture("Land", texture(64, 64, lambda u, v: mix((0.35, 0.55, 0.2), (0.95, 0.95, 1.0), clamp((0.35 - v) * 5))))
+    land = g.material("Land", (1, 1, 1), texture=land_tex, roughness=0.9)
+    cloud = g.material("Cloud", (0.95, 0.97, 1.0), roughness=0.9)
+    sun = g.material("Sun", (1.0, 0.85, 0.3), emissive=(1.0, 0.75, 0.2))
+    water = terrain((1.0, 1.2), (4, 4), lambda x, z: 0.02)
+    water = moved(water, (-0.5, 0, 0))
+    mountain = lathe([(0.55, 0.0), (0.4, 0.2), (0.2, 0.5), (0.05, 0.68), (0.0, 0.7)], 32)
+    for k, p in enumerate(mountain.positions):
+        n = 1 + 0.15 * (fbm(p[0] * 5, p[1] * 5, p[2] * 5, 2, 97) - 0.5)
+        mountain.positions[k] = (p[0] * n + 0.5, p[1], p[2] * n)
+        mountain.uvs[k] = (mountain.uvs[k][0], 1 - p[1] / 0.7)
+    from shapes import smooth
+    smooth(mountain)
+    puffs = None
+    for dx, dy, r in ((-0.15, 0, 0.14), (0.0, 0.05, 0.17), (0.16, 0, 0.13), (0.05, -0.04, 0.12)):
+        p_ = sphere(r, 11, 15, centre=(dx - 0.1, 1.05 + dy, 0))
+        puffs = p_ if puffs is None else puffs.extend(p_)
+    g.node("WaterCycle", root=True, children=[
+        g.node("Sea", mesh=g.mesh("Sea", [(water, sea)])), g.node("Mountain", mesh=g.mesh("Mountain", [(mountain, land)])),
+        g.node("Cloud", mesh=g.mesh("Cloud", [(puffs, cloud)])),
+        g.node("Sun", mesh=g.mesh("Sun", [(sphere(0.12, 11, 15), sun)]), t=(-0.75, 1.35, -0.2))])
+    return g
+
+
+def fertilisation():
+    """An egg cell with its jelly coat and sperm cells swimming towards it."""
+    g = Glb()
+    coat = g.material("Coat", (0.95, 0.9, 0.7, 0.35), alpha="blend")
+    egg = g.material("Egg", (0.98, 0.85, 0.7), roughness=0.5)
+    nucleus = g.material("Nucleus", (0.75, 0.45, 0.6))
+    sperm = g.material("Sperm", (0.9, 0.9, 0.95), roughness=0.4)
+    cells = None
+    for k in range(5):
+        a = -0.6 + 0.3 * k
+        head = (math.cos(a) * 0.75, math.sin(a) * 0.75, 0.05 * k)
+        h = sphere(0.04, 7, 9, centre=head, squash=(1.5, 1, 1))
+        tail = tube([(head[0] + math.cos(a) * 0.05 * j, head[1] + math.sin(a) * 0.05 * j + 0.02 * math.sin(j), head[2]) for j in range(1, 8)], 0.008, 4)
+        part_ = h.extend(tail)
+        cells = part_ if cells is None else cells.extend(part_)
+    g.node("Fertilisation", root=True, children=[
+        g.node("Egg", mesh=g.mesh("Egg", [(sphere(0.4, 21, 29), egg), (sphere(0.12, 11, 15, centre=(0.1, 0.08, 0.25)), nucleus),
+                                           (sphere(0.48, 21, 29), coat)])),
+        g.node("Sperm", mesh=g.mesh("Sperm", [(cells, sperm)]))])
+    return g
+
+
 BUILDERS = {"heart": heart, "eye": eye, "eye_lens": eye_lens, "volcano": volcano, "earth": earth, "moon": moon,
-            "butterfly": butterfly, "circuit": circuit, "thermometer": thermometer, "dam": dam}
+            "butterfly": butterfly, "circuit": circuit, "thermometer": thermometer, "dam": dam, "lungs": lungs,
+            "skeleton": skeleton, "machine": machine, "stomach": stomach, "props": props, "water_cycle": water_cycle,
+            "fertilisation": fertilisation}
 BUILDERS.update({f"cell_{stage}": (lambda s_: lambda: cell(s_))(stage) for stage in CELL_STAGES})
 
 
