@@ -7,6 +7,7 @@
 #include "app/ui_session_hooks.hpp"
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/log.hpp"
+#include "platform/render/render_backend.hpp"
 #include "platform/scene/scene_manager.hpp"
 
 #ifndef ARBOOK_VERSION
@@ -31,6 +32,8 @@ EngineHost::EngineHost()
 
     world_.addHook(engine::FrameStep::Input,
                    [this] { input_.beginFrame(scriptedInput_, world_.clock().unscaledDeltaTime); });
+    // The rendering step's backend is headless until the runner sets another.
+    world_.service<engine::FrameRendering>();
     installArSessionHooks(*this);
     installUiSessionHooks(*this);
     application_.pauseChanged().add({}, [this](bool paused) { world_.sendPause(paused); });

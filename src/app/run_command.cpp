@@ -12,11 +12,14 @@
 #include "app/content_reading.hpp"
 #include "app/engine_host.hpp"
 #include "app/run_summary.hpp"
+#include "app/screenshots.hpp"
 #include "app/session_runner.hpp"
 #include "app/session_script.hpp"
 #include "app/transcript.hpp"
 #include "platform/audio_mix/sound_system.hpp"
 #include "platform/core/log.hpp"
+#include "platform/gl/gl_renderer.hpp"
+#include "platform/render/render_backend.hpp"
 #include "platform/scene/content.hpp"
 #include "platform/scene/scene_manager.hpp"
 
@@ -92,6 +95,13 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         ~PerFrameLines() { engine::Log::setPerFrameEnabled(previous); }
     } perFrameLines(!options.quiet);
     TeeStream failures(err, log);
+    // Made before the host and gone after it: the world draws with it to the end.
+    std::unique_ptr<engine::GlRenderer> renderer;
+    if (options.render == RenderMode::Offscreen) {
+        std::string why;
+        renderer = engine::makeOffscreenRenderer(why);
+        if (!renderer) err << "arbook: warning: no usable GL for --offscreen (" << why << "): running headless\n";
+    }
     EngineHost host;
     std::unique_ptr<engine::SoundSystem> sound;
     if (options.audioOut || options.audio) {
@@ -107,7 +117,24 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         // Without a sound card the book still plays, unheard.
         if (!sound) engine::Log::warning(error + "; playing without sound");
     }
-    SessionRunner runner(host, {options.dt, options.maxFrames}, failures);
+    if (renderer) host.world().service<engine::FrameRendering>().setBackend(renderer.get());
+    std::optional<ShotFolder> shots;
+    if (options.shots && renderer) shots.emplace(*options.shots);
+    SessionOptions sessionOptions{options.dt, options.maxFrames, {}, {}};
+    if (renderer) {
+        sessionOptions.screenshot = [&renderer](const std::string& file, std::string& error) {
+            return writeScreenshot(*renderer, file, error);
+        };
+    }
+    if (shots) {
+        sessionOptions.onLogLine = [&shots, &renderer, &failures, &host](const std::string& text) {
+            // Before the first frame there is nothing to show yet.
+            if (host.world().service<engine::FrameRendering>().framesRendered() == 0) return;
+            std::string error;
+            if (!shots->shoot(*renderer, text, error)) failures << "arbook: --shots: " << error << "\n";
+        };
+    }
+    SessionRunner runner(host, std::move(sessionOptions), failures);
 
     const std::vector<engine::ContentProblem> problems = engine::mountContent(host.world(), options.content);
     if (!problems.empty()) {
@@ -135,6 +162,10 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         const double frames = std::ceil(freeRunSeconds / options.dt - 1e-9);
         runner.runFree(options.maxFrames ? *options.maxFrames : static_cast<std::int64_t>(frames));
     }
+    if (shots) {
+        std::string error;
+        if (!shots->shoot(*renderer, "end", error)) failures << "arbook: --shots: " << error << "\n";
+    }
     // The run ends the way the app does on a device.
     host.quit();
     const RunFigures figures{host.framesRun(), host.gameSeconds(),
@@ -146,6 +177,7 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         if (!sound->finish(error)) failures << "arbook: " << error << "\n";
     }
     writeSummary(out, host.record(), figures, runner.outcome());
+    if (shots) out << "pictures: " << shots->taken() << " in " << shots->folder().string() << "\n";
     if (log) {
         errno = 0;
         writeSummary(*log, host.record(), figures, runner.outcome());

@@ -17,6 +17,10 @@ inline constexpr int exitError = 2;
 // Without a session the content plays for this long, unless it quits first.
 inline constexpr double freeRunSeconds = 10.0;
 
+// Headless draws nothing (the default: deterministic, fast); offscreen draws
+// every frame with the GL renderer and no display; window shows it.
+enum class RenderMode { Headless, Offscreen, Window };
+
 struct PlayOptions {
     std::filesystem::path content;
     std::optional<std::filesystem::path> session;
@@ -28,6 +32,9 @@ struct PlayOptions {
     // step with game time; neither: nothing is heard.
     bool audio = false;
     std::optional<std::filesystem::path> audioOut;
+    RenderMode render = RenderMode::Headless;
+    // A picture at every `log` line of the session and one at the end.
+    std::optional<std::filesystem::path> shots;
 };
 
 int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err);

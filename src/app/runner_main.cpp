@@ -41,6 +41,10 @@ constexpr std::string_view usage =
     "      --audio            play the sound on the sound card, in real time\n"
     "      --audio-out FILE   write the sound to a WAV file (48 kHz stereo), in step\n"
     "                         with game time, so a run always makes the same file\n"
+    "      --offscreen        draw every frame with the GPU renderer, without a display\n"
+    "      --window           show the book in a window (mouse, keys, resize, close)\n"
+    "      --shots DIR        with --offscreen or --window: a picture at every `log`\n"
+    "                         line of the session and one at the end, into DIR\n"
     "  check [CONTENT]        validate every scene and asset of the build list\n"
     "  scenes [CONTENT]       list the build list: index, name, file, load and unload frames\n"
     "  tree [CONTENT] SCENE   print a scene's object tree (SCENE: a name or build index)\n"
@@ -154,11 +158,21 @@ PlayOptions parseRun(Arguments args) {
             options.audio = true;
         } else if (name == "--audio-out") {
             options.audioOut = args.value(name);
+        } else if (name == "--offscreen" || name == "--window") {
+            args.noValue(name);
+            const RenderMode mode = name == "--offscreen" ? RenderMode::Offscreen : RenderMode::Window;
+            if (options.render != RenderMode::Headless && options.render != mode)
+                throw UsageError{"run: --offscreen and --window do not go together"};
+            options.render = mode;
+        } else if (name == "--shots") {
+            options.shots = args.value(name);
         } else {
             args.unknown(word);
         }
     }
     options.content = content ? *content : defaultContent();
+    if (options.shots && options.render == RenderMode::Headless)
+        throw UsageError{"run: --shots needs --offscreen or --window: a headless run makes no pictures"};
     return options;
 }
 

@@ -399,7 +399,18 @@ struct SessionRunner::Executor {
                                actual.describe() + (result.problem.empty() ? "" : " (" + result.problem + ")"));
     }
 
+    void operator()(const Screenshot& c) {
+        if (!runner.options_.screenshot) {
+            runner.failures_ << runner.script_->file << ":" << command.line
+                             << ": screenshot: a headless run makes no pictures (run with --offscreen or --window)\n";
+            return;
+        }
+        std::string error;
+        if (!runner.options_.screenshot(c.file, error)) runner.failCommand(command, error);
+    }
+
     void operator()(const Log& c) {
+        if (runner.options_.onLogLine) runner.options_.onLogLine(c.text);
         // Kept out of the recorded lines: a script's own marker must not
         // satisfy its log expectations.
         runner.writingNote_ = true;

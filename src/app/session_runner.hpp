@@ -27,6 +27,12 @@ struct SessionOptions {
     double dt = 1.0 / 60.0;
     // Frames the host may run in all; none when empty.
     std::optional<std::int64_t> maxFrames;
+    // Runs at each `log` line, before its text is written (a picture of the
+    // tour at every step).
+    std::function<void(const std::string& text)> onLogLine;
+    // Writes what the last frame showed as a PNG; false with `error` set.
+    // Unset in a headless run, where `screenshot` lines only say so.
+    std::function<bool(const std::string& file, std::string& error)> screenshot;
 };
 
 struct SessionOutcome {

@@ -670,12 +670,17 @@ Parsed parseLog(Args& a) {
     return finish(a, a.text(c.text, "TEXT", true), c);
 }
 
+Parsed parseScreenshot(Args& a) {
+    Screenshot c;
+    return finish(a, a.text(c.file, "FILE", false), c);
+}
+
 struct CommandEntry {
     std::string_view name;
     Parsed (*parse)(Args&);
 };
 
-const std::array<CommandEntry, 33> commands{{
+const std::array<CommandEntry, 34> commands{{
     {"dt", parseDt},
     {"frames", parseFrames},
     {"wait", parseWait},
@@ -709,6 +714,7 @@ const std::array<CommandEntry, 33> commands{{
     {"vrelease", [](Args& a) { return parseTracker(a, TrackerEvent::VirtualRelease); }},
     {"expect", parseExpect},
     {"log", parseLog},
+    {"screenshot", parseScreenshot},
 }};
 
 std::size_t editDistance(std::string_view a, std::string_view b) {
@@ -935,6 +941,7 @@ std::string describe(const SessionCommand& command) {
                        std::string(wordFor(compareWords, c.op)) + " " + (quoteValue ? quote(c.value) : c.value);
             },
             [&](const Log& c) { return "log " + quote(c.text); },
+            [&](const Screenshot& c) { return "screenshot " + quote(c.file); },
         },
         command.action);
 }

@@ -152,10 +152,12 @@ struct ExpectMember {
 };
 
 struct Log { std::string text; bool operator==(const Log&) const = default; };
+// Writes what the last frame showed to a PNG file (offscreen or in a window).
+struct Screenshot { std::string file; bool operator==(const Screenshot&) const = default; };
 
 using Action = std::variant<Dt, Frames, Wait, UntilLog, Pointer, Drag, Click, MouseButton, Axes, Key,
                             Press, Touch, Accel, Orientation, Device, Screen, Pause, Resume, Quit,
-                            Location, Together, End, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember, Log>;
+                            Location, Together, End, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember, Log, Screenshot>;
 
 struct SessionCommand {
     int line = 0;  // 1-based line in the script

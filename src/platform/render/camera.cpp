@@ -9,6 +9,7 @@
 #include "platform/core/world.hpp"
 #include "platform/device/screen.hpp"
 #include "platform/render/projection.hpp"
+#include "platform/render/render_texture.hpp"
 
 namespace arbook::engine {
 namespace {
@@ -30,14 +31,42 @@ constexpr Matrix4x4 flipZ() {
 
 }  // namespace
 
-float Camera::aspect() const {
+int Camera::pixelWidth() const {
+    if (RenderTexture* target = targetTexture_.get()) return target->width();
     Screen* screen = Screen::current();
-    if (!screen || screen->height() <= 0) return 1.0f;
-    return static_cast<float>(screen->width()) / static_cast<float>(screen->height());
+    if (!screen) return 0;
+    return static_cast<int>(std::lround(static_cast<float>(screen->width()) * std::clamp(rect_.width, 0.0f, 1.0f)));
+}
+
+int Camera::pixelHeight() const {
+    if (RenderTexture* target = targetTexture_.get()) return target->height();
+    Screen* screen = Screen::current();
+    if (!screen) return 0;
+    return static_cast<int>(std::lround(static_cast<float>(screen->height()) * std::clamp(rect_.height, 0.0f, 1.0f)));
+}
+
+float Camera::aspect() const {
+    const int w = pixelWidth();
+    const int h = pixelHeight();
+    if (w <= 0 || h <= 0) return 1.0f;
+    return static_cast<float>(w) / static_cast<float>(h);
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
     if (customProjection_) return *customProjection_;
+    if (orthographic_) {
+        // The OpenGL orthographic box: x and y over the view's half sizes, z
+        // from -1 at the near plane to +1 at the far plane.
+        const float top = orthographicSize_;
+        const float right = orthographicSize_ * aspect();
+        const float depth = farClipPlane_ - nearClipPlane_;
+        Matrix4x4 m = Matrix4x4::identity();
+        m(0, 0) = right != 0.0f ? 1.0f / right : 0.0f;
+        m(1, 1) = top != 0.0f ? 1.0f / top : 0.0f;
+        m(2, 2) = depth != 0.0f ? -2.0f / depth : 0.0f;
+        m(2, 3) = depth != 0.0f ? -(farClipPlane_ + nearClipPlane_) / depth : 0.0f;
+        return m;
+    }
     return Matrix4x4::perspective(fieldOfView_, aspect(), nearClipPlane_, farClipPlane_);
 }
 
@@ -89,6 +118,12 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
+std::vector<Camera*> Camera::camerasByDepth() {
+    std::vector<Camera*> cameras = allCameras();
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    return cameras;
+}
+
 Camera* Camera::main() {
     for (Camera* camera : allCameras())
         if (camera->gameObject().compareTag("MainCamera")) return camera;
@@ -97,6 +132,12 @@ Camera* Camera::main() {
 
 }  // namespace arbook::engine
 
+ARBOOK_ENUM(arbook::engine::CameraClearFlags, "CameraClearFlags",
+            {{"Skybox", arbook::engine::CameraClearFlags::Skybox},
+             {"SolidColor", arbook::engine::CameraClearFlags::SolidColor},
+             {"Depth", arbook::engine::CameraClearFlags::Depth},
+             {"Nothing", arbook::engine::CameraClearFlags::Nothing}});
+
 ARBOOK_REGISTER(arbook::engine::Camera, "arbook::engine::Camera") {
     using arbook::engine::Camera;
     t.component()
@@ -104,7 +145,17 @@ ARBOOK_REGISTER(arbook::engine::Camera, "arbook::engine::Camera") {
         .property("fieldOfView", &Camera::fieldOfView, &Camera::setFieldOfView)
         .property("nearClipPlane", &Camera::nearClipPlane, &Camera::setNearClipPlane)
         .property("farClipPlane", &Camera::farClipPlane, &Camera::setFarClipPlane)
+        .property("orthographic", &Camera::orthographic, &Camera::setOrthographic)
+        .property("orthographicSize", &Camera::orthographicSize, &Camera::setOrthographicSize)
+        .property("depth", &Camera::depth, &Camera::setDepth)
+        .property("clearFlags", &Camera::clearFlags, &Camera::setClearFlags)
+        .property("backgroundColor", &Camera::backgroundColor, &Camera::setBackgroundColor)
+        .property("rect", &Camera::rect, &Camera::setRect)
+        .property("cullingMask", &Camera::cullingMask, &Camera::setCullingMask)
+        .property("targetTexture", &Camera::targetTexture, &Camera::setTargetTexture)
         .property("aspect", &Camera::aspect)
+        .property("pixelWidth", &Camera::pixelWidth)
+        .property("pixelHeight", &Camera::pixelHeight)
         .property("hasCustomProjection", &Camera::hasCustomProjection)
         .method("resetProjectionMatrix", &Camera::resetProjectionMatrix);
 }

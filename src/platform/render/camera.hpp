@@ -13,6 +13,12 @@
 // screen's aspect, until a matrix is set explicitly; that one is kept until
 // resetProjectionMatrix().
 //
+// Cameras render in order of depth, lowest first (ties in enabling order),
+// each into its target texture when it has one, else into its viewport rect
+// (fractions of the screen, (0, 0, 1, 1) the whole of it). What a camera
+// clears first is its clear flags' choice; it draws the renderers whose
+// object's layer is in its culling mask.
+//
 // Disabling a camera switches off only its enabled flag; its object stays
 // active. The main camera is the first enabled camera, on an active object
 // tagged "MainCamera", in the order the cameras were enabled.
@@ -20,11 +26,19 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/math/color.hpp"
 #include "platform/core/math/matrix4x4.hpp"
+#include "platform/core/math/rect.hpp"
 #include "platform/core/math/vector3.hpp"
 #include "platform/core/math/vector4.hpp"
 
 namespace arbook::engine {
+
+class RenderTexture;
+
+// Skybox clears to the background colour too: there is no sky here.
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public Behaviour {
 public:
@@ -37,8 +51,36 @@ public:
     void setNearClipPlane(float distance) { nearClipPlane_ = distance; }
     float farClipPlane() const { return farClipPlane_; }
     void setFarClipPlane(float distance) { farClipPlane_ = distance; }
-    // Width / height of the current screen; 1 without a screen.
+    // Half the vertical size of the view, in world units, when orthographic.
+    bool orthographic() const { return orthographic_; }
+    void setOrthographic(bool on) { orthographic_ = on; }
+    float orthographicSize() const { return orthographicSize_; }
+    void setOrthographicSize(float size) { orthographicSize_ = size; }
+
+    float depth() const { return depth_; }
+    void setDepth(float depth) { depth_ = depth; }
+    CameraClearFlags clearFlags() const { return clearFlags_; }
+    void setClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
+    Color backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(Color color) { backgroundColor_ = color; }
+    // Normalised viewport rect; ignored while rendering into a target texture.
+    Rect rect() const { return rect_; }
+    void setRect(Rect rect) { rect_ = rect; }
+    // One bit per layer (bit 0 is layer 0); all layers by default.
+    int cullingMask() const { return cullingMask_; }
+    void setCullingMask(int mask) { cullingMask_ = mask; }
+    bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask_ >> layer) & 1) != 0; }
+
+    Ref<RenderTexture> targetTexture() const { return targetTexture_; }
+    void setTargetTexture(Ref<RenderTexture> texture) { targetTexture_ = std::move(texture); }
+
+    // Width / height of what the camera draws into: its target texture, or
+    // its viewport rect of the current screen; 1 without either.
     float aspect() const;
+    // Pixels of what the camera draws into (the target texture, else its part
+    // of the screen); (0, 0) without either.
+    int pixelWidth() const;
+    int pixelHeight() const;
 
     Matrix4x4 projectionMatrix() const;
     void setProjectionMatrix(const Matrix4x4& projection) { customProjection_ = projection; }
@@ -60,6 +102,9 @@ public:
     // centre.
     Vector3 worldToScreenPoint(const Vector3& worldPoint) const;
 
+    // Every enabled camera on an active object, in rendering order: by depth,
+    // ties in enabling order.
+    static std::vector<Camera*> camerasByDepth();
     // The main camera, or null.
     static Camera* main();
     // Every enabled camera on an active object, in the order they were enabled.
@@ -72,6 +117,14 @@ private:
     float fieldOfView_ = 60.0f;
     float nearClipPlane_ = 0.3f;
     float farClipPlane_ = 1000.0f;
+    bool orthographic_ = false;
+    float orthographicSize_ = 5.0f;
+    float depth_ = 0.0f;
+    CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
+    Color backgroundColor_{0.19f, 0.3f, 0.47f, 0.0f};
+    Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};
+    int cullingMask_ = -1;
+    Ref<RenderTexture> targetTexture_;
     std::optional<Matrix4x4> customProjection_;
 };
 

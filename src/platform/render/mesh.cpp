@@ -189,6 +189,7 @@ constexpr std::array<std::pair<std::string_view, PrimitiveType>, 6> primitiveNam
 }  // namespace
 
 void Mesh::setVertices(std::vector<Vector3> vertices) {
+    ++version_;
     const auto highest = std::max_element(triangles_.begin(), triangles_.end());
     if (highest != triangles_.end() && static_cast<std::size_t>(*highest) >= vertices.size())
         throw std::invalid_argument("the mesh's triangles use vertex " + std::to_string(*highest) + ", but only " +
@@ -203,6 +204,7 @@ void Mesh::setVertices(std::vector<Vector3> vertices) {
 }
 
 void Mesh::setNormals(std::vector<Vector3> normals) {
+    ++version_;
     if (!normals.empty() && normals.size() != vertices_.size())
         throw std::invalid_argument("a mesh needs one normal per vertex (" + std::to_string(vertices_.size()) +
                                     "), got " + std::to_string(normals.size()));
@@ -217,6 +219,7 @@ void Mesh::setBoneWeights(std::vector<BoneWeight> weights) {
 }
 
 void Mesh::setUv(std::vector<Vector2> uv) {
+    ++version_;
     if (!uv.empty() && uv.size() != vertices_.size())
         throw std::invalid_argument("a mesh needs one texture coordinate per vertex (" +
                                     std::to_string(vertices_.size()) + "), got " + std::to_string(uv.size()));
@@ -224,6 +227,7 @@ void Mesh::setUv(std::vector<Vector2> uv) {
 }
 
 void Mesh::setTriangles(std::vector<int> triangles) {
+    ++version_;
     if (triangles.size() % 3 != 0)
         throw std::invalid_argument("a mesh's triangle list needs 3 indices per triangle, got " +
                                     std::to_string(triangles.size()));
@@ -249,6 +253,7 @@ void Mesh::recalculateBounds() {
 }
 
 void Mesh::recalculateNormals() {
+    ++version_;
     std::vector<Vector3> sums(vertices_.size());
     for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         const int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
@@ -263,6 +268,7 @@ void Mesh::recalculateNormals() {
 }
 
 void Mesh::clear() {
+    ++version_;
     vertices_.clear();
     normals_.clear();
     uv_.clear();

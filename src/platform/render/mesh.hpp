@@ -13,6 +13,7 @@
 //   Cylinder  radius 0.5, 2 high along y, capped
 //   Plane     10 x 10 on XZ facing +y, 10 x 10 cells
 //   Quad      1 x 1 on XY facing -z (towards a camera looking along +z)
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ public:
     // an index outside the vertices.
     void setTriangles(std::vector<int> triangles);
 
+    // Changes whenever the vertices, normals, uv or triangles change, so a
+    // renderer knows when to take the mesh again.
+    std::uint32_t version() const { return version_; }
+
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     const Bounds& bounds() const { return bounds_; }
     void recalculateBounds();
@@ -88,6 +93,7 @@ private:
     std::vector<BoneWeight> boneWeights_;
     std::vector<Matrix4x4> bindposes_;
     Bounds bounds_;
+    std::uint32_t version_ = 0;
 };
 
 // The built-in primitive of that name ("Cube", "Sphere", "Capsule",

@@ -18,6 +18,11 @@
 // first enable after awake included), as a re-activated object restarts its
 // effects.
 //
+// Drawn, each particle flies from where the system stands at the system's
+// startSpeed, along its own direction within 25 degrees of the system's up
+// axis (fixed by its birth number, so every run draws the same), as a
+// camera-facing square of startSize in startColor, fading over its life.
+//
 // withChildren: the call reaches this system and the systems on its active
 // descendants (inactive objects and everything below them are left alone).
 #include <cstddef>
@@ -25,6 +30,8 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/math/color.hpp"
+#include "platform/core/math/vector3.hpp"
 
 namespace arbook::engine {
 
@@ -43,6 +50,22 @@ public:
     int maxParticles = 1000;
     // Content may ask for at most this many live particles; more are never made.
     static constexpr int particleLimit = 1'000'000;
+    // World units per second.
+    float startSpeed = 1.0f;
+    // World units across.
+    float startSize = 0.2f;
+    Color startColor = Color::white();
+
+    struct Particle {
+        Vector3 position;
+        float size = 0.0f;
+        Color color;
+    };
+    // The live particles as they stand now, oldest first (into `out`, cleared).
+    void particles(std::vector<Particle>& out) const;
+    // The enabled systems on active objects, in enabling order (the last one
+    // moved into the place of a disabled one).
+    static const std::vector<ParticleSystem*>& activeSystems();
 
     // Starts emitting from time 0; a system already emitting goes on as it was.
     void play() { play(true); }
@@ -66,6 +89,7 @@ public:
     float time() const { return static_cast<float>(time_); }
 
     void onEnable() override;
+    void onDisable() override;
     void update() override;
 
 private:
@@ -80,6 +104,11 @@ private:
     std::int64_t startedFrame_ = -1;
     // Ages in seconds, oldest first: all age alike, so they die in birth order.
     std::vector<double> ages_;
+    // Birth numbers, beside the ages.
+    std::vector<std::uint32_t> serials_;
+    std::uint32_t born_ = 0;
+    std::size_t activeSlot_ = 0;
+    bool listed_ = false;
 };
 
 }  // namespace arbook::engine

@@ -2,10 +2,48 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/core/world.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
 namespace arbook::engine {
+
+namespace {
+
+// The visible renderers of one world. A renderer leaves the list when it is
+// disabled, which always comes before it is destroyed.
+struct VisibleRenderers final : WorldService {
+    std::vector<Renderer*> renderers;
+};
+
+const std::vector<Renderer*> noRenderers;
+
+}  // namespace
+
+const std::vector<Renderer*>& Renderer::visibleRenderers() {
+    World* world = World::tryCurrent();
+    return world ? world->service<VisibleRenderers>().renderers : noRenderers;
+}
+
+void Renderer::onEnable() {
+    World* world = World::tryCurrent();
+    if (!world || listed_) return;
+    auto& list = world->service<VisibleRenderers>().renderers;
+    visibleSlot_ = list.size();
+    list.push_back(this);
+    listed_ = true;
+}
+
+void Renderer::onDisable() {
+    World* world = World::tryCurrent();
+    if (!world || !listed_) return;
+    auto& list = world->service<VisibleRenderers>().renderers;
+    listed_ = false;
+    if (visibleSlot_ >= list.size() || list[visibleSlot_] != this) return;
+    list[visibleSlot_] = list.back();
+    list[visibleSlot_]->visibleSlot_ = visibleSlot_;
+    list.pop_back();
+}
 
 Material* Renderer::sharedMaterial() const { return instance_ ? instance_.get() : shared_.get(); }
 

@@ -51,6 +51,13 @@ public:
     // Enabled, and its object active in the hierarchy.
     bool isVisible() const { return isActiveAndEnabled(); }
 
+    // Every visible renderer of the current world, in the order they were
+    // enabled (the last one moved into the place of a disabled one).
+    static const std::vector<Renderer*>& visibleRenderers();
+
+    void onEnable() override;
+    void onDisable() override;
+
 protected:
     Renderer() = default;
 
@@ -59,6 +66,8 @@ private:
     // Keeps a run-time material passed by shared_ptr alive.
     std::shared_ptr<Material> sharedOwner_;
     std::shared_ptr<Material> instance_;
+    std::size_t visibleSlot_ = 0;
+    bool listed_ = false;
 };
 
 // Draws the mesh of the object's MeshFilter.

@@ -102,6 +102,7 @@ private:
     GameObject& makeObject(const GameObject& original, Scene& scene) {
         GameObject& made = world_.createObject(original.name(), &scene);
         made.setTag(original.tag());
+        made.setLayer(original.layer());
         Transform& from = original.transform();
         Transform& to = made.transform();
         to.setLocalPosition(from.localPosition());
