@@ -57,8 +57,15 @@ def target(page):
 
 for topic, pages in topics.items():
     scene = {"objects": [
+        # The AR camera looks down at the page from above and in front, the
+        # way a phone held over the book does; lesson scenes are modelled at
+        # the page's scale (a page is about 2 units across on screen).
         obj("ar_camera", "ARCamera", [{"id": "ar_camera_c", "type": "ARCamera", "fields": {}},
-                                      {"id": "orientation", "type": "SceneOrientation", "fields": {"orientation": "Portrait"}}]),
+                                      {"id": "ar_camera_view", "type": "Camera", "fields": {
+                                          "clearFlags": "SolidColor", "backgroundColor": [0.36, 0.3, 0.25, 1],
+                                          "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 100}},
+                                      {"id": "orientation", "type": "SceneOrientation", "fields": {"orientation": "Portrait"}}],
+            transform={"position": [0, 3.2, -3.2], "rotation": [45, 0, 0]}),
         obj("child_targets", "ChildTargets", [], [obj("child_placeholder", "Placeholder", [])]),
     ] + [target(p) for p in pages if p in known_pages]}
     json.dump(scene, open(f"{C}/scenes/{topic}.json", "w"), indent=1)

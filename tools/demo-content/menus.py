@@ -22,7 +22,9 @@ for key, name in books:
         [obj(f"{key}_cover", "Cover", [rt(size=[500, 700]), img(f"{key}_cover_image", f"images/cover_{key}.png")])]))
 
 scene = {"objects": [
-    {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1, -10]}, "components": []},
+    # The menus are all canvas: the camera gives them their backdrop.
+    {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1, -10]}, "components": [
+        {"id": "main_camera_c", "type": "Camera", "fields": {"clearFlags": "SolidColor", "backgroundColor": [0.12, 0.16, 0.24, 1]}}]},
     obj("canvas", "Canvas", [rt(), {"id": "menu_canvas", "type": "Canvas", "fields": {}}], [
         obj("topic_canvas", "TopicCanvas", [rt(amin=[0, 0], amax=[1, 1], size=[0, 0])], [
             obj("pages_scroll_obj", "PagesScroll", [

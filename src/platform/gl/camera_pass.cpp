@@ -15,6 +15,7 @@
 #include "platform/gl/renderer_uniforms.hpp"
 #include "platform/gl/shader_sources.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/camera_background.hpp"
 #include "platform/render/draw_list.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
@@ -29,6 +30,10 @@ namespace {
 // Towards the light: from above, to the left and in front of a camera that
 // looks along +z.
 const Vector3 lightDirection = Vector3(-0.4f, 0.8f, -0.45f).normalized();
+
+// Lesson scenes are modelled at the page's scale with 1 unit for 10 cm of
+// paper, so a printed A4 page lies about 2 by 3 units under its lesson.
+constexpr float pageUnitsPerMetre = 10.0f;
 
 GLenum blendFactor(int engineFactor) {
     switch (engineFactor) {
@@ -226,12 +231,37 @@ void GlRenderer::streamVertices(const std::vector<float>& data, int floatsPerVer
     glBindVertexArray(0);
 }
 
-void GlRenderer::drawPagesInView(const Camera& camera, const Matrix4x4&) {
+void GlRenderer::drawPagesInView(const Camera& camera, const Matrix4x4& viewProjection) {
     World* world = World::tryCurrent();
+    const Uniforms& u = *uniforms_;
+    if (const CameraBackground* background = world ? world->findService<CameraBackground>() : nullptr;
+        background && background->frame()) {
+        // The device camera's picture fills the view, behind everything.
+        MaterialLook look = defaultLook();
+        look.lit = false;
+        look.mainTexture = background->frame();
+        look.cull = 0;
+        look.zWrite = false;
+        applyLook(look);
+        const Matrix4x4 identity = Matrix4x4::identity();
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, identity.values.data());
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, identity.values.data());
+        scratch_.clear();
+        const Color white = Color::white();
+        const float z = 0.9999f;
+        pushVertex(scratch_, {-1, -1, z}, 0, 0, white);
+        pushVertex(scratch_, {-1, 1, z}, 0, 1, white);
+        pushVertex(scratch_, {1, 1, z}, 1, 1, white);
+        pushVertex(scratch_, {-1, -1, z}, 0, 0, white);
+        pushVertex(scratch_, {1, 1, z}, 1, 1, white);
+        pushVertex(scratch_, {1, -1, z}, 1, 0, white);
+        streamVertices(scratch_, 9, GL_TRIANGLES);
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.values.data());
+        return;
+    }
     ObjectTracker* tracker = world ? world->findService<ObjectTracker>() : nullptr;
     AssetDatabase* assets = world ? world->findService<AssetDatabase>() : nullptr;
     if (!tracker || !assets) return;
-    const Uniforms& u = *uniforms_;
     for (ImageTargetBehaviour* target : tracker->imageTargets()) {
         if (target->status() != TrackableStatus::Tracked || !camera.seesLayer(target->gameObject().layer()))
             continue;
@@ -246,8 +276,9 @@ void GlRenderer::drawPagesInView(const Camera& camera, const Matrix4x4&) {
         applyLook(look);
         const Matrix4x4 model = target->transform().localToWorldMatrix();
         glUniformMatrix4fv(u.model, 1, GL_FALSE, model.values.data());
-        const float hw = page->width * 0.5f;
-        const float hh = (page->height > 0.0f ? page->height : page->width * 1.414f) * 0.5f;
+        const float hw = page->width * pageUnitsPerMetre * 0.5f;
+        const float hh =
+            (page->height > 0.0f ? page->height : page->width * 1.414f) * pageUnitsPerMetre * 0.5f;
         // Flat on the target's XZ plane, facing up, the top of the page away
         // from a camera in front of it.
         scratch_.clear();
