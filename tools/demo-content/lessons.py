@@ -1,6 +1,7 @@
 from scene_kit import *  # noqa: F401,F403  (the shared pieces)
 import os
 import json, os, zlib, struct, wave, math
+from texts import STRINGS
 for d in ["anim", "audio", "images", "materials", "scenes"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
 # The narration, the effects and the dam's sounds are made by media.py.
@@ -81,18 +82,26 @@ def overlay(page, play_wiring, play_sprite="images/play.png", extra_buttons=()):
         obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
             obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])]),
         obj("play", "PlayButton", [rt([-160, 160], [200, 200], [1, 0], [1, 0]), image("play_image", play_sprite), button("play_button", play_wiring)]),
+        # The lesson's heading, in the language the learner picks (texts.py); the
+        # buttons beside it keep the pointer.
+        obj("title", "LessonTitle", [rt([0, -90], [800, 110], [0.5, 1], [0.5, 1]),
+                                     {"id": "title_text", "type": "Text", "fields": {
+                                         "text": STRINGS[f"lesson.{page}.title"][1], "textId": f"lesson.{page}.title", "fontSize": 52, "fontStyle": "Bold",
+                                         "alignment": "MiddleCenter", "bestFit": True, "minSize": 24, "maxSize": 52,
+                                         "raycastTarget": False}}]),
     ] + list(extra_buttons)
     x = 110
     for lang in ["ar", "en", "fr"]:
         children.append(obj(f"lang_{lang}", {"ar": "ArabicButton", "en": "EnglishButton", "fr": "FrenchButton"}[lang],
-                            [rt([x, 110], [120, 120], [0, 0], [0, 0]), image(f"flag_{lang}", f"images/flag_{lang}.png"), button(f"btn_{lang}", [])]))
+                            [rt([x, 110], [120, 120], [0, 0], [0, 0]), image(f"flag_{lang}", f"images/flag_{lang}.png"),
+                             button(f"btn_{lang}", [call("languages", "SetLanguage", lang)])]))
         x += 140
     for name, method, px in [("VoiceButton", "playVoice", 560), ("EffectsButton", "playEffect", 700), ("MuteButton", "MuteEffect", 840)]:
         children.append(obj(name.lower(), name, [rt([px, 110], [120, 120], [0, 0], [0, 0]), image(name.lower() + "_image", "images/button.png"),
                                                  button(name.lower() + "_button", [call("sound", method)])]))
     return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                       {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}},
-                                      sound, source("voice"), source("effect", "audio/bubbles.wav", loop=True)], children)
+                                      sound, {"id": "languages", "type": "TextLanguage", "fields": {}}, source("voice"), source("effect", "audio/bubbles.wav", loop=True)], children)
 
 def lesson(page, root_children, root_comps, play_wiring, **kw):
     # The overlay belongs to the lesson: losing the page takes both away.

@@ -5,6 +5,8 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/text/localization.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
 
@@ -47,6 +49,8 @@ std::vector<TextQuad> buildQuads(const TextLayout& layout, GlyphAtlas& atlas, bo
 
 struct TextCache::Entry {
     std::uint64_t revision = 0;
+    std::uint64_t generation = 0;
+    std::string shown;
     Vector2 box{-1.0f, -1.0f};
     float scale = 0.0f;
     bool used = true;
@@ -86,7 +90,18 @@ const TextDrawing& TextCache::drawing(const Text& text) {
     entry.drawing.left = screen.x;
     entry.drawing.top = screen.y + screen.height;
     const Vector2 box{std::max(screen.width, 0.0f), std::max(screen.height, 0.0f)};
-    const bool reshape = entry.revision != text.revision();
+    bool reshape = entry.revision != text.revision();
+    if (World* world = World::tryCurrent()) {
+        Localization& localization = Localization::of(*world);
+        if (reshape || entry.generation != localization.generation()) {
+            entry.generation = localization.generation();
+            const std::string& shown = localization.shownText(text);
+            reshape = reshape || shown != entry.shown;
+            entry.shown = shown;
+        }
+    } else if (reshape) {
+        entry.shown = text.text();
+    }
     if (!reshape && entry.box == box && entry.scale == scale) return entry.drawing;
 
     ++layouts_;
@@ -94,7 +109,7 @@ const TextDrawing& TextCache::drawing(const Text& text) {
         std::string fontProblem;
         const std::vector<int>& chain = fonts_.chain(text.font(), text.fontStyle(), &fontProblem);
         if (!fontProblem.empty()) report(text, fontProblem);
-        entry.shaped = shapeText(text.text(), fonts_, chain, text.direction());
+        entry.shaped = shapeText(entry.shown, fonts_, chain, text.direction());
         for (const std::string& problem : entry.shaped.problems) report(text, problem);
     }
     const bool sizeChanged = reshape || entry.scale != scale;

@@ -3,9 +3,10 @@
 // rectangle and the atlas they sample. A text is shaped again only when its
 // revision moves (string, size, font, direction, ...), and laid out again
 // only then or when its rectangle's size or its pixel scale changes; moving
-// it costs nothing. Problems with a text (broken UTF-8, a missing font, a
-// string too long, a size that cannot draw) are written once, when the text
-// is laid out, naming its object; what can be drawn still is.
+// it costs nothing. What is shaped is the text in the world's language
+// (localization.hpp); a language change reshapes only the texts it changes. Problems with a text (broken
+// UTF-8, a missing font, a string too long, a size that cannot draw) are written once, when the text is laid
+// out, naming its object; what can be drawn still is.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
