@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 #include "platform/text/font_set.hpp"
 #include "platform/text/string_table.hpp"
@@ -25,10 +26,12 @@ using namespace arbook::engine;
 
 // 200 characters each.
 const std::string kArabic =
-    "يضخّ القلب الدم إلى جميع أنحاء الجسم عبر الشرايين، ثم يعود الدم إليه عبر الأوردة. ينبض القلب نحو سبعين مرة في "
+    "يضخّ القلب الدم إلى جميع أنحاء الجسم عبر الشرايين، ثم يعود الدم إليه عبر الأوردة. ينبض القلب نحو سبعين "
+    "مرة في "
     "الدقيقة، ويحمل الدم الأكسجين والغذاء إلى كل خلية، ويأخذ منها الفضلات ليتخلص منها الجسم بسرعة.";
 const std::string kEnglish =
-    "The heart pumps blood through the arteries to every part of the body, and the veins bring it back again. It beats "
+    "The heart pumps blood through the arteries to every part of the body, and the veins bring it back "
+    "again. It beats "
     "about seventy times a minute, carrying oxygen and food to every cell in the body.";
 
 struct Scene {
