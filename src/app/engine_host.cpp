@@ -47,6 +47,7 @@ EngineHost::EngineHost()
 EngineHost::~EngineHost() = default;
 
 void EngineHost::step(double dt) {
+    if (beforeStep_) beforeStep_(dt);
     world_.step(dt);
     if (application_.quitRequested()) quit();
 }

@@ -9,6 +9,7 @@
 // time, and destroy it before making the next.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/run_summary.hpp"
@@ -39,6 +40,10 @@ public:
     engine::LocationService& location() { return location_; }
     engine::StoredSettings& settings() { return *settings_; }
     SessionHooks& hooks() { return hooks_; }
+
+    // Runs at the start of every step, before the frame: a window hands over
+    // its events here and paces the frames.
+    void setBeforeStep(std::function<void(double dt)> beforeStep) { beforeStep_ = std::move(beforeStep); }
 
     // One frame of `dt` seconds. When something asked the app to quit during
     // the frame, the app quits right after it.
@@ -85,6 +90,7 @@ private:
     RunRecord record_;
     long errorsBefore_ = 0;
     bool quit_ = false;
+    std::function<void(double)> beforeStep_;
 };
 
 }  // namespace arbook::runner

@@ -16,6 +16,7 @@
 #include "app/session_runner.hpp"
 #include "app/session_script.hpp"
 #include "app/transcript.hpp"
+#include "app/window_play.hpp"
 #include "platform/audio_mix/sound_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/gl/gl_renderer.hpp"
@@ -96,13 +97,33 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     } perFrameLines(!options.quiet);
     TeeStream failures(err, log);
     // Made before the host and gone after it: the world draws with it to the end.
-    std::unique_ptr<engine::GlRenderer> renderer;
+    std::unique_ptr<WindowPlay> window;
+    std::unique_ptr<engine::GlRenderer> offscreen;
+    engine::GlRenderer* renderer = nullptr;
     if (options.render == RenderMode::Offscreen) {
         std::string why;
-        renderer = engine::makeOffscreenRenderer(why);
-        if (!renderer) err << "arbook: warning: no usable GL for --offscreen (" << why << "): running headless\n";
+        offscreen = engine::makeOffscreenRenderer(why);
+        if (!offscreen) err << "arbook: warning: no usable GL for --offscreen (" << why << "): running headless\n";
+        renderer = offscreen.get();
+    } else if (options.render == RenderMode::Window) {
+        std::string why;
+        window = WindowPlay::open(why);
+        if (!window) {
+            failures << "arbook: " << why << "\n";
+            return exitError;
+        }
+        if (!window->renderer())
+            err << "arbook: warning: no usable GL in the window (" << window->problem() << "): running headless\n";
+        renderer = window->renderer();
     }
     EngineHost host;
+    if (window) {
+        std::string error;
+        if (!window->attach(host, options.record, error)) {
+            failures << "arbook: " << error << "\n";
+            return exitError;
+        }
+    }
     std::unique_ptr<engine::SoundSystem> sound;
     if (options.audioOut || options.audio) {
         engine::SoundOptions soundOptions;
@@ -117,17 +138,17 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         // Without a sound card the book still plays, unheard.
         if (!sound) engine::Log::warning(error + "; playing without sound");
     }
-    if (renderer) host.world().service<engine::FrameRendering>().setBackend(renderer.get());
+    if (renderer) host.world().service<engine::FrameRendering>().setBackend(renderer);
     std::optional<ShotFolder> shots;
     if (options.shots && renderer) shots.emplace(*options.shots);
     SessionOptions sessionOptions{options.dt, options.maxFrames, {}, {}};
     if (renderer) {
-        sessionOptions.screenshot = [&renderer](const std::string& file, std::string& error) {
+        sessionOptions.screenshot = [renderer](const std::string& file, std::string& error) {
             return writeScreenshot(*renderer, file, error);
         };
     }
     if (shots) {
-        sessionOptions.onLogLine = [&shots, &renderer, &failures, &host](const std::string& text) {
+        sessionOptions.onLogLine = [&shots, renderer, &failures, &host](const std::string& text) {
             // Before the first frame there is nothing to show yet.
             if (host.world().service<engine::FrameRendering>().framesRendered() == 0) return;
             std::string error;
@@ -158,6 +179,8 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
 
     if (script) {
         runner.run(*script);
+    } else if (window) {
+        window->playFree(host, options.maxFrames);
     } else {
         const double frames = std::ceil(freeRunSeconds / options.dt - 1e-9);
         runner.runFree(options.maxFrames ? *options.maxFrames : static_cast<std::int64_t>(frames));
@@ -166,6 +189,7 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         std::string error;
         if (!shots->shoot(*renderer, "end", error)) failures << "arbook: --shots: " << error << "\n";
     }
+    if (window) window->finish(host);
     // The run ends the way the app does on a device.
     host.quit();
     const RunFigures figures{host.framesRun(), host.gameSeconds(),

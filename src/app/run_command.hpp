@@ -35,6 +35,9 @@ struct PlayOptions {
     RenderMode render = RenderMode::Headless;
     // A picture at every `log` line of the session and one at the end.
     std::optional<std::filesystem::path> shots;
+    // With --window: the live input written as a session script that replays
+    // headless to the same state.
+    std::optional<std::filesystem::path> record;
 };
 
 int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err);

@@ -45,6 +45,8 @@ constexpr std::string_view usage =
     "      --window           show the book in a window (mouse, keys, resize, close)\n"
     "      --shots DIR        with --offscreen or --window: a picture at every `log`\n"
     "                         line of the session and one at the end, into DIR\n"
+    "      --record FILE      with --window: write the live input as a session script\n"
+    "                         that replays headless to the same state\n"
     "  check [CONTENT]        validate every scene and asset of the build list\n"
     "  scenes [CONTENT]       list the build list: index, name, file, load and unload frames\n"
     "  tree [CONTENT] SCENE   print a scene's object tree (SCENE: a name or build index)\n"
@@ -166,11 +168,15 @@ PlayOptions parseRun(Arguments args) {
             options.render = mode;
         } else if (name == "--shots") {
             options.shots = args.value(name);
+        } else if (name == "--record") {
+            options.record = args.value(name);
         } else {
             args.unknown(word);
         }
     }
     options.content = content ? *content : defaultContent();
+    if (options.record && options.render != RenderMode::Window)
+        throw UsageError{"run: --record needs --window: it writes down what a person does in the window"};
     if (options.shots && options.render == RenderMode::Headless)
         throw UsageError{"run: --shots needs --offscreen or --window: a headless run makes no pictures"};
     return options;
