@@ -14,7 +14,7 @@ import os
 from gltf_writer import Glb
 from paint import Canvas, clamp, mix
 from scene_kit import C
-from shapes import TAU, box, fbm, flat_cap, lathe, moved, noise3, slab, sphere, sphere_patch, terrain, tube
+from shapes import TAU, box, fbm, flat_cap, lathe, moved, noise3, norm, slab, sphere, sphere_patch, terrain, tube
 
 MODELS = f"{C}/models"
 
@@ -53,23 +53,42 @@ def heart():
 
     def body_shape(d):
         x, y, z = d
-        taper = 1 - 0.42 * max(0.0, -y) ** 1.3
-        groove = 1 - 0.07 * math.exp(-((x + 0.25 * y) ** 2) / 0.01) * max(0.0, z)
-        return taper * groove * (1 + 0.05 * (fbm(x * 3, y * 3, z * 3, 2, 1) - 0.5))
-    body = sphere(0.42, 28, 36, body_shape, squash=(1.0, 1.2, 0.85))
-    atria = sphere(0.2, 14, 18, centre=(0.15, 0.38, -0.12)).extend(sphere(0.22, 14, 18, centre=(-0.17, 0.36, -0.1)))
-    aorta = tube(arc((0.02, 0.3, 0.0), (0.05, 0.95, 0.05), (-0.3, 0.55, -0.25), 18), 0.09, 14)
-    aorta.extend(tube([(-0.3, 0.56, -0.25), (-0.32, 0.2, -0.3), (-0.3, -0.1, -0.32)], 0.08, 14))
-    for x in (-0.1, 0.02, 0.14):
-        aorta.extend(tube(arc((x * 0.5, 0.78, 0.0), (x, 0.9, 0.0), (x * 1.6, 1.0, 0.02), 8), 0.03, 8))
-    pulmonary = tube(arc((0.12, 0.28, 0.22), (0.22, 0.7, 0.25), (0.4, 0.62, 0.0), 16), 0.08, 14)
-    pulmonary.extend(tube(arc((0.22, 0.62, 0.2), (0.0, 0.75, 0.1), (-0.2, 0.65, 0.05), 10), 0.05, 10))
-    cava = tube([(-0.28, 0.3, -0.05), (-0.3, 0.6, -0.05), (-0.3, 0.85, -0.05)], 0.07, 12)
-    cava.extend(tube([(-0.25, -0.1, -0.15), (-0.3, -0.35, -0.2)], 0.06, 12))
-    coronary = tube([(0.05 - 0.012 * k - 0.03 * k * k / 16, 0.25 - 0.065 * k, 0.36 - 0.008 * k * k) for k in range(10)], 0.018, 6)
-    coronary.extend(tube([(-0.08 - 0.03 * k, 0.2 - 0.05 * k, 0.33 - 0.02 * k) for k in range(8)], 0.015, 6))
+        # Wide at the base, narrowing to the apex; a groove down the front between the ventricles.
+        taper = 1 - 0.5 * max(0.0, -y) ** 1.4
+        groove = 1 - 0.06 * math.exp(-((x - 0.2 * y) ** 2) / 0.008) * max(0.0, z)
+        return taper * groove * (1 + 0.04 * (fbm(x * 3, y * 3, z * 3, 2, 1) - 0.5))
+    body = sphere(0.42, 28, 36, body_shape, squash=(1.05, 1.15, 0.85))
+    # The atria sit behind and above the ventricles, the ear-like auricles in front of them.
+    atria = sphere(0.2, 14, 18, centre=(-0.16, 0.3, -0.12), squash=(1.0, 0.8, 1.0)).extend(
+        sphere(0.19, 14, 18, centre=(0.14, 0.32, -0.14), squash=(1.0, 0.8, 1.0)))
+    atria.extend(sphere(0.09, 10, 12, centre=(-0.3, 0.3, 0.12), squash=(1.2, 0.7, 0.6)))
+    atria.extend(sphere(0.08, 10, 12, centre=(0.28, 0.34, 0.12), squash=(1.2, 0.7, 0.6)))
+    # The aorta rises from the middle and arches back over to the body's left (+x), then down.
+    aorta = tube(arc((0.0, 0.3, 0.0), (0.0, 0.95, 0.05), (0.28, 0.6, -0.25), 18), 0.085, 14)
+    aorta.extend(tube([(0.28, 0.6, -0.25), (0.3, 0.25, -0.3), (0.28, -0.1, -0.32)], 0.075, 14))
+    for x in (-0.12, -0.02, 0.08):
+        aorta.extend(tube(arc((x * 0.5 + 0.02, 0.76, 0.0), (x, 0.9, 0.0), (x * 1.6, 1.0, 0.02), 8), 0.028, 8))
+    pulmonary = tube(arc((0.1, 0.28, 0.22), (0.2, 0.68, 0.24), (0.38, 0.6, 0.0), 16), 0.075, 14)
+    pulmonary.extend(tube(arc((0.2, 0.6, 0.2), (0.0, 0.72, 0.1), (-0.22, 0.62, 0.02), 10), 0.045, 10))
+    cava = tube([(-0.26, 0.25, -0.08), (-0.28, 0.6, -0.08), (-0.28, 0.88, -0.08)], 0.065, 12)
+    cava.extend(tube([(-0.22, -0.05, -0.18), (-0.28, -0.35, -0.22)], 0.06, 12))
+    def on_surface(d, lift=0.012):
+        d = norm(d)
+        r = 0.42 * body_shape(d) + lift
+        return (d[0] * r * 1.05, d[1] * r * 1.15, d[2] * r * 0.85)
+    coronary = tube([on_surface((0.08 + 0.12 * t, 0.45 - 1.3 * t, 0.9)) for t in [k / 11 for k in range(12)]], 0.016, 6)
+    coronary.extend(tube([on_surface((-0.3 - 0.5 * t, 0.45 - 0.9 * t, 0.8 - 0.3 * t)) for t in [k / 9 for k in range(10)]], 0.014, 6))
+    # The apex points down and to the body's left, as in the chest; the great vessels stay upright.
+    tilt = math.radians(22)
+
+    def tilted(m):
+        c, s_ = math.cos(tilt), math.sin(tilt)
+        m.positions = [(p[0] * c - p[1] * s_, p[0] * s_ + p[1] * c, p[2]) for p in m.positions]
+        m.normals = [(n[0] * c - n[1] * s_, n[0] * s_ + n[1] * c, n[2]) for n in m.normals]
+        return m
+    body, atria, coronary = tilted(body), tilted(atria), tilted(coronary)
     mesh = g.mesh("Heart", [(body.extend(atria), muscle), (aorta, artery), (pulmonary, vein), (cava, vein), (coronary, artery)])
-    g.node("Heart", mesh=mesh, r=quat_axis((0, 0, 1), -20), root=True)
+    g.node("Heart", mesh=mesh, root=True)
     return g
 
 
