@@ -50,7 +50,7 @@ def target(page):
             obj("lungs_page_canvas", "PageCanvas", [rt(), {"id": "lungs_canvas", "type": "Canvas", "fields": {"enabled": False}}], [
                 obj("lungs_play", "PlayButton", [
                     rt(amin=[1, 0], amax=[1, 0], size=[200, 200], pos=[-160, 160]),
-                    {"id": "lungs_play_image", "type": "Image", "fields": {"sprite": {"asset": "images/button.png"}}},
+                    {"id": "lungs_play_image", "type": "Image", "fields": {"sprite": {"asset": "images/play.png"}}},
                     {"id": "lungs_play_button", "type": "Button", "fields": {"onClick": [{"target": "lungs_breath", "method": "play"}]}},
                     {"id": "lungs_breath", "type": "AudioSource", "fields": {"clip": {"asset": "audio/click.wav"}, "playOnAwake": False}}])])]
     return obj(f"{pid}_target_obj", "ImageTarget_" + page, comps, children)
@@ -82,10 +82,10 @@ for page in colours:
         obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                    {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}}], [
             obj("home", "HomeButton", [rt(amin=[0, 1], amax=[0, 1], size=[140, 140], pos=[110, -110]),
-                                       {"id": "home_image", "type": "Image", "fields": {"sprite": {"asset": "images/button.png"}}},
+                                       {"id": "home_image", "type": "Image", "fields": {"sprite": {"asset": "images/home.png"}}},
                                        {"id": "home_button", "type": "Button", "fields": {"onClick": [{"target": "ar_ui", "method": "HomeBtn"}]}}]),
             obj("quit", "QuitButton", [rt(amin=[1, 1], amax=[1, 1], size=[140, 140], pos=[-110, -110]),
-                                       {"id": "quit_image", "type": "Image", "fields": {"sprite": {"asset": "images/button.png"}}},
+                                       {"id": "quit_image", "type": "Image", "fields": {"sprite": {"asset": "images/quit.png"}}},
                                        {"id": "quit_button", "type": "Button", "fields": {"onClick": [{"target": "ar_ui", "method": "ExitApplication"}]}}]),
             obj("progress_holder", "ProgressHolder", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[800, 24], pos=[0, 120])], [
                 obj("progress_bar_obj", "ProgressBar", [rt(size=[800, 24]),

@@ -185,6 +185,83 @@ def bar(w, h, left, right, radius):
     return cv
 
 
+def house(cv, cx, cy, s):
+    cv.polygon([(cx - s * 0.27, cy - s * 0.01), (cx, cy - s * 0.27), (cx + s * 0.27, cy - s * 0.01)], WHITE)
+    cv.rounded(cx - s * 0.18, cy - s * 0.06, cx + s * 0.18, cy + s * 0.24, 4, WHITE)
+    cv.rounded(cx - s * 0.05, cy + s * 0.07, cx + s * 0.05, cy + s * 0.24, 3, (0.2, 0.4, 0.7, 1))
+
+
+def cross(cv, cx, cy, s):
+    for a in (1, -1):
+        cv.line(cx - s * 0.17, cy - a * s * 0.17, cx + s * 0.17, cy + a * s * 0.17, s * 0.08, WHITE)
+
+
+def speaker(waves, crossed=False):
+    def draw(cv, cx, cy, s):
+        cv.polygon([(cx - s * 0.24, cy - s * 0.08), (cx - s * 0.12, cy - s * 0.08), (cx + s * 0.02, cy - s * 0.2),
+                    (cx + s * 0.02, cy + s * 0.2), (cx - s * 0.12, cy + s * 0.08), (cx - s * 0.24, cy + s * 0.08)], WHITE)
+        for k in range(waves):
+            r = s * (0.1 + 0.08 * k)
+            cv.shape(lambda x, y, r=r: abs(math.hypot(x - cx - s * 0.02, y - cy) - r) - s * 0.02 if x > cx + s * 0.06 and abs(y - cy) < (x - cx) * 1.2 else 99,
+                     (cx, cy - s * 0.3, cx + s * 0.32, cy + s * 0.3), WHITE)
+        if crossed:
+            cv.line(cx + s * 0.08, cy - s * 0.1, cx + s * 0.26, cy + s * 0.1, s * 0.05, WHITE)
+            cv.line(cx + s * 0.08, cy + s * 0.1, cx + s * 0.26, cy - s * 0.1, s * 0.05, WHITE)
+    return draw
+
+
+def notes_in(colour):
+    def draw(cv, cx, cy, s):
+        for dx in (-0.12, 0.12):
+            cv.circle(cx + dx * s - s * 0.04, cy + s * 0.16, s * 0.07, colour)
+            cv.line(cx + dx * s + s * 0.025, cy + s * 0.16, cx + dx * s + s * 0.025, cy - s * 0.2, s * 0.035, colour)
+        cv.line(cx - s * 0.095, cy - s * 0.2, cx + s * 0.145, cy - s * 0.26, s * 0.07, colour)
+    return draw
+
+
+notes = notes_in(WHITE)
+
+
+def arrow_left(cv, cx, cy, s):
+    cv.polygon([(cx - s * 0.24, cy), (cx - s * 0.04, cy - s * 0.2), (cx - s * 0.04, cy + s * 0.2)], WHITE)
+    cv.rounded(cx - s * 0.08, cy - s * 0.07, cx + s * 0.24, cy + s * 0.07, 4, WHITE)
+
+
+def skip(cv, cx, cy, s):
+    for dx in (-0.14, 0.06):
+        cv.polygon([(cx + dx * s - s * 0.08, cy - s * 0.17), (cx + dx * s + s * 0.12, cy), (cx + dx * s - s * 0.08, cy + s * 0.17)], WHITE)
+    cv.rounded(cx + s * 0.18, cy - s * 0.17, cx + s * 0.23, cy + s * 0.17, 2, WHITE)
+
+
+def magnifier(cv, cx, cy, s):
+    cv.ring(cx - s * 0.05, cy - s * 0.05, s * 0.14, s * 0.06, WHITE)
+    cv.line(cx + s * 0.06, cy + s * 0.06, cx + s * 0.22, cy + s * 0.22, s * 0.08, WHITE)
+
+
+def book(cv, cx, cy, s):
+    for side in (-1, 1):
+        cv.polygon([(cx, cy - s * 0.14), (cx + side * s * 0.26, cy - s * 0.2), (cx + side * s * 0.26, cy + s * 0.16), (cx, cy + s * 0.22)], WHITE)
+        for k in range(3):
+            y = cy - s * 0.08 + k * s * 0.08
+            cv.line(cx + side * s * 0.05, y, cx + side * s * 0.2, y - s * 0.02, s * 0.02, (0.3, 0.45, 0.7, 1))
+
+
+def camera(cv, cx, cy, s):
+    cv.rounded(cx - s * 0.26, cy - s * 0.14, cx + s * 0.26, cy + s * 0.2, 8, WHITE)
+    cv.rounded(cx - s * 0.1, cy - s * 0.22, cx + s * 0.1, cy - s * 0.1, 4, WHITE)
+    cv.circle(cx, cy + s * 0.03, s * 0.11, (0.25, 0.3, 0.45, 1))
+    cv.circle(cx, cy + s * 0.03, s * 0.06, (0.55, 0.75, 1, 1))
+
+
+def info(cv, cx, cy, s):
+    cv.circle(cx, cy - s * 0.16, s * 0.05, WHITE)
+    cv.rounded(cx - s * 0.045, cy - s * 0.06, cx + s * 0.045, cy + s * 0.22, 4, WHITE)
+
+
+def stop(cv, cx, cy, s):
+    cv.rounded(cx - s * 0.15, cy - s * 0.15, cx + s * 0.15, cy + s * 0.15, 6, WHITE)
+
+
 # ---- topic icons
 
 def icon(top, bottom, draw, size=256):
@@ -357,6 +434,12 @@ def main():
                "slide_button": ((0.3, 0.75, 0.85), slide), "explode_button": ((0.55, 0.55, 0.62), burst),
                "call_button": ((0.2, 0.75, 0.45), phone), "copy_button": ((0.5, 0.4, 0.85), copy),
                "heart_normal": ((0.85, 0.15, 0.2), heart_symbol(False)), "heart_playing": ((1.0, 0.45, 0.5), heart_symbol(True))}
+    buttons.update({"home": ((0.3, 0.55, 0.95), house), "quit": ((0.9, 0.3, 0.3), cross),
+                    "voicebutton": ((0.3, 0.7, 0.9), speaker(2)), "effectsbutton": ((0.65, 0.45, 0.9), notes),
+                    "mutebutton": ((0.55, 0.55, 0.62), speaker(0, crossed=True)), "back": ((0.3, 0.55, 0.95), arrow_left),
+                    "skip": ((0.4, 0.45, 0.55), skip), "discover": ((0.95, 0.6, 0.2), magnifier), "music": ((0.9, 0.9, 0.9), notes_in((0.12, 0.12, 0.14, 1))),
+                    "open": ((0.3, 0.6, 0.85), book), "ar": ((0.2, 0.7, 0.6), camera), "info": ((0.3, 0.55, 0.95), info),
+                    "close": ((0.85, 0.35, 0.3), stop)})
     for k, n in enumerate(["one", "two", "three", "four", "five"]):
         buttons[f"step_{n}"] = (mix((0.3, 0.45, 0.95), (0.75, 0.3, 0.8), k / 4), dots(k + 1))
     for name, (colour, symbol) in buttons.items():

@@ -28,7 +28,7 @@ def overlay():
     return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                       {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}}], [
         obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]),
-                                   {"id": "home_image", "type": "Image", "fields": {"sprite": {"asset": "images/button.png"}}},
+                                   {"id": "home_image", "type": "Image", "fields": {"sprite": {"asset": "images/home.png"}}},
                                    {"id": "home_button", "type": "Button", "fields": {"onClick": [{"target": "ar_ui", "method": "HomeBtn"}]}}]),
         obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
             obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]),

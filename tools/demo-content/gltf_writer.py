@@ -3,9 +3,11 @@ tree and animations, with the standard library alone. The output is the same
 bytes on every run: numbers are packed with struct, JSON keys keep their
 order, nothing depends on time or chance.
 
-glTF is right-handed with +y up and a model's front facing +z; triangles wind
-counter-clockwise seen from their front. Colours are given as sRGB (0..1) and
-stored as glTF's linear factors."""
+glTF is right-handed with +y up; triangles wind counter-clockwise seen from
+their front. The models are built with their front towards +z, as glTF has
+it, and written turned half a turn about y, so that they face -z: the book's
+cameras (and a reader over a page) look along +z, and see the front. Colours
+are given as sRGB (0..1) and stored as glTF's linear factors."""
 import json
 import struct
 
@@ -36,6 +38,15 @@ class Mesh:
         self.positions += other.positions; self.normals += other.normals; self.uvs += other.uvs
         self.indices += [i + base for i in other.indices]
         return self
+
+
+def _turn(p):
+    """Half a turn about y: the front that faced +z faces -z."""
+    return (-p[0], p[1], -p[2])
+
+
+def _turn_rotation(q):
+    return (-q[0], q[1], -q[2], q[3])
 
 
 class Glb:
@@ -99,8 +110,8 @@ class Glb:
         """parts: (Mesh, material index) pairs, one primitive each."""
         prims = []
         for mesh, material in parts:
-            attrs = {"POSITION": self._accessor(mesh.positions, 3, "VEC3", True),
-                     "NORMAL": self._accessor(mesh.normals, 3, "VEC3"),
+            attrs = {"POSITION": self._accessor([_turn(p) for p in mesh.positions], 3, "VEC3", True),
+                     "NORMAL": self._accessor([_turn(n) for n in mesh.normals], 3, "VEC3"),
                      "TEXCOORD_0": self._accessor(mesh.uvs, 2, "VEC2")}
             prims.append({"attributes": attrs, "indices": self._indices(mesh.indices, len(mesh.positions)),
                           "material": material})
@@ -110,8 +121,8 @@ class Glb:
     def node(self, name, mesh=None, t=None, r=None, s=None, children=(), root=False):
         n = {"name": name}
         if mesh is not None: n["mesh"] = mesh
-        if t: n["translation"] = [_round(v) for v in t]
-        if r: n["rotation"] = [_round(v) for v in r]
+        if t: n["translation"] = [_round(v) for v in _turn(t)]
+        if r: n["rotation"] = [_round(v) for v in _turn_rotation(r)]
         if s: n["scale"] = [_round(v) for v in s]
         if children: n["children"] = list(children)
         self.doc["nodes"].append(n)
@@ -124,6 +135,8 @@ class Glb:
         samplers, chans = [], []
         for node, path, times, values in channels:
             width = 4 if path == "rotation" else 3
+            if path == "rotation": values = [_turn_rotation(q) for q in values]
+            elif path == "translation": values = [_turn(v) for v in values]
             samplers.append({"input": self._accessor(times, 1, "SCALAR", True),
                              "output": self._accessor(values, width, "VEC4" if width == 4 else "VEC3")})
             chans.append({"sampler": len(samplers) - 1, "target": {"node": node, "path": path}})

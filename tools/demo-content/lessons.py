@@ -77,8 +77,8 @@ def overlay(page, play_wiring, play_sprite="images/play.png", extra_buttons=()):
         **{lang: {"asset": f"audio/narration/{page}_{lang}.ogg"} for lang in ("ar", "en", "fr")},
         "ArabicBtn": {"ref": "btn_ar"}, "EnglishBtn": {"ref": "btn_en"}, "FrenchBtn": {"ref": "btn_fr"}}}
     children = [
-        obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/button.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
-        obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/button.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
+        obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/home.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
+        obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/quit.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
         obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
             obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])]),
         obj("play", "PlayButton", [rt([-160, 160], [200, 200], [1, 0], [1, 0]), image("play_image", play_sprite), button("play_button", play_wiring)]),
@@ -97,7 +97,7 @@ def overlay(page, play_wiring, play_sprite="images/play.png", extra_buttons=()):
                              button(f"btn_{lang}", [call("languages", "SetLanguage", lang)])]))
         x += 140
     for name, method, px in [("VoiceButton", "playVoice", 560), ("EffectsButton", "playEffect", 700), ("MuteButton", "MuteEffect", 840)]:
-        children.append(obj(name.lower(), name, [rt([px, 110], [120, 120], [0, 0], [0, 0]), image(name.lower() + "_image", "images/button.png"),
+        children.append(obj(name.lower(), name, [rt([px, 110], [120, 120], [0, 0], [0, 0]), image(name.lower() + "_image", f"images/{name.lower()}.png"),
                                                  button(name.lower() + "_button", [call("sound", method)])]))
     return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                       {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}},
@@ -118,7 +118,7 @@ scenes["HeartPump"] = lesson("HeartPump", [model("heart_model", "HeartModel", "h
     "normal": {"asset": "images/heart_normal.png"}, "playing": {"asset": "images/heart_playing.png"}}}, [placed("heart_part", "Heart", "heart")])],
     [], [call("cardio", "Animate")], play_sprite="images/heart_normal.png")
 scenes["EyeLens"] = lesson("EyeLens", [model("eye_model", "EyeModel", "eye", {"id": "eye", "type": "Animate_eye", "fields": {
-    "BetterFly_Animator": {"ref": "eye_model_animator"}, "button": {"ref": "play_image"}}}, [placed("eyeball", "Eyeball", "eye"), placed("lens", "Lens", "eye_lens", {"position": [0, 0, 0.3]})])], [], [call("eye", "Animate")])
+    "BetterFly_Animator": {"ref": "eye_model_animator"}, "button": {"ref": "play_image"}}}, [placed("eyeball", "Eyeball", "eye"), placed("lens", "Lens", "eye_lens", {"position": [0, 0, -0.3]})])], [], [call("eye", "Animate")])
 scenes["Stomach"] = lesson("Stomach", [model("stomach_model", "StomachModel", "stomach", {"id": "stomach", "type": "stomachPLay", "fields": {
     "Stomach_Animator": {"ref": "stomach_model_animator"}, "button": {"ref": "play_image"}}}, [placed("stomach_part", "Stomach", "stomach")])], [], [call("stomach", "StartAnimate")])
 rain = obj("rain", "Rain", [{"id": "rain_main", "type": "ParticleSystem", "fields": {"emissionRate": 20, "startLifetime": 1.5}}],
@@ -131,7 +131,7 @@ for k in range(5):
     phase = ["interphase", "prophase", "metaphase", "anaphase", "telophase"][k]
     stages.append(obj(f"stage{k}", f"Stage{k}", [animator(f"stage{k}_animator", "cell_stage"), {"id": f"stage{k}_state", "type": "State", "fields": {"script": {"ref": "division"}}}],
                       [placed(f"stage{k}_cell", "Cell", f"cell_{phase}")], active=(k == 0)))
-stage_buttons = [obj(f"stage_btn{k}", f"StageButton{k}", [rt([-400 + 200 * k, 320], [160, 160], [0.5, 0], [0.5, 0]), image(f"stage_btn{k}_image", "images/button.png"),
+stage_buttons = [obj(f"stage_btn{k}", f"StageButton{k}", [rt([-400 + 200 * k, 320], [160, 160], [0.5, 0], [0.5, 0]), image(f"stage_btn{k}_image", f"images/step_{['one', 'two', 'three', 'four', 'five'][k]}.png"),
                                                           button(f"stage_btn{k}_button", [call("division", "StartAnimation", k)])]) for k in range(5)]
 div = {"id": "division", "type": "ANimationStart", "fields": {
     "devision_cellulaire": [{"ref": f"stage{k}_animator"} for k in range(5)], "devision": [{"ref": f"stage{k}"} for k in range(5)],
@@ -157,8 +157,8 @@ scenes["WaterDam"] = lesson("WaterDam", [model("dam_model", "DamModel", "water_d
     "open_loop": {"asset": "audio/water_loop.wav"}, "close": {"asset": "audio/dam_close.wav"}, "VoixOff": {"ref": "dam_voice"}}},
     [placed("dam_mesh", "Mesh", "dam")], extra_comps=[source("dam_sound", volume=0.4), source("dam_voice", "audio/voice_over_dam.ogg")])], [],
     [call("dam", "StartAnimate")],
-    extra_buttons=[obj("close_btn", "CloseButton", [rt([-160, 380], [160, 160], [1, 0], [1, 0]), image("close_image", "images/button.png"), button("close_button", [call("dam", "Close")])]),
-                   obj("voice_off_btn", "StopVoiceButton", [rt([-160, 560], [160, 160], [1, 0], [1, 0]), image("voice_off_image", "images/button.png"), button("voice_off_button", [call("dam", "StopVoice"), call("dam_voice", "play")])])])
+    extra_buttons=[obj("close_btn", "CloseButton", [rt([-160, 380], [160, 160], [1, 0], [1, 0]), image("close_image", "images/close.png"), button("close_button", [call("dam", "Close")])]),
+                   obj("voice_off_btn", "StopVoiceButton", [rt([-160, 560], [160, 160], [1, 0], [1, 0]), image("voice_off_image", "images/mutebutton.png"), button("voice_off_button", [call("dam", "StopVoice"), call("dam_voice", "play")])])])
 # New pages on the topics' AR scenes and in the page database.
 colours = {"CellDivision": (120, 200, 120), "Fertilisation": (240, 180, 200), "Butterfly": (250, 200, 60), "Volcano": (200, 80, 30), "WaterDam": (60, 90, 200)}
 write_lessons(scenes, colours)

@@ -11,7 +11,7 @@ for k in range(8): png(f"{C}/images/flip_{k}.png", 16, 16, (30 * k, 255 - 30 * k
 materials = {
     "moon.mat": "# The moon: lit on one side, so its turn shows the phases.\nshader = Standard\ncolor _Color = 1 1 1 1\ntexture _MainTex = models/moon.glb#textures/MoonSurface\n",
     "earth.mat": "# The earth by day; earth_night.mat lays the night side over it.\nshader = Standard\ncolor _Color = 1 1 1 1\ntexture _MainTex = models/earth.glb#textures/EarthDay\n",
-    "earth_night.mat": "# The night side of the earth, its cities lit; Vector1_4385052A moves the terminator.\nshader = Standard\ncolor _Color = 1 1 1 0.6\ntexture _MainTex = models/earth.glb#textures/EarthNight\nfloat Vector1_4385052A = 0\n",
+    "earth_night.mat": "# The night side laid over the earth's day picture; Vector1_4385052A moves the terminator.\nshader = Standard\ncolor _Color = 1 1 1 0.6\ntexture _MainTex = models/earth.glb#textures/EarthDay\nfloat Vector1_4385052A = 0\n",
     "moon_light.mat": "# The moon's light on the earth; Vector3_BB28AB1D places it.\nshader = Standard\ncolor _Color = 1 1 0.8 0.4\nvector Vector3_BB28AB1D = -1 0 0 0\n",
     "volcano_lava.mat": "# The volcano: Lava is the height of the glowing lava.\nshader = Standard\ncolor _Color = 1 1 1 1\ntexture _MainTex = models/volcano.glb#textures/Rock\nfloat Lava = 3.5\n",
     "dissolve.mat": "# Dissolves above _CutoffHeight, with an edge as rough as _NoiseStrength.\nshader = Standard\ncolor _Color = 0.3 0.8 0.6 1\nfloat _CutoffHeight = 0\nfloat _NoiseStrength = 0.25\n",
@@ -52,8 +52,8 @@ def canvas(id_, children):
 def overlay():
     return obj("overlay", "Overlay", [rt(), comp("overlay_canvas", "Canvas", sortingOrder=10),
                                       comp("ar_ui", "AR_UI", progressHolder=ref("progress_holder"), progressBar=ref("progress_bar"))], [
-        obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/button.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
-        obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/button.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
+        obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/home.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
+        obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/quit.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
         obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
             obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])])])
 
@@ -74,9 +74,9 @@ scenes["Skeleton"] = lesson("Skeleton", [
         obj("bones_legend", "BonesLegend", [rt([0, -400], [700, 60], [0.5, 1], [0.5, 1]), text("bones_text", "206 bones")]),
         obj("joints_legend", "JointsLegend", [rt([0, -460], [700, 60], [0.5, 1], [0.5, 1]), text("joints_text", "Joints let them move")], active=False),
         obj("note", "Note", [rt([0, -540], [700, 60], [0.5, 1], [0.5, 1]), text("note_text", "The skeleton turns on its stand")], active=False),
-        obj("legend_btn", "LegendButton", [rt([160, 400], [200, 120], [0, 0], [0, 0]), image("legend_btn_image", "images/button.png"),
+        obj("legend_btn", "LegendButton", [rt([160, 400], [200, 120], [0, 0], [0, 0]), image("legend_btn_image", "images/info.png"),
                                            comp("legend_toggle", "legend_text", Legend=ref("legend")), button("legend_btn_button", [call("legend_toggle", "ShowLegend")])]),
-        obj("legends_btn", "LegendsButton", [rt([400, 400], [200, 120], [0, 0], [0, 0]), image("legends_btn_image", "images/button.png"),
+        obj("legends_btn", "LegendsButton", [rt([400, 400], [200, 120], [0, 0], [0, 0]), image("legends_btn_image", "images/info.png"),
                                              comp("legends_toggle", "legend_text_multiple", Legend=[ref("bones_legend"), ref("joints_legend")]),
                                              button("legends_btn_button", [call("legends_toggle", "ShowLegend")])])])],
     [comp("callouts", "CalloutText", cam=ref("lesson_camera_c"), cible=[ref(f"{pid}_label") for pid, _, _ in parts], feature=[ref(pid) for pid, _, _ in parts])])
@@ -93,8 +93,8 @@ scenes["EarthDayNight"] = lesson("EarthDayNight", [
     mesh("earth", "Earth", "materials/earth.mat", [comp("earth_rotator", "EarthRotator", speed=30)], shape=("earth", "Earth")),
     obj("orbit", "Orbit", [{"id": "orbit_animator", "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": "anim/earth_orbit.controller"}}}]),
     mesh("night", "NightSide", "materials/earth_night.mat", [comp("night_cycle", "nightCycle", earth=ref("earth"))], shape=("earth", "NightSide")),
-    mesh("night_va", "NightSideOrbit", "materials/earth_night.mat", [comp("night_cycle_va", "nightCycle_va", earth=ref("orbit"))], shape=("earth", "NightSide")),
-    mesh("moon_light", "MoonLight", "materials/moon_light.mat", [comp("moon_system", "MoonSystem", earth=ref("orbit"))], shape=("earth", "Moon"))])
+    mesh("night_va", "NightSideOrbit", "materials/earth_night.mat", [comp("night_cycle_va", "nightCycle_va", earth=ref("orbit"))], shape=("earth", "NightSideOuter")),
+    mesh("moon_light", "MoonLight", "materials/moon_light.mat", [comp("moon_system", "MoonSystem", earth=ref("orbit"))], shape=("earth", "MoonGlow"))])
 # The volcano: the slider raises the lava; at 0.567 and below it smokes.
 scenes["Eruption"] = lesson("Eruption", [
     mesh("volcano", "Volcano", "materials/volcano_lava.mat", [comp("volcano_c", "SVolcane", VolcanoM={"asset": "materials/volcano_lava.mat"},

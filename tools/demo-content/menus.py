@@ -49,7 +49,7 @@ scene = {"objects": [
             obj("topic_title_obj", "TopicTitle", [rt(amin=[0.5, 1], amax=[0.5, 1], size=[900, 120], pos=[0, -160]), text("topic_title", "")]),
             obj("retour_btn", "retourBtn", [
                 rt(amin=[0, 1], amax=[0, 1], size=[140, 140], pos=[110, -110]),
-                img("retour_image", "images/button.png"),
+                img("retour_image", "images/back.png"),
                 {"id": "retour_button", "type": "Button", "fields": {"onClick": [
                     {"target": "topic_canvas", "method": "SetActive", "arg": False},
                     {"target": "books_panel", "method": "SetActive", "arg": True}]}}]),
@@ -134,7 +134,7 @@ list_topics = obj("list_topics", "ListTopics", [rt(amin=[0, 0], amax=[1, 1], siz
     obj("list_heading_obj", "Heading", [rt(amin=[0.5, 1], amax=[0.5, 1], size=[700, 140], pos=[0, -150]),
                                         img("list_heading", "images/cover_biology.png")]),
     obj("list_back", "retourBtn", [rt(amin=[0, 1], amax=[0, 1], size=[140, 140], pos=[110, -110]),
-                                   img("list_back_image", "images/button.png"),
+                                   img("list_back_image", "images/back.png"),
                                    button("list_back_button", [call("list_menu", "retour"), call("list_close", "DelayAnimation")])]),
     obj("list_loading", "LoadingText", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[600, 100], pos=[0, 400]),
                                         text("list_loading_text", "Loading...", 40)], active=False)], active=False)
@@ -144,24 +144,24 @@ intro = obj("intro_video", "IntroVideo", [
     {"id": "intro_raw", "type": "RawImage", "fields": {"color": [0, 0, 0, 1]}}], [
     obj("skip_obj", "SkipButton", [
         rt(amin=[1, 0], amax=[1, 0], size=[200, 100], pos=[-140, 120]),
-        img("skip_image", "images/button.png"), button("skip_button", [call("video_finished", "SkipIntro")]),
+        img("skip_image", "images/skip.png"), button("skip_button", [call("video_finished", "SkipIntro")]),
         {"id": "video_finished", "type": "VideoFinished", "fields": {"VideoIntro": {"ref": "intro_player"}, "RawImage": {"ref": "intro_video"}}}])])
 
 knob_names = ["one", "two", "three", "four", "five"]
 interface = obj("interface", "Interface", [rt(amin=[0, 0], amax=[1, 1], size=[0, 0])], [
     obj("main_panel", "MainPanel", [rt(amin=[0, 0], amax=[1, 1], size=[0, 0])], [
-        obj("discover_obj", "DiscoverButton", [corner(80, 80), img("discover_image", "images/button.png"), button("discover_button", [])]),
-        obj("music_toggle", "MusicToggle", [corner(220, 80), img("music_on_image", "images/button.png", [0.4, 0.9, 0.4, 1]),
+        obj("discover_obj", "DiscoverButton", [corner(80, 80), img("discover_image", "images/discover.png"), button("discover_button", [])]),
+        obj("music_toggle", "MusicToggle", [corner(220, 80), img("music_on_image", "images/music.png", [0.4, 0.9, 0.4, 1]),
                                             button("music_toggle_button", [])], [
-            obj("music_off", "MusicOff", [rt(size=[110, 110]), img("music_off_image", "images/button.png", [0.9, 0.4, 0.4, 1])], active=False)]),
-        obj("open_scene_obj", "OpenSceneButton", [corner(360, 80), img("open_scene_image", "images/button.png"),
+            obj("music_off", "MusicOff", [rt(size=[110, 110]), img("music_off_image", "images/music.png", [0.9, 0.4, 0.4, 1])], active=False)]),
+        obj("open_scene_obj", "OpenSceneButton", [corner(360, 80), img("open_scene_image", "images/open.png"),
             button("open_scene_button", [call("tembor", "SetScene", 6), call("tembor", "OpenScene")])]),
         obj("list_book_obj", "ListBookButton", [corner(500, 80), img("list_book_image", "images/cover_earth.png"),
             button("list_book_button", [call("list_menu", "ShowMyData", {"asset": "books/nature.asset"}),
                                         call("list_topics", "SetActive", True), call("list_menu", "ShowTopics")])]),
-        obj("ar_scene_obj", "ArSceneButton", [corner(640, 80), img("ar_scene_image", "images/button.png"),
+        obj("ar_scene_obj", "ArSceneButton", [corner(640, 80), img("ar_scene_image", "images/ar.png"),
             button("ar_scene_button", [call("beta", "LoadScene", "Digestion")])]),
-        obj("exit_obj", "ExitButton", [corner(780, 80), img("exit_image", "images/button.png"),
+        obj("exit_obj", "ExitButton", [corner(780, 80), img("exit_image", "images/quit.png"),
             button("exit_button", [call("exit_app", "OnClickExitApp")])]),
         obj("info_panel", "InfoPanel", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[600, 120], pos=[0, 250])], [
             obj("preview_obj", "Preview", [rt(size=[200, 110], pos=[-150, 0]),
@@ -171,7 +171,7 @@ interface = obj("interface", "Interface", [rt(amin=[0, 0], amax=[1, 1], size=[0,
             obj("play_obj", "PlayButton", [rt(size=[110, 110], pos=[150, 0]), img("play_image", "images/play.png"),
                 button("play_button", []),
                 {"id": "prepare_video", "type": "PrepareVideo", "fields": {"videoPlayer": {"ref": "preview_player"}, "btn": {"ref": "play_button"}}}])])]),
-    obj("return_obj", "ReturnButton", [corner(920, 80), img("return_image", "images/button.png"), button("return_button", [])]),
+    obj("return_obj", "ReturnButton", [corner(920, 80), img("return_image", "images/back.png"), button("return_button", [])]),
     obj("progress_holder", "ProgressHolder", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[800, 24], pos=[0, 420])], [
         obj("progress_bar_obj", "ProgressBar", [rt(size=[800, 24]),
             img("progress_bar", "images/progress_fill.png", None, type="Filled", fillMethod="Horizontal", fillAmount=0)])], active=False),

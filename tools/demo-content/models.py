@@ -111,9 +111,12 @@ def eye():
     inner = sphere_patch(0.47, lon=(math.pi * 0.75, math.pi * 0.75 + TAU * 0.75), rings=24, segments=36, inward=True)
     # The cut faces: two half discs between the shells.
     del cut
-    iris_disc = moved(flat_cap([(0.22 * math.cos(a), 0.22 * math.sin(a), 0.0) for a in [TAU * k / 32 for k in range(33)]], (0, 0, 1), (0, 0, 0)), (0, 0, 0.45))
+    # The iris: a cap just outside the white around +z, its picture laid out radially.
+    iris_disc = sphere_patch(0.503, lat=(0.0, 0.46), rings=8, segments=33)
     for k, p in enumerate(iris_disc.positions):
-        iris_disc.uvs[k] = (0.5 + p[0] / 0.44, 0.5 - p[1] / 0.44)
+        iris_disc.uvs[k] = (0.5 + p[0] / 0.44, 0.5 - p[2] / 0.44)
+    iris_disc.positions = [(p[0], -p[2], p[1]) for p in iris_disc.positions]
+    iris_disc.normals = [(n[0], -n[2], n[1]) for n in iris_disc.normals]
     bulge = sphere_patch(0.28, lat=(0.0, 0.75), rings=8, segments=24, centre=(0, 0, 0.0))
     bulge = moved(bulge, (0, 0, 0))
     # Turn the cap (pole up) to face +z.
@@ -248,7 +251,10 @@ def earth():
     moon_mesh = g.mesh("Moon", [(moon, moon_mat)])
     g.node("Earth", root=True, children=[g.node("Globe", mesh=earth_mesh, r=quat_axis((0, 0, 1), 23.4)),
                                          g.node("Moon", mesh=moon_mesh, t=(1.6, 0.2, 0), s=(0.27, 0.27, 0.27))])
-    g.node("Night", mesh=night_mesh)  # a part only, placed by the lesson
+    # Parts only, placed by the lesson: shells a little apart, so overlays never fight for depth.
+    g.mesh("NightSideOuter", [(sphere(0.51, 33, 65), night_mat)])
+    g.mesh("MoonGlow", [(sphere(0.515, 33, 65), night_mat)])
+    g.node("Night", mesh=night_mesh)
     return g
 
 
@@ -334,7 +340,8 @@ def butterfly():
     g.mesh("Caterpillar", [(segments, larva)])
     wl = g.node("WingLeft", mesh=left)
     wr = g.node("WingRight", mesh=right)
-    g.node("Butterfly", root=True, children=[g.node("Body", mesh=g.mesh("Body", [(body, body_mat)])), wl, wr])
+    # Tipped towards the viewer, so the wings show their pattern.
+    g.node("Butterfly", root=True, r=quat_axis((1, 0, 0), 35), children=[g.node("Body", mesh=g.mesh("Body", [(body, body_mat)])), wl, wr])
     times = [0.0, 0.2, 0.4, 0.6]
     g.animation("Flap", [(wl, "rotation", times, [quat_axis((0, 0, 1), a) for a in (25, -50, 25, 25)]),
                          (wr, "rotation", times, [quat_axis((0, 0, 1), -a) for a in (25, -50, 25, 25)])])

@@ -2,6 +2,7 @@
 PNG with a software rasteriser (one light, base colour times texture).
 
     python3 tools/demo-content/preview.py content/models/heart.glb /tmp/heart.png [yaw] [pitch]
+(yaw 180, the default, looks at the model's front)
 """
 import json
 import math
@@ -127,6 +128,7 @@ def render(tris, size=256, yaw=0.0, pitch=20.0):
 
 
 if __name__ == "__main__":
-    yaw = float(sys.argv[3]) if len(sys.argv) > 3 else 0.0
+    # The models face -z (gltf_writer.py), so half a turn shows their front.
+    yaw = float(sys.argv[3]) if len(sys.argv) > 3 else 180.0
     pitch = float(sys.argv[4]) if len(sys.argv) > 4 else 20.0
     render(load(sys.argv[1]), 256, yaw, pitch).save(sys.argv[2])
