@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "platform/gl/gl_context.hpp"
@@ -24,23 +23,21 @@ namespace {
 using engine::DecodedImage;
 using engine::TextAnchor;
 
+// One renderer for the whole run, never torn down: Mesa unloads its driver
+// when the last display goes, and LeakSanitizer then reports the driver's own
+// allocations from a module it can no longer name.
 engine::GlRenderer* renderer(std::string& why) {
-    static std::unique_ptr<engine::GlRenderer> shared;
     static std::string problem;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
+    static engine::GlRenderer* shared = []() -> engine::GlRenderer* {
         auto context = engine::makeOffscreenGlContext(problem);
-        if (context) {
-            shared = std::make_unique<engine::GlRenderer>(std::move(context));
-            if (!shared->usable()) {
-                problem = shared->problem();
-                shared.reset();
-            }
-        }
-    }
+        if (!context) return nullptr;
+        auto* made = new engine::GlRenderer(std::move(context));
+        if (made->usable()) return made;
+        problem = made->problem();
+        return nullptr;
+    }();
     why = problem;
-    return shared.get();
+    return shared;
 }
 
 std::optional<DecodedImage> readPng(const std::string& path) {
