@@ -258,6 +258,13 @@ def info(cv, cx, cy, s):
     cv.rounded(cx - s * 0.045, cy - s * 0.06, cx + s * 0.045, cy + s * 0.22, 4, WHITE)
 
 
+def bullet_list(cv, cx, cy, s):
+    for k in range(3):
+        y = cy - s * 0.14 + k * s * 0.14
+        cv.circle(cx - s * 0.18, y, s * 0.04, WHITE)
+        cv.rounded(cx - s * 0.1, y - s * 0.03, cx + s * 0.22, y + s * 0.03, 3, WHITE)
+
+
 def stop(cv, cx, cy, s):
     cv.rounded(cx - s * 0.15, cy - s * 0.15, cx + s * 0.15, cy + s * 0.15, 6, WHITE)
 
@@ -439,7 +446,7 @@ def main():
                     "mutebutton": ((0.55, 0.55, 0.62), speaker(0, crossed=True)), "back": ((0.3, 0.55, 0.95), arrow_left),
                     "skip": ((0.4, 0.45, 0.55), skip), "discover": ((0.95, 0.6, 0.2), magnifier), "music": ((0.9, 0.9, 0.9), notes_in((0.12, 0.12, 0.14, 1))),
                     "open": ((0.3, 0.6, 0.85), book), "ar": ((0.2, 0.7, 0.6), camera), "info": ((0.3, 0.55, 0.95), info),
-                    "close": ((0.85, 0.35, 0.3), stop)})
+                    "close": ((0.85, 0.35, 0.3), stop), "list": ((0.25, 0.65, 0.4), bullet_list)})
     for k, n in enumerate(["one", "two", "three", "four", "five"]):
         buttons[f"step_{n}"] = (mix((0.3, 0.45, 0.95), (0.75, 0.3, 0.8), k / 4), dots(k + 1))
     for name, (colour, symbol) in buttons.items():
