@@ -12,8 +12,8 @@
 //                               5 SrcAlpha, 10 OneMinusSrcAlpha, ...); any pair but (1, 0) blends
 //   "_Cull"                     0 off, 1 front, 2 back (default)
 //   "_ZWrite"                   0 leaves depth unwritten
-//   "_CutoffHeight", "_NoiseStrength"   dissolve: what lies above the height
-//                               (in the object's space, its edge broken by noise) is cut away
+//   "_CutoffHeight", "_NoiseStrength"   dissolve: what lies above the world
+//                               height is cut away, its edge broken by noise and glowing
 //   "Vector1_4385052A"          day and night: the sun's turn about the object, in turns
 //   "Vector3_BB28AB1D"          moon phase: the direction light comes from, in the object's space
 //   "Lava"                      a volcano's glowing lava, running down from the top as it rises

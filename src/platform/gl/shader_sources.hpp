@@ -25,6 +25,7 @@ uniform mat3 uNormalMatrix;
 uniform bool uInstanced;
 uniform vec4 uMainST;
 out vec3 vWorldNormal;
+out vec3 vWorldPosition;
 out vec3 vObjectPosition;
 out vec3 vObjectNormal;
 out vec2 vUv;
@@ -37,7 +38,9 @@ void main() {
     vObjectNormal = aNormal;
     vUv = aUv * uMainST.xy + uMainST.zw;
     vColor = aColor;
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -55,6 +58,7 @@ uniform vec3 uAmbient;
 uniform int uEffect;
 uniform vec4 uEffectParameters;
 in vec3 vWorldNormal;
+in vec3 vWorldPosition;
 in vec3 vObjectPosition;
 in vec3 vObjectNormal;
 in vec2 vUv;
@@ -72,8 +76,8 @@ void main() {
     vec3 glow = uEmission;
     if (uEffect == 1) {
         float edge = uEffectParameters.x + (hash(floor(vObjectPosition * 12.0)) - 0.5) * uEffectParameters.y;
-        if (vObjectPosition.y > edge) discard;
-        if (vObjectPosition.y > edge - 0.04) glow += vec3(1.0, 0.45, 0.1);
+        if (vWorldPosition.y > edge) discard;
+        if (vWorldPosition.y > edge - 0.04) glow += vec3(1.0, 0.45, 0.1);
     }
     if (uMode == 1 && base.a < uCutoff) discard;
     vec3 normal = normalize(vWorldNormal);
