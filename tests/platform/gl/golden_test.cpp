@@ -221,7 +221,8 @@ TEST(Golden, AGltfModelWithItsTexture) {
     GoldenScene scene;
     ARBOOK_NEED_GL(scene);
     AssetDatabase& assets = scene.world().service<AssetDatabase>();
-    assets.setContentRoot(ARBOOK_CONTENT_DIR);
+    // A copy of the demo's Earth kept with the tests, so new art leaves this picture alone.
+    assets.setContentRoot(ARBOOK_TEST_DATA);
     std::string error;
     auto model = assets.load<Template>("models/earth.glb", error);
     ASSERT_TRUE(model) << error;
