@@ -18,6 +18,7 @@
 #include "app/transcript.hpp"
 #include "app/window_play.hpp"
 #include "platform/audio_mix/sound_system.hpp"
+#include "platform/media/video_playback.hpp"
 #include "platform/core/log.hpp"
 #include "platform/gl/gl_renderer.hpp"
 #include "platform/render/render_backend.hpp"
@@ -137,6 +138,8 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         }
         // Without a sound card the book still plays, unheard.
         if (!sound) engine::Log::warning(error + "; playing without sound");
+        // A recording is the same on every run: films show each picture on time.
+        if (options.audioOut) engine::setVideoPicturesWait(true);
     }
     if (renderer) host.world().service<engine::FrameRendering>().setBackend(renderer);
     std::optional<ShotFolder> shots;

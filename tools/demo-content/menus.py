@@ -97,8 +97,7 @@ scene = {"objects": [
 def corner(x, y, size=(110, 110)): return rt(amin=[0, 0], amax=[0, 0], size=list(size), pos=[x, y])
 
 os.makedirs(C + "/video", exist_ok=True)
-open(C + "/video/intro.video", "w").write("# the opening film, kept short so the menu comes quickly\n"
-                                          "duration = 0.4\nwidth = 1080\nheight = 1920\nframeRate = 30\n")
+# The intro film itself (video/intro.webm) is made by media.py.
 open(C + "/video/preview.video", "w").write("# a lesson's preview\nduration = 2\nwidth = 320\nheight = 180\nframeRate = 25\n")
 
 list_tile = {"objects": [obj("list_tile", "ListTile", [
@@ -141,7 +140,7 @@ list_topics = obj("list_topics", "ListTopics", [rt(amin=[0, 0], amax=[1, 1], siz
 
 intro = obj("intro_video", "IntroVideo", [
     rt(amin=[0, 0], amax=[1, 1], size=[0, 0]),
-    {"id": "intro_raw", "type": "RawImage", "fields": {"color": [0, 0, 0, 1]}}], [
+    {"id": "intro_raw", "type": "RawImage", "fields": {"color": [1, 1, 1, 1]}}], [
     obj("skip_obj", "SkipButton", [
         rt(amin=[1, 0], amax=[1, 0], size=[200, 100], pos=[-140, 120]),
         img("skip_image", "images/skip.png"), button("skip_button", [call("video_finished", "SkipIntro")]),
@@ -207,7 +206,7 @@ scene["objects"] += [
         {"id": "exit_app", "type": "ExitApp", "fields": {}}]),
     obj("intro_player_obj", "IntroPlayer", [
         {"id": "intro_player", "type": "VideoPlayer", "fields": {
-            "clip": {"asset": "video/intro.video"}, "playOnAwake": True, "targetRawImage": {"ref": "intro_raw"}}},
+            "clip": {"asset": "video/intro.webm"}, "playOnAwake": True, "targetRawImage": {"ref": "intro_raw"}}},
         {"id": "json_response", "type": "JSONResponse", "fields": {"videoPlayer": {"ref": "intro_player"}, "UI": {"ref": "interface"}}}]),
     obj("list_menu_obj", "ListMenu", [
         {"id": "list_menu", "type": "MenuManager", "fields": {

@@ -1,6 +1,8 @@
 #pragma once
-// Videos. This build plays no video frames: a ".video" content file describes
-// the clip the video player stands in for, one "key = value" per line:
+// Videos: a film file (".webm", ".ogv", ".mp4", read by the decoding
+// backend, which fills in the values below from the file) or a ".video"
+// content file that describes a clip without pictures, for tests and
+// stand-ins, one "key = value" per line:
 //
 //   # the opening film
 //   duration = 12.5     seconds, a number >= 0
@@ -34,11 +36,16 @@ public:
     // duration() * frameRate(), rounded.
     std::uint64_t frameCount() const;
 
+    // The film's bytes, for the decoding backend; null for a description.
+    const std::shared_ptr<const std::string>& file() const { return file_; }
+    void setFile(std::shared_ptr<const std::string> file) { file_ = std::move(file); }
+
 private:
     double duration_;
     int width_;
     int height_;
     double frameRate_;
+    std::shared_ptr<const std::string> file_;
 };
 
 }  // namespace arbook::engine

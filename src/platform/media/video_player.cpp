@@ -3,9 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 
 namespace arbook::engine {
+
+VideoPlayer::~VideoPlayer() = default;
+
+void VideoPlayer::openPlayback() {
+    if (playback_ && playbackClip_ == clip->handle()) return;
+    playback_.reset();
+    playbackClip_ = clip->handle();
+    std::string error;
+    playback_ = openVideoPlayback(*clip, error);
+    if (!error.empty()) {
+        const std::string& path = clip->assetPath();
+        Log::error("cannot play " + (path.empty() ? std::string("a video made at run time") : path) + ": " + error);
+    }
+}
+
+void VideoPlayer::show() {
+    if (playback_) playback_->show(*this, time_);
+}
 
 void VideoPlayer::awake() {
     if (playOnAwake && clip) play();
@@ -14,19 +33,28 @@ void VideoPlayer::awake() {
 void VideoPlayer::prepare() {
     if (!clip) return;
     preparing_ = true;
+    openPlayback();
 }
 
 void VideoPlayer::play() {
     if (!clip) return;
     if (playing_) return;
+    openPlayback();
     prepared_ = true;
     preparing_ = false;
     // A clip that ran to its end plays again from the start.
-    if (time_ >= clip->duration()) time_ = 0.0;
+    if (time_ >= clip->duration()) {
+        time_ = 0.0;
+        if (playback_) playback_->seek(0.0);
+    }
     playing_ = true;
+    if (playback_) playback_->play(time_);
+    show();
 }
 
 void VideoPlayer::stop() {
+    playback_.reset();
+    playbackClip_.reset();
     playing_ = false;
     prepared_ = false;
     preparing_ = false;
@@ -41,7 +69,8 @@ std::int64_t VideoPlayer::frame() const {
 }
 
 void VideoPlayer::update() {
-    if (preparing_) {
+    // A film is prepared once its first picture is there.
+    if (preparing_ && (!playback_ || playback_->ready())) {
         preparing_ = false;
         prepared_ = true;
         prepareCompleted_.raise(*this);
@@ -54,13 +83,19 @@ void VideoPlayer::update() {
     }
     time_ += Time::deltaTime();
     const double duration = clip->duration();
-    if (time_ < duration) return;
+    if (time_ < duration) {
+        show();
+        return;
+    }
     if (isLooping) {
         time_ = duration > 0.0 ? std::fmod(time_, duration) : 0.0;
+        if (playback_) playback_->seek(time_);
     } else {
         time_ = duration;
         playing_ = false;
+        if (playback_) playback_->pause();
     }
+    show();
     endReached_.raise(*this);
 }
 

@@ -8,22 +8,31 @@
 // the notification once more. play() on a player that is not prepared
 // prepares it on the spot, without the notification.
 //
-// The headless backend decodes no pictures: it keeps the playback clock,
-// which advances with scaled game time in the player's frame update, and the
-// clip's duration says when playback reaches its end. There endReached is
-// raised with the player; a looping player wraps and goes on, any other one
-// stops on its last frame. A decoding backend drives the same interface and
-// writes its pictures into targetRawImage.
+// The player keeps the playback clock, which advances with scaled game time
+// in its frame update, and the clip's duration (the decoded stream's, for a
+// film) says when playback reaches its end. There endReached is raised with
+// the player, in the frame that shows the last picture; a looping player
+// wraps and goes on, any other one stops on its last frame.
+//
+// A clip with pictures is decoded by the backend (video_playback.hpp) from
+// the moment it is prepared: preparation completes once the first picture is
+// decoded, each frame update puts the picture of the clock's time on
+// targetRawImage (a texture of the film's size, made for it), and the film's
+// sound plays through the mixer in step with the clock. A film the backend
+// cannot play writes one error line naming it, and the player goes on with
+// its clock alone, so whatever waits for the end still gets it.
 //
 // stop() rewinds, ends playback and releases the preparation. A disabled
 // player, or one on an inactive object, stops; a pending preparation is
 // dropped with it.
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/component.hpp"
 #include "platform/core/notification.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/media/video_clip.hpp"
+#include "platform/media/video_playback.hpp"
 
 namespace arbook::engine {
 
@@ -57,7 +66,17 @@ public:
     void update() override;
     void onDisable() override;
 
+    ~VideoPlayer() override;
+    // The backend's playback while prepared; null for a clip without pictures.
+    VideoPlayback* playback() const { return playback_.get(); }
+
 private:
+    // Opens the backend's playback for the current clip when it has none.
+    void openPlayback();
+    void show();
+
+    std::unique_ptr<VideoPlayback> playback_;
+    ObjectHandle playbackClip_;
     bool preparing_ = false;
     bool prepared_ = false;
     bool playing_ = false;

@@ -65,6 +65,8 @@ public:
     std::vector<Color> getPixels() const;
     // RGBA bytes, row by row from the bottom.
     std::span<const std::uint8_t> rawData() const { return pixels_; }
+    // The same bytes, to write in place (a video's frames); apply() after.
+    std::span<std::uint8_t> writablePixels() { return pixels_; }
 
     // Marks the pixels written so far ready to draw: the renderer takes a
     // texture's pixels again when its updateCount() has changed.
