@@ -15,14 +15,15 @@ namespace arbook::engine {
 
 namespace {
 struct MixerSlot : WorldService {
-    Mixer* mixer = nullptr;
+    std::weak_ptr<Mixer> mixer;
 };
 }  // namespace
 
 struct SoundSystem::State {
     World* world = nullptr;
     SoundOptions options;
-    Mixer mixer;
+    std::shared_ptr<Mixer> mixerOwner;
+    Mixer& mixer;
     std::unique_ptr<SdlAudioDevice> device;
     WavWriter wav;
     std::vector<float> buffer;
@@ -31,7 +32,7 @@ struct SoundSystem::State {
     std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
     std::jthread streamWorker;
 
-    explicit State(int rate) : mixer(rate) {}
+    explicit State(int rate) : mixerOwner(std::make_shared<Mixer>(rate)), mixer(*mixerOwner) {}
 
     void frameEnded() {
         mixer.collect();
@@ -76,7 +77,7 @@ std::unique_ptr<SoundSystem> SoundSystem::start(World& world, const SoundOptions
         });
     }
     setAudioOutput(std::make_unique<MixerAudioOutput>(state->mixer, options.streamSeconds));
-    world.service<MixerSlot>().mixer = &state->mixer;
+    world.service<MixerSlot>().mixer = state->mixerOwner;
     std::weak_ptr<State> weak = state;
     world.addHook(FrameStep::Async, [weak] {
         if (auto s = weak.lock()) s->frameEnded();
@@ -86,7 +87,7 @@ std::unique_ptr<SoundSystem> SoundSystem::start(World& world, const SoundOptions
 
 SoundSystem::~SoundSystem() {
     setAudioOutput(nullptr);
-    state_->world->service<MixerSlot>().mixer = nullptr;
+    state_->world->service<MixerSlot>().mixer.reset();
     state_->device.reset();
     state_->streamWorker = {};
     std::string ignored;
@@ -101,11 +102,13 @@ bool SoundSystem::finish(std::string& error) {
     return false;
 }
 
-Mixer* currentMixer() {
+std::weak_ptr<Mixer> currentMixerRef() {
     World* world = World::tryCurrent();
-    if (!world) return nullptr;
+    if (!world) return {};
     auto* slot = world->findService<MixerSlot>();
-    return slot ? slot->mixer : nullptr;
+    return slot ? slot->mixer : std::weak_ptr<Mixer>();
 }
+
+Mixer* currentMixer() { return currentMixerRef().lock().get(); }
 
 }  // namespace arbook::engine

@@ -52,5 +52,8 @@ private:
 // The mixer of the current world's sound system, or null when it has none
 // (headless runs and tests): a video's sound track plays through it.
 Mixer* currentMixer();
+// The same, to keep: it expires with the sound system, and reading it never
+// reaches into the world (which may be coming down by then).
+std::weak_ptr<Mixer> currentMixerRef();
 
 }  // namespace arbook::engine

@@ -28,6 +28,7 @@ using namespace ffmpeg;
 
 // Pictures decoded ahead of the clock.
 constexpr std::size_t kAhead = 4;
+constexpr std::size_t kRowSlack = 256;
 
 struct Picture {
     double time = -1.0;
@@ -43,6 +44,7 @@ public:
         height_ = decoder_->height;
         // The first picture is the film's time 0.
         origin_ = startTime(*input_->format()->streams[stream_]);
+        mixer_ = currentMixerRef();
         worker_ = std::jthread([this](std::stop_token stop) { work(stop); });
     }
 
@@ -85,7 +87,7 @@ public:
             ended_ = false;
         }
         changed_.notify_all();
-        if (Mixer* mixer = currentMixer(); mixer && mixer->busy(voice_)) {
+        if (auto mixer = mixer_.lock(); mixer && mixer->busy(voice_)) {
             mixer->seek(voice_, std::max(0.0, seconds + soundOffset_));
         } else {
             // The sound track had ended, or never started.
@@ -134,7 +136,7 @@ private:
             std::lock_guard lock(mutex_);
             if (!sound_ && soundDone_) sound_ = std::move(decodedSound_);
         }
-        Mixer* mixer = currentMixer();
+        auto mixer = mixer_.lock();
         if (!mixer || !sound_) return;
         stopSound();
         soundStarted_ = true;
@@ -150,7 +152,7 @@ private:
     }
 
     void stopSound() {
-        if (Mixer* mixer = currentMixer()) mixer->stop(voice_);
+        if (auto mixer = mixer_.lock()) mixer->stop(voice_);
         voice_ = {};
         soundStarted_ = false;
     }
@@ -274,7 +276,9 @@ private:
                 spare_.pop_back();
             }
         }
-        picture.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+        // swscale's vector code writes whole blocks of pixels, past the end
+        // of a row whose width is not a multiple of the block: room for that.
+        picture.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4 + kRowSlack);
         picture.time = time;
         if (frame.width != width_ || frame.height != height_) return;
         scaler_ =
@@ -316,6 +320,7 @@ private:
     int soundChannels_ = 2;
 
     // The main thread's.
+    std::weak_ptr<Mixer> mixer_;
     std::shared_ptr<const std::vector<float>> sound_;
     VoiceId voice_;
     bool playing_ = false;
