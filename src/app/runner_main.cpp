@@ -38,7 +38,7 @@ constexpr std::string_view usage =
     "      --max-frames N     stop after N frames\n"
     "      --log FILE         also write the log to FILE\n"
     "      --quiet            print only failures and the summary\n"
-    "      --audio            play the sound on the sound card, in real time\n"
+    "      --audio            play the sound on the sound card, in real time (--window does too)\n"
     "      --audio-out FILE   write the sound to a WAV file (48 kHz stereo), in step\n"
     "                         with game time, so a run always makes the same file\n"
     "      --offscreen        draw every frame with the GPU renderer, without a display\n"
@@ -177,6 +177,8 @@ PlayOptions parseRun(Arguments args) {
     options.content = content ? *content : defaultContent();
     if (options.record && options.render != RenderMode::Window)
         throw UsageError{"run: --record needs --window: it writes down what a person does in the window"};
+    // A book shown in a window is heard too, unless its sound goes to a file.
+    if (options.render == RenderMode::Window && !options.audioOut) options.audio = true;
     if (options.shots && options.render == RenderMode::Headless)
         throw UsageError{"run: --shots needs --offscreen or --window: a headless run makes no pictures"};
     return options;

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -129,6 +131,30 @@ TEST_F(SoundSystemTest, AClipThatCannotBePlayedNamesItsFileAndTheRestPlaysOn) {
     run(0.5);
     EXPECT_TRUE(log.contains("error: cannot play audio/empty.wav: the clip is empty"));
     EXPECT_NEAR(peak(heard(0.1, 0.4)), 0.5, 0.003);
+}
+
+// The sound card through SDL's dummy driver, which pulls the mix in real
+// time on its own thread like a real device does.
+TEST(SoundSystemDevice, TheDeviceThreadPlaysTheMixAndTheFramesKeepToTheWallClock) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    World world;
+    SoundOptions options;
+    options.destination = SoundDestination::Device;
+    std::string error;
+    auto sound = SoundSystem::start(world, options, error);
+    if (!sound) GTEST_SKIP() << "no SDL audio here: " << error;
+    auto clip = AudioClip::create("blip", 0.05f, 1, 48000);
+    clip->setData(sine(880, 0.5, 48000, 0.05), 0);
+    auto& source = GameObject::create("blip").addComponent<AudioSource>();
+    source.playOnAwake = false;
+    source.clip = Ref<AudioClip>(clip.get());
+    source.play();
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) world.step(1.0 / 60);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(wall, 0.3) << "20 frames of 1/60 s take a third of a second";
+    sound->mixer().collect();
+    EXPECT_EQ(sound->mixer().busyVoices(), 0) << "the device thread played the blip through";
 }
 
 }  // namespace
