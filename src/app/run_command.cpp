@@ -101,6 +101,9 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     std::unique_ptr<WindowPlay> window;
     std::unique_ptr<engine::GlRenderer> offscreen;
     engine::GlRenderer* renderer = nullptr;
+    // A recording (of sound, or pictures drawn offscreen) is the same on every
+    // run: films show each picture on time, however slow their decoding.
+    engine::setVideoPicturesWait(options.audioOut || options.render == RenderMode::Offscreen);
     if (options.render == RenderMode::Offscreen) {
         std::string why;
         offscreen = engine::makeOffscreenRenderer(why);
@@ -138,8 +141,6 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         }
         // Without a sound card the book still plays, unheard.
         if (!sound) engine::Log::warning(error + "; playing without sound");
-        // A recording is the same on every run: films show each picture on time.
-        if (options.audioOut) engine::setVideoPicturesWait(true);
     }
     if (renderer) host.world().service<engine::FrameRendering>().setBackend(renderer);
     std::optional<ShotFolder> shots;
