@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_content.hpp"
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animator_controller.hpp"
 #include "platform/ar/page_database.hpp"
@@ -53,21 +54,8 @@ void readSettings(std::string_view text) {
 }
 
 // The readers that only the asset database reaches get their bytes through a
-// file of this process's own content folder, read the way a scene's field is.
-struct ScratchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("arbook-content-fuzz-" + std::to_string(::getpid()));
-    ScratchFolder() { std::filesystem::create_directories(path); }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-const std::filesystem::path& contentFolder() {
-    static const ScratchFolder folder;
-    return folder.path;
-}
+// file of the fuzz content folder, read the way a scene's field is.
+const std::filesystem::path& contentFolder() { return arbook::fuzz::fuzzContent(); }
 
 void readMesh(arbook::engine::AssetDatabase& assets, std::string_view text) {
     using namespace arbook::engine;
@@ -108,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quiet.clear();
     World world;
     auto& assets = world.service<AssetDatabase>();
-    // An empty folder: every path the input names is refused, never read.
-    assets.setContentRoot("/nonexistent-arbook-fuzz-content");
+    // The fuzzed file sits among good ones: the pictures, clips and textures
+    // it names are read as well.
+    assets.setContentRoot(contentFolder());
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string error;
     switch (data[0] % 9) {
@@ -124,15 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 5: readSettings(text); break;
         case 6:
-            assets.setContentRoot(contentFolder());
             readMesh(assets, text);
             break;
         case 7:
-            assets.setContentRoot(contentFolder());
             readVideo(assets, text);
             break;
         default:
-            assets.setContentRoot(contentFolder());
             readBuildList(assets, text);
             break;
     }

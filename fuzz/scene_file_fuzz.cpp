@@ -1,10 +1,13 @@
-// Feeds arbitrary bytes to the scene file reader, then makes whatever it
-// accepts. Neither may crash, and a refused file must say why.
+// Feeds arbitrary bytes to the scene file reader, as a scene among the good
+// files of the fuzz content folder (templates, pictures, pages, materials and
+// clips it may name), then makes whatever it accepts and plays a few frames.
+// None of it may crash, and a refused file must say why.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_content.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
@@ -16,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quiet.clear();
     World world;
     auto& assets = world.service<AssetDatabase>();
-    // An empty folder: every path the input names is refused, never read.
-    assets.setContentRoot("/nonexistent-arbook-fuzz-content");
+    assets.setContentRoot(arbook::fuzz::fuzzContent());
     ContentReader reader(assets);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto description = reader.parseScene("scenes/Fuzz.json", text);
@@ -29,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.beginBatch();
     description->instantiate(scene);
     world.endBatch();
-    world.step(1.0 / 60);
+    for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
     return 0;
 }

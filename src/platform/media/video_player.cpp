@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.hpp"
+#include "platform/core/math/float_cast.hpp"
 #include "platform/core/time.hpp"
 
 namespace arbook::engine {
@@ -64,7 +65,7 @@ void VideoPlayer::stop() {
 std::int64_t VideoPlayer::frame() const {
     if (!clip) return 0;
     const auto frames = static_cast<std::int64_t>(clip->frameCount());
-    const auto at = static_cast<std::int64_t>(std::floor(time_ * clip->frameRate()));
+    const std::int64_t at = saturatingInt64(std::floor(time_ * clip->frameRate()));
     return frames == 0 ? 0 : std::min(at, frames - 1);
 }
 
