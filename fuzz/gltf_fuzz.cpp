@@ -1,9 +1,8 @@
 // Feeds arbitrary bytes to the glTF model loader, as a ".glb" or a ".gltf"
-// (the loader tells them apart by the binary header), from an empty content
-// folder so every file the input names is refused. It may not crash, a
-// refusal must say why, and a model it makes must copy into a scene.
-#include <unistd.h>
-
+// (the loader tells them apart by the binary header), as a model of the fuzz
+// content folder, so the pictures it names ("../images/page.png") are read
+// too. It may not crash, a refusal must say why, and a model it makes must
+// copy into a scene.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_content.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/model/gltf_model.hpp"
@@ -21,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace arbook::engine;
     static LogCapture quiet;  // keeps the engine's lines off the fuzzer's output
     quiet.clear();
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("arbook-gltf-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path& folder = arbook::fuzz::fuzzContent();
     World world;
     auto& assets = world.service<AssetDatabase>();
     assets.setContentRoot(folder);
