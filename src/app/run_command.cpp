@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "app/camera_commands.hpp"
 #include "app/content_reading.hpp"
 #include "app/engine_host.hpp"
 #include "app/run_summary.hpp"
@@ -22,6 +24,7 @@
 #include "platform/core/log.hpp"
 #include "platform/gl/gl_renderer.hpp"
 #include "platform/render/render_backend.hpp"
+#include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
 #include "platform/scene/scene_manager.hpp"
 
@@ -166,6 +169,9 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         printProblems(problems, failures);
         return exitError;
     }
+    if (options.camera)
+        installCameraTracker(host.world(), host.world().service<engine::AssetDatabase>(), *options.camera,
+                             options.cameraSettings, failures);
     engine::SceneManager& scenes = host.world().service<engine::SceneManager>();
     if (scenes.buildList().size() == 0) {
         failures << "arbook: " << noScenes(options.content) << "\n";
@@ -235,11 +241,15 @@ int checkContentFolder(const fs::path& content, std::ostream& out, std::ostream&
         return exitError;
     }
     printProblems(problems, err);
-    const auto warnings = std::count_if(problems.begin(), problems.end(), [](const auto& p) { return p.warning; });
+    auto warnings = std::count_if(problems.begin(), problems.end(), [](const auto& p) { return p.warning; });
     if (warnings < static_cast<std::ptrdiff_t>(problems.size()) || !buildList) return exitError;
+    // Whether the pages are rich enough for the camera to find; their
+    // scores follow the verdict.
+    std::ostringstream quality;
+    warnings += reportPageQuality(content, assets, quality, err);
     out << "content OK: " << buildList->size() << (buildList->size() == 1 ? " scene" : " scenes");
     if (warnings > 0) out << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
-    out << "\n";
+    out << "\n" << quality.str();
     return exitOk;
 }
 

@@ -38,6 +38,10 @@ struct PlayOptions {
     // With --window: the live input written as a session script that replays
     // headless to the same state.
     std::optional<std::filesystem::path> record;
+    // Pages found by the camera tracker on this source (a device, a video
+    // file or a folder of pictures) instead of the session's found and lost.
+    std::optional<std::string> camera;
+    std::optional<std::filesystem::path> cameraSettings;
 };
 
 int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err);

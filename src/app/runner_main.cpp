@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/camera_commands.hpp"
 #include "app/content_listing.hpp"
 #include "app/run_command.hpp"
 #include "app/session_script.hpp"
@@ -38,6 +39,9 @@ constexpr std::string_view usage =
     "      --max-frames N     stop after N frames\n"
     "      --log FILE         also write the log to FILE\n"
     "      --quiet            print only failures and the summary\n"
+    "      --camera SOURCE    find the pages with the camera tracker in a camera\n"
+    "                         (/dev/video0), a video file or a folder of pictures\n"
+    "      --camera-settings FILE  intrinsics and tracking settings (JSON)\n"
     "      --audio            play the sound on the sound card, in real time (--window does too)\n"
     "      --audio-out FILE   write the sound to a WAV file (48 kHz stereo), in step\n"
     "                         with game time, so a run always makes the same file\n"
@@ -51,6 +55,13 @@ constexpr std::string_view usage =
     "  scenes [CONTENT]       list the build list: index, name, file, load and unload frames\n"
     "  tree [CONTENT] SCENE   print a scene's object tree (SCENE: a name or build index)\n"
     "  types                  list the component and data-asset types a scene may use\n"
+    "  track --pages FILE.pages --camera SOURCE [--out FILE.jsonl]\n"
+    "                         run the page tracker over a camera (/dev/video0), a video\n"
+    "                         file or a folder of pictures; one JSON line per frame\n"
+    "      --camera-settings FILE  intrinsics and tracking settings (JSON)\n"
+    "      --show             draw the results in a window\n"
+    "  pages [CONTENT] --out DIR [--width PX]\n"
+    "                         draw the book's pages for printing (A4 at 150 dpi)\n"
     "  --help                 show this help\n"
     "  --version              show the version\n"
     "\n"
@@ -155,6 +166,10 @@ PlayOptions parseRun(Arguments args) {
         } else if (name == "--quiet") {
             args.noValue(name);
             options.quiet = true;
+        } else if (name == "--camera") {
+            options.camera = args.value(name);
+        } else if (name == "--camera-settings") {
+            options.cameraSettings = args.value(name);
         } else if (name == "--audio") {
             args.noValue(name);
             options.audio = true;
@@ -192,6 +207,63 @@ fs::path parseCheck(Arguments args) {
         args.content(content, word);
     }
     return content ? *content : defaultContent();
+}
+
+TrackOptions parseTrack(Arguments args) {
+    TrackOptions options;
+    bool pages = false, camera = false;
+    while (!args.done()) {
+        const std::string word = args.take();
+        const std::string name = args.option(word);
+        if (name == "--pages") {
+            options.pages = args.value(name);
+            pages = true;
+        } else if (name == "--camera") {
+            options.camera = args.value(name);
+            camera = true;
+        } else if (name == "--out") {
+            options.out = args.value(name);
+        } else if (name == "--camera-settings") {
+            options.settings = args.value(name);
+        } else if (name == "--show") {
+            args.noValue(name);
+            options.show = true;
+        } else {
+            args.unknown(word);
+        }
+    }
+    if (!pages) throw UsageError{"track needs --pages FILE.pages"};
+    if (!camera) throw UsageError{"track needs --camera SOURCE (a device, a video file or a folder of pictures)"};
+    return options;
+}
+
+PagesOptions parsePages(Arguments args) {
+    PagesOptions options;
+    std::optional<fs::path> content;
+    bool out = false;
+    while (!args.done()) {
+        const std::string word = args.take();
+        if (word.size() < 2 || word[0] != '-') {
+            args.content(content, word);
+            continue;
+        }
+        const std::string name = args.option(word);
+        if (name == "--out") {
+            options.out = args.value(name);
+            out = true;
+        } else if (name == "--width") {
+            const std::string text = args.value(name);
+            auto count = parseCount(text);
+            if (!count || *count < 100 || *count > 4000)
+                throw UsageError{"pages: --width needs a whole number of pixels from 100 to 4000, found " + text};
+            options.width = static_cast<int>(*count);
+        } else {
+            args.unknown(word);
+        }
+    }
+    if (!out) throw UsageError{"pages needs --out DIR"};
+    options.content = content ? *content : defaultContent();
+    return options;
 }
 
 // `arbook` alone: the demo book and its tour, as a first look.
@@ -241,6 +313,8 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         if (command == "run") return playContent(parseRun(Arguments("run", std::move(rest))), out, err);
         if (command == "check") return checkContentFolder(parseCheck(Arguments("check", std::move(rest))), out, err);
+        if (command == "track") return trackCamera(parseTrack(Arguments("track", std::move(rest))), out, err);
+        if (command == "pages") return drawPrintPages(parsePages(Arguments("pages", std::move(rest))), out, err);
         if (command == "scenes") return listScenes(parseCheck(Arguments("scenes", std::move(rest))), out, err);
         if (command == "tree") {
             if (rest.empty()) throw UsageError{"tree needs a SCENE (a name or build index)"};

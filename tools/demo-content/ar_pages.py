@@ -20,7 +20,8 @@ db_path = f"{C}/ar/book.pages"
 targets = json.load(open(db_path))["targets"] if os.path.exists(db_path) else []
 by_name = {t["name"]: t for t in targets}
 for page, c in colours.items():
-    png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
+    if not os.path.exists(f"{C}/images/page_{page.lower()}.png"):  # page_art.py draws the real page
+        png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
     t = {"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21}
     if page == "Lungs": t["virtualButtons"] = [{"name": "ShowInside", "rect": [0.65, 0.8, 0.25, 0.12]}]
     if page in by_name: by_name[page].update(t)

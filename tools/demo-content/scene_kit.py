@@ -92,7 +92,7 @@ def animator(id_, ctrl): return {"id": id_, "type": "Animator", "fields": {"runt
 
 def write_lessons(scenes, page_colours):
     """Writes the lesson scenes (page name -> scene), adds their pages to the
-    page database, each with a page picture of one colour, and their scenes to
+    page database, each with a page picture of one colour until page_art.py draws it, and their scenes to
     the build list. Entries already there stay."""
     for page, scene in scenes.items():
         json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
@@ -100,7 +100,9 @@ def write_lessons(scenes, page_colours):
     pages = json.load(open(db_path)) if os.path.exists(db_path) else {"targets": []}
     known = {t["name"] for t in pages["targets"]}
     for page, c in page_colours.items():
-        png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
+        # A placeholder until page_art.py draws the real page (kept from then on).
+        if not os.path.exists(f"{C}/images/page_{page.lower()}.png"):
+            png(f"{C}/images/page_{page.lower()}.png", 42, 59, c + (255,))
         if page not in known: pages["targets"].append({"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21})
     json.dump(pages, open(db_path, "w"), indent=1)
     build = json.load(open(f"{C}/build.json"))

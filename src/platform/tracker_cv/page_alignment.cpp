@@ -1,0 +1,132 @@
+#include "platform/tracker_cv/page_alignment.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
+
+namespace arbook::engine::tracking {
+
+std::vector<cv::Point2f> projectCorners(const cv::Matx33d& pageToFrame, cv::Size pageSize) {
+    const double w = pageSize.width, h = pageSize.height;
+    const cv::Vec3d page[4] = {{0, 0, 1}, {w, 0, 1}, {w, h, 1}, {0, h, 1}};
+    std::vector<cv::Point2f> out;
+    for (const auto& p : page) {
+        const cv::Vec3d q = pageToFrame * p;
+        const double z = std::abs(q[2]) < 1e-12 ? 1e-12 : q[2];
+        out.emplace_back(static_cast<float>(q[0] / z), static_cast<float>(q[1] / z));
+    }
+    return out;
+}
+
+bool plausibleQuad(const std::vector<cv::Point2f>& c, double minArea) {
+    if (c.size() != 4) return false;
+    for (const auto& p : c)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > 1e5 || std::abs(p.y) > 1e5)
+            return false;
+    double sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f a = c[i], b = c[(i + 1) % 4], d = c[(i + 3) % 4];
+        const cv::Point2f u = b - a, v = d - a;
+        const double cross = static_cast<double>(u.x) * v.y - static_cast<double>(u.y) * v.x;
+        if (sign == 0) sign = cross > 0 ? 1 : -1;
+        if (cross * sign <= 0) return false;  // not convex
+        const double nu = std::hypot(u.x, u.y), nv = std::hypot(v.x, v.y);
+        if (nu < 4 || nv < 4) return false;
+        const double sine = std::abs(cross) / (nu * nv);
+        if (sine < std::sin(15.0 * CV_PI / 180.0)) return false;  // a corner too sharp or too flat
+    }
+    // The image's x right, y down: the page's corners run clockwise on screen.
+    if (sign < 0) return false;
+    return std::abs(cv::contourArea(c)) >= minArea;
+}
+
+Alignment alignPage(const PageModel& model, const cv::Mat& frame, const cv::Matx33d& guess) {
+    Alignment result;
+    const auto corners = projectCorners(guess, model.size);
+    if (!plausibleQuad(corners, 64.0)) return result;
+    // The picture just larger than the page looks in the frame.
+    const double seenWidth =
+        std::max(cv::norm(corners[1] - corners[0]), cv::norm(corners[2] - corners[3])) * 1.0;
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < model.levels.size(); ++i)
+        if (model.levels[i].image.cols >= seenWidth * 0.9) chosen = i;
+    const PageLevel& level = model.levels[chosen];
+
+    cv::Rect box = cv::boundingRect(corners);
+    box.x -= 16;
+    box.y -= 16;
+    box.width += 32;
+    box.height += 32;
+    box &= cv::Rect(0, 0, frame.cols, frame.rows);
+    if (box.width < 16 || box.height < 16) return result;
+
+    const cv::Matx33d levelToPage(1.0 / level.scale, 0, 0, 0, 1.0 / level.scale, 0, 0, 0, 1);
+    const cv::Matx33d shift(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1);
+    const cv::Matx33d levelToBox = shift * guess * levelToPage;
+    cv::Mat warped;
+    cv::warpPerspective(level.image, warped, cv::Mat(levelToBox), box.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, cv::Scalar(128));
+    const cv::Mat seen = frame(box);
+
+    std::vector<cv::Point2f> from;
+    std::vector<cv::Point2f> pagePoints;
+    for (const auto& p : level.trackPoints) {
+        const cv::Vec3d q = levelToBox * cv::Vec3d(p.x, p.y, 1);
+        const cv::Point2f b(static_cast<float>(q[0] / q[2]), static_cast<float>(q[1] / q[2]));
+        if (b.x < 6 || b.y < 6 || b.x > box.width - 7 || b.y > box.height - 7) continue;
+        from.push_back(b);
+        pagePoints.emplace_back(static_cast<float>(p.x / level.scale), static_cast<float>(p.y / level.scale));
+    }
+    result.tried = static_cast<int>(from.size());
+    if (from.size() < 8) return result;
+
+    // Match the warped picture's brightness to the frame's, so a dim or
+    // bright frame does not pull the flow.
+    {
+        cv::Scalar mw, sw, ms, ss;
+        cv::meanStdDev(warped, mw, sw);
+        cv::meanStdDev(seen, ms, ss);
+        if (sw[0] > 1.0) warped.convertTo(warped, CV_8U, ss[0] / sw[0], ms[0] - mw[0] * ss[0] / sw[0]);
+    }
+
+    std::vector<cv::Point2f> to = from, back = from;
+    std::vector<unsigned char> status, statusBack;
+    std::vector<float> error;
+    const cv::TermCriteria stop(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.01);
+    cv::calcOpticalFlowPyrLK(warped, seen, from, to, status, error, cv::Size(15, 15), 2, stop,
+                             cv::OPTFLOW_USE_INITIAL_FLOW);
+    cv::calcOpticalFlowPyrLK(seen, warped, to, back, statusBack, error, cv::Size(15, 15), 2, stop,
+                             cv::OPTFLOW_USE_INITIAL_FLOW);
+    std::vector<cv::Point2f> src, dst;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (!status[i] || !statusBack[i]) continue;
+        if (cv::norm(back[i] - from[i]) > 0.7) continue;
+        src.push_back(pagePoints[i]);
+        dst.emplace_back(to[i].x + box.x, to[i].y + box.y);
+    }
+    if (src.size() < 8) return result;
+    std::vector<unsigned char> inlier;
+    cv::Mat h = cv::findHomography(src, dst, cv::RANSAC, 1.5, inlier, 500, 0.995);
+    if (h.empty()) return result;
+    // A final least-squares fit on the inliers alone.
+    std::vector<cv::Point2f> s2, d2;
+    for (std::size_t i = 0; i < inlier.size(); ++i)
+        if (inlier[i]) {
+            s2.push_back(src[i]);
+            d2.push_back(dst[i]);
+        }
+    if (s2.size() >= 8) {
+        cv::Mat refined = cv::findHomography(s2, d2, 0);
+        if (!refined.empty()) h = refined;
+    }
+    result.pageToFrame = cv::Matx33d(h);
+    result.inliers = static_cast<int>(s2.size());
+    result.framePoints = std::move(d2);
+    const auto found = projectCorners(result.pageToFrame, model.size);
+    result.ok = result.inliers >= 10 && result.inliers >= 0.3 * result.tried && plausibleQuad(found, 400.0);
+    return result;
+}
+
+}  // namespace arbook::engine::tracking

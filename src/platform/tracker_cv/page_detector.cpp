@@ -1,0 +1,163 @@
+#include "platform/tracker_cv/page_detector.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace arbook::engine::tracking {
+
+namespace {
+
+constexpr int frameFeatures = 1200;
+constexpr int minimumMatches = 10;
+// The look must agree over this share of the page, and beat every other page by a margin.
+constexpr double minimumAgreement = 0.55;
+constexpr double agreementMargin = 0.15;
+
+}  // namespace
+
+PageDetector::PageDetector(const std::vector<PageModel>& pages) : pages_(pages) {
+    features_ = makeFeatureDetector(frameFeatures, 4);
+    std::vector<cv::Mat> all;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (pages[p].descriptors.empty()) continue;
+        all.push_back(pages[p].descriptors);
+        for (int r = 0; r < pages[p].descriptors.rows; ++r) {
+            rowPage_.push_back(static_cast<int>(p));
+            rowPoint_.push_back(pages[p].featurePoints[r]);
+        }
+    }
+    if (!all.empty()) {
+        cv::Mat stacked;
+        cv::vconcat(all, stacked);
+        index_.build(stacked);
+    }
+}
+
+std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat& mask,
+                                            const std::vector<bool>& skip, std::size_t maxPages) {
+    std::vector<Detection> found;
+    if (rowPage_.empty() || frame.empty()) return found;
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;
+    features_->detectAndCompute(frame, mask, keypoints, descriptors);
+    if (descriptors.rows < minimumMatches) return found;
+    // A match counts when it is clearly better than the best match to any
+    // other place: the same printed spot seen at another scale of the same
+    // page is no rival, the same spot on another page is.
+    std::map<int, std::pair<std::vector<cv::Point2f>, std::vector<cv::Point2f>>> byPage;
+    for (int q = 0; q < descriptors.rows; ++q) {
+        int best = -1, bestDistance = 257;
+        std::vector<std::pair<int, int>> near;  // row, distance
+        index_.candidates(descriptors.ptr<std::uint8_t>(q), [&](int row, int d) {
+            if (d > 90) return;
+            near.emplace_back(row, d);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = row;
+            }
+        });
+        if (best < 0 || bestDistance > 64) continue;
+        const int page = rowPage_[static_cast<std::size_t>(best)];
+        if (!skip.empty() && skip[static_cast<std::size_t>(page)]) continue;
+        int rival = 256;
+        for (const auto& [row, d] : near) {
+            if (row == best || d >= rival) continue;
+            if (rowPage_[static_cast<std::size_t>(row)] == page &&
+                cv::norm(rowPoint_[static_cast<std::size_t>(row)] -
+                         rowPoint_[static_cast<std::size_t>(best)]) <
+                    pages_[static_cast<std::size_t>(page)].size.width * 0.02)
+                continue;
+            rival = d;
+        }
+        if (bestDistance > 0.8 * rival) continue;
+        auto& entry = byPage[page];
+        entry.first.push_back(rowPoint_[static_cast<std::size_t>(best)]);
+        entry.second.push_back(keypoints[static_cast<std::size_t>(q)].pt);
+    }
+    std::vector<std::pair<int, int>> candidates;  // matches, page
+    for (const auto& [page, points] : byPage)
+        if (static_cast<int>(points.first.size()) >= minimumMatches)
+            candidates.emplace_back(static_cast<int>(points.first.size()), page);
+    std::sort(candidates.rbegin(), candidates.rend());
+    if (candidates.size() > 4) candidates.resize(4);
+
+    for (const auto& [count, page] : candidates) {
+        (void)count;
+        Detection detection;
+        const auto& points = byPage[page];
+        if (!verify(page, points.first, points.second, frame, detection)) continue;
+        const bool duplicate = std::any_of(found.begin(), found.end(),
+                                           [&](const Detection& d) { return d.page == detection.page; });
+        if (duplicate) continue;
+        found.push_back(std::move(detection));
+        if (found.size() >= maxPages) break;
+    }
+    return found;
+}
+
+bool PageDetector::verify(int page, const std::vector<cv::Point2f>& pagePoints,
+                          const std::vector<cv::Point2f>& framePoints, const cv::Mat& frame,
+                          Detection& out) const {
+    const PageModel& model = pages_[static_cast<std::size_t>(page)];
+    std::vector<unsigned char> inlier;
+    cv::Mat h = cv::findHomography(pagePoints, framePoints, cv::RANSAC, 4.0, inlier, 2000, 0.995);
+    if (h.empty()) return false;
+    // Enough inliers, spread over the page: at least four cells of a 4 x 4 grid.
+    int inliers = 0;
+    bool cells[4][4] = {};
+    for (std::size_t i = 0; i < inlier.size(); ++i) {
+        if (!inlier[i]) continue;
+        ++inliers;
+        const int cx = std::clamp(static_cast<int>(pagePoints[i].x * 4 / model.size.width), 0, 3);
+        const int cy = std::clamp(static_cast<int>(pagePoints[i].y * 4 / model.size.height), 0, 3);
+        cells[cy][cx] = true;
+    }
+    int spread = 0;
+    for (auto& row : cells)
+        for (bool c : row) spread += c ? 1 : 0;
+    if (inliers < minimumMatches || spread < 3) return false;
+    const cv::Matx33d guess(h);
+    if (!plausibleQuad(projectCorners(guess, model.size), 900.0)) return false;
+
+    // Refine on the page's own picture; twice when the first step moved far.
+    Alignment aligned = alignPage(model, frame, guess);
+    if (!aligned.ok) return false;
+    Alignment again = alignPage(model, frame, aligned.pageToFrame);
+    if (again.ok) aligned = std::move(again);
+
+    const int who = identify(frame, aligned.pageToFrame, page);
+    if (who != page) return false;
+    out.page = page;
+    out.alignment = std::move(aligned);
+    return true;
+}
+
+int PageDetector::identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame, int candidate) const {
+    const PageModel& model = pages_[static_cast<std::size_t>(candidate)];
+    const cv::Mat seen = lookThrough(frame, pageToFrame, model.size);
+    // Cells of the page outside the frame say nothing.
+    std::vector<bool> inView;
+    int visible = 0;
+    for (int cy = 0; cy < lookCellsY; ++cy)
+        for (int cx = 0; cx < lookCellsX; ++cx) {
+            const cv::Vec3d q = pageToFrame * cv::Vec3d((cx + 0.5) * model.size.width / lookCellsX,
+                                                        (cy + 0.5) * model.size.height / lookCellsY, 1);
+            const bool in = q[2] > 0 && q[0] / q[2] >= 0 && q[1] / q[2] >= 0 && q[0] / q[2] < frame.cols &&
+                            q[1] / q[2] < frame.rows;
+            inView.push_back(in);
+            visible += in ? 1 : 0;
+        }
+    if (visible < lookCellsX * lookCellsY / 2) return -1;
+    const double own = lookAgreement(model.look, seen, inView);
+    if (own < minimumAgreement) return -1;
+    for (std::size_t p = 0; p < pages_.size(); ++p) {
+        if (static_cast<int>(p) == candidate) continue;
+        if (lookAgreement(pages_[p].look, seen, inView) > own - agreementMargin) return -1;
+    }
+    return candidate;
+}
+
+}  // namespace arbook::engine::tracking

@@ -1,0 +1,46 @@
+#pragma once
+// Finding pages in a frame without knowing where they are: the frame's
+// features are matched against the features of every page at once, the
+// pages with enough matches are verified by a homography (RANSAC), the
+// inliers' spread over the page and the corners' shape, refined by aligning
+// the page's picture, and finally the page's look in the frame is compared
+// with the look of every page of the database: the page must look like
+// itself and clearly unlike every other page, or it is refused. Internal.
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+#include <vector>
+
+#include "platform/tracker_cv/hamming_index.hpp"
+#include "platform/tracker_cv/page_alignment.hpp"
+#include "platform/tracker_cv/page_model.hpp"
+
+namespace arbook::engine::tracking {
+
+struct Detection {
+    int page = -1;
+    Alignment alignment;
+};
+
+class PageDetector {
+public:
+    explicit PageDetector(const std::vector<PageModel>& pages);
+
+    // Pages found in `frame` (grey, at the working size), skipping the pages
+    // in `skip` and the area outside `mask` (empty: the whole frame).
+    std::vector<Detection> detect(const cv::Mat& frame, const cv::Mat& mask, const std::vector<bool>& skip,
+                                  std::size_t maxPages);
+
+private:
+    bool verify(int page, const std::vector<cv::Point2f>& pagePoints,
+                const std::vector<cv::Point2f>& framePoints, const cv::Mat& frame, Detection& out) const;
+    int identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame, int candidate) const;
+
+    const std::vector<PageModel>& pages_;
+    cv::Ptr<cv::Feature2D> features_;
+    HammingIndex index_;
+    std::vector<int> rowPage_;           // database row -> page
+    std::vector<cv::Point2f> rowPoint_;  // database row -> page pixel
+};
+
+}  // namespace arbook::engine::tracking

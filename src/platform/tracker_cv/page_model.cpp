@@ -1,0 +1,178 @@
+#include "platform/tracker_cv/page_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace arbook::engine::tracking {
+
+namespace {
+
+// Widths of the page pictures that features are taken from: a page seen
+// 120 px wide still meets features taken at a size near its own.
+constexpr int featureWidths[] = {800, 480, 280, 160};
+constexpr int featuresPerWidth = 400;
+// Widths of the pictures warped onto frames while following.
+constexpr int trackWidths[] = {800, 400, 200, 100};
+
+cv::Mat scaledTo(const cv::Mat& page, int width) {
+    if (page.cols == width) return page.clone();
+    cv::Mat out;
+    const double s = static_cast<double>(width) / page.cols;
+    cv::resize(page, out, cv::Size(width, std::max(1, static_cast<int>(std::lround(page.rows * s)))), 0, 0,
+               page.cols > width ? cv::INTER_AREA : cv::INTER_LINEAR);
+    return out;
+}
+
+}  // namespace
+
+cv::Ptr<cv::Feature2D> makeFeatureDetector(int features, int levels) {
+    return cv::ORB::create(features, 1.3f, levels, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+}
+
+double correlation(const cv::Mat& a, const cv::Mat& b, bool* flat) {
+    cv::Scalar ma, sa, mb, sb;
+    cv::meanStdDev(a, ma, sa);
+    cv::meanStdDev(b, mb, sb);
+    if (flat) *flat = sa[0] < 6.0;
+    if (sa[0] < 1e-3 || sb[0] < 1e-3) return 0.0;
+    const double n = static_cast<double>(a.total());
+    const double cross = (a - ma[0]).dot(b - mb[0]) / n;
+    return cross / (sa[0] * sb[0]);
+}
+
+cv::Mat lookOfPage(const cv::Mat& page) {
+    cv::Mat small, out;
+    cv::resize(page, small, cv::Size(lookWidth * 2, lookHeight * 2), 0, 0, cv::INTER_AREA);
+    cv::resize(small, small, cv::Size(lookWidth, lookHeight), 0, 0, cv::INTER_AREA);
+    small.convertTo(out, CV_32F);
+    cv::GaussianBlur(out, out, cv::Size(3, 3), 0.8);
+    return out;
+}
+
+cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Size pageSize) {
+    // Twice the look's size first, then halved by area, so thin print does
+    // not alias away.
+    const cv::Matx33d toPage(static_cast<double>(pageSize.width) / (lookWidth * 2), 0, 0, 0,
+                             static_cast<double>(pageSize.height) / (lookHeight * 2), 0, 0, 0, 1);
+    cv::Mat warped, out;
+    cv::warpPerspective(image, warped, cv::Mat(pageToImage * toPage), cv::Size(lookWidth * 2, lookHeight * 2),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    cv::resize(warped, warped, cv::Size(lookWidth, lookHeight), 0, 0, cv::INTER_AREA);
+    warped.convertTo(out, CV_32F);
+    cv::GaussianBlur(out, out, cv::Size(3, 3), 0.8);
+    return out;
+}
+
+double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView) {
+    const int cw = lookWidth / lookCellsX, ch = lookHeight / lookCellsY;
+    int textured = 0, agreeing = 0;
+    for (int cy = 0; cy < lookCellsY; ++cy) {
+        for (int cx = 0; cx < lookCellsX; ++cx) {
+            if (!inView.empty() && !inView[static_cast<std::size_t>(cy * lookCellsX + cx)]) continue;
+            const cv::Rect cell(cx * cw, cy * ch, cw, ch);
+            bool flat = false;
+            const double c = correlation(reference(cell), seen(cell), &flat);
+            if (flat) continue;
+            ++textured;
+            if (c > 0.55) ++agreeing;
+        }
+    }
+    return textured == 0 ? 0.0 : static_cast<double>(agreeing) / textured;
+}
+
+PageQuality measureQuality(const cv::Mat& source, const std::string& name) {
+    // How many features the page gives at a camera's size, and how much of
+    // it they cover (cells of an 8 x 8 grid with at least two).
+    PageQuality quality;
+    quality.name = name;
+    const cv::Mat image = scaledTo(source, std::min(640, source.cols));
+    std::vector<cv::KeyPoint> keypoints;
+    makeFeatureDetector(1000, 4)->detect(image, keypoints);
+    int cells[8][8] = {};
+    for (const auto& k : keypoints) {
+        const int cx = std::clamp(static_cast<int>(k.pt.x * 8 / image.cols), 0, 7);
+        const int cy = std::clamp(static_cast<int>(k.pt.y * 8 / image.rows), 0, 7);
+        ++cells[cy][cx];
+    }
+    int covered = 0;
+    for (auto& row : cells)
+        for (int c : row) covered += c >= 2 ? 1 : 0;
+    quality.features = static_cast<int>(keypoints.size());
+    quality.spread = covered / 64.0;
+    quality.score = std::min(1.0, keypoints.size() / 500.0) * std::min(1.0, quality.spread / 0.75);
+    return quality;
+}
+
+bool buildPageModel(const PageImage& page, PageModel& model, std::string& problem) {
+    if (page.width <= 0 || page.height <= 0 ||
+        page.grey.size() != static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
+        problem = "page \"" + page.name + "\": the picture is empty";
+        return false;
+    }
+    const cv::Mat source(page.height, page.width, CV_8U, const_cast<std::uint8_t*>(page.grey.data()));
+    model.name = page.name;
+    model.size = source.size();
+    model.widthMetres = page.widthMetres;
+
+    for (int width : trackWidths) {
+        // No picture larger than the page itself; a small page gets its own size once.
+        if (width > source.cols && !(width == trackWidths[0])) continue;
+        PageLevel level;
+        level.image = scaledTo(source, std::min(width, source.cols));
+        level.scale = static_cast<double>(level.image.cols) / source.cols;
+        std::vector<cv::Point2f> corners;
+        const double spacing = std::max(3.0, level.image.cols / 28.0);
+        cv::goodFeaturesToTrack(level.image, corners, 220, 0.02, spacing, cv::noArray(), 5);
+        // Keep clear of the page's edge: the warp's border is not the page.
+        const float margin = 6.0f;
+        for (const auto& p : corners)
+            if (p.x > margin && p.y > margin && p.x < level.image.cols - margin &&
+                p.y < level.image.rows - margin)
+                level.trackPoints.push_back(p);
+        model.levels.push_back(std::move(level));
+    }
+
+    auto orb = makeFeatureDetector(featuresPerWidth, 3);
+    std::vector<cv::Mat> descriptorRows;
+    for (int width : featureWidths) {
+        if (width > source.cols && width != featureWidths[0]) continue;
+        const cv::Mat image = scaledTo(source, std::min(width, source.cols));
+        const double toPage = static_cast<double>(source.cols) / image.cols;
+        std::vector<cv::KeyPoint> keypoints;
+        cv::Mat descriptors;
+        orb->detectAndCompute(image, cv::noArray(), keypoints, descriptors);
+        for (const auto& k : keypoints)
+            model.featurePoints.emplace_back(static_cast<float>(k.pt.x * toPage),
+                                             static_cast<float>(k.pt.y * toPage));
+        if (!descriptors.empty()) descriptorRows.push_back(descriptors);
+    }
+    if (!descriptorRows.empty()) cv::vconcat(descriptorRows, model.descriptors);
+
+    model.look = lookOfPage(source);
+
+    model.quality = measureQuality(source, page.name);
+
+    for (const auto& button : page.buttons) {
+        PageModel::Button b;
+        b.name = button.name;
+        b.area = cv::Rect2f(button.rect.x * source.cols, button.rect.y * source.rows,
+                            button.rect.width * source.cols, button.rect.height * source.rows);
+        const cv::Rect whole = cv::Rect(b.area) & cv::Rect(0, 0, source.cols, source.rows);
+        if (whole.area() <= 0) continue;
+        // At most 256 px across: the frame never shows the button larger than its look.
+        const double shrink = std::min(1.0, 256.0 / whole.width);
+        cv::resize(source(whole), b.print, cv::Size(), shrink, shrink, cv::INTER_AREA);
+        model.buttons.push_back(std::move(b));
+    }
+
+    if (model.descriptors.rows < 20 || model.levels.empty() || model.levels.front().trackPoints.size() < 12) {
+        problem = "page \"" + page.name +
+                  "\" is too plain to track: " + std::to_string(model.descriptors.rows) + " features";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace arbook::engine::tracking

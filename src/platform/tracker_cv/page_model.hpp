@@ -1,0 +1,66 @@
+#pragma once
+// What the tracker keeps of one page: its picture at a few sizes, the
+// features to recognise it by, the points to follow it by, and a small
+// picture of its look for telling near-copies apart. Internal to the module.
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/tracker_cv/page_tracker.hpp"
+
+namespace arbook::engine::tracking {
+
+// A small, blurred, whole-page picture on a grid of cells: comparing it with
+// the same picture taken from a frame says how much of the page looks right.
+inline constexpr int lookWidth = 32;
+inline constexpr int lookHeight = 48;
+inline constexpr int lookCellsX = 4;
+inline constexpr int lookCellsY = 6;
+
+struct PageLevel {
+    cv::Mat image;  // CV_8U, the page scaled by `scale`
+    double scale = 1.0;
+    // Points that follow well, in this level's pixels.
+    std::vector<cv::Point2f> trackPoints;
+};
+
+struct PageModel {
+    std::string name;
+    cv::Size size;  // of the page image, the unit of every page coordinate
+    float widthMetres = 0.21f;
+    std::vector<PageLevel> levels;  // largest first
+    // Features over several scales; keypoints in page pixels.
+    std::vector<cv::Point2f> featurePoints;
+    cv::Mat descriptors;  // CV_8U rows, ORB
+    cv::Mat look;         // CV_32F, lookHeight x lookWidth
+    struct Button {
+        std::string name;
+        cv::Rect2f area;  // page pixels
+        cv::Mat print;    // CV_8U, the button's printed area from the page
+    };
+    std::vector<Button> buttons;
+    PageQuality quality;
+};
+
+// Builds the model; false (with `problem`) for a page that cannot be tracked at all.
+bool buildPageModel(const PageImage& page, PageModel& model, std::string& problem);
+
+// The page's look as seen in a grey picture through `pageToImage` (page
+// pixels to image pixels).
+cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Size pageSize);
+cv::Mat lookOfPage(const cv::Mat& page);
+
+// How many of the textured cells of `reference` agree with `seen` (0..1);
+// cells marked false in `inView` (row by row) are left out.
+double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView = {});
+
+// Zero-mean normalised cross-correlation of two equally sized CV_32F pictures;
+// `flat` when the reference holds no texture to compare.
+double correlation(const cv::Mat& a, const cv::Mat& b, bool* flat = nullptr);
+
+PageQuality measureQuality(const cv::Mat& page, const std::string& name);
+
+cv::Ptr<cv::Feature2D> makeFeatureDetector(int features, int levels);
+
+}  // namespace arbook::engine::tracking

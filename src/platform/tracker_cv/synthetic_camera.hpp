@@ -1,0 +1,56 @@
+#pragma once
+// Camera frames made up from page pictures, for measuring the tracker and
+// for its tests: pages laid on a textured desk in perspective, the camera's
+// blur, noise and uneven light, patches covering the page, and a finger.
+// Every frame comes with the truth: where each page's corners are.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/camera/camera_frame.hpp"
+#include "platform/camera/camera_settings.hpp"
+#include "platform/tracker_cv/page_tracker.hpp"
+
+namespace arbook::engine {
+
+struct SyntheticFinger {
+    PagePoint tip;   // frame pixels
+    PagePoint root;  // where the finger comes from, usually outside the frame
+    float thickness = 30;
+};
+
+struct SyntheticShot {
+    int width = 640, height = 480;
+    struct Placed {
+        const PageImage* page = nullptr;
+        PageCorners corners{};
+    };
+    std::vector<Placed> pages;
+    // Quadrilaterals (frame pixels) painted over everything with a plain colour.
+    std::vector<PageCorners> covers;
+    std::optional<SyntheticFinger> finger;
+    double blurSigma = 0;    // Gaussian blur, frame pixels
+    double noiseSigma = 2;   // grey levels
+    double gain = 1.0;       // overall light
+    double gradient = 0;     // light falling off across the frame, 0..1
+    std::uint32_t seed = 1;  // the desk's texture and the noise
+    // A desk with print-like clutter (letters, boxes) instead of plain wood.
+    bool busyDesk = false;
+};
+
+CameraFrame renderShot(const SyntheticShot& shot);
+
+// Where a page's corners fall for a camera of `intrinsics` that looks at the
+// page's centre placed at (x, y, distance) metres (x right, y down), the page
+// turned by `tiltDegrees` about its horizontal axis (its top edge away), then
+// by `turnDegrees` about its vertical axis, then rolled by `rollDegrees` in
+// its plane.
+PageCorners cornersForPose(float widthMetres, float heightMetres, double x, double y, double distance,
+                           double tiltDegrees, double turnDegrees, double rollDegrees,
+                           const CameraIntrinsics& intrinsics);
+
+// The same page in page coordinates mapped through corners: a point of the
+// page (fractions across and down) in the frame.
+PagePoint pointOnPage(const PageCorners& corners, double across, double down);
+
+}  // namespace arbook::engine
