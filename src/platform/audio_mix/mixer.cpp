@@ -12,13 +12,23 @@ constexpr int kScratchFrames = Mixer::kChunkFrames * 16 + 8;
 // The most clip frames one output frame may step over.
 constexpr double kMaxStep = kScratchFrames - 8;
 
-// Catmull-Rom through four neighbouring samples; t in [0, 1) between b and c.
-inline float cubic(float a, float b, float c, float d, float t) {
-    const float p = 0.5f * (d - a) + 1.5f * (b - c);
-    const float q = a - 2.5f * b + 2.0f * c - 0.5f * d;
-    const float r = 0.5f * (c - a);
-    return ((p * t + q) * t + r) * t + b;
-}
+// Catmull-Rom through four neighbouring frames, t in [0, 1) between the
+// second and the third: the weights are worked out once for both channels.
+struct CubicWeights {
+    float w0, w1, w2, w3;
+    explicit CubicWeights(float t) {
+        const float t2 = t * t;
+        const float t3 = t2 * t;
+        w0 = -0.5f * t3 + t2 - 0.5f * t;
+        w1 = 1.5f * t3 - 2.5f * t2 + 1.0f;
+        w2 = -1.5f * t3 + 2.0f * t2 + 0.5f * t;
+        w3 = 0.5f * t3 - 0.5f * t2;
+    }
+    // `p` points at the first of four stereo frames.
+    float at(const float* p, int side) const {
+        return w0 * p[side] + w1 * p[2 + side] + w2 * p[4 + side] + w3 * p[6 + side];
+    }
+};
 
 }  // namespace
 
@@ -261,9 +271,19 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
                 o[2 * j] += gain * s[2 * (j + 1)];
                 o[2 * j + 1] += gain * s[2 * (j + 1) + 1];
             }
+        } else if (gain == target) {
+            double x = frac;
+            for (int j = 0; j < n; ++j, x += step) {
+                const auto k = static_cast<int>(x);
+                const auto t = static_cast<float>(x - k);
+                const float* p = s + 2 * k;
+                const CubicWeights w(t);
+                o[2 * j] += gain * w.at(p, 0);
+                o[2 * j + 1] += gain * w.at(p, 1);
+            }
         } else {
-            for (int j = 0; j < n; ++j) {
-                const double x = frac + step * j;
+            double x = frac;
+            for (int j = 0; j < n; ++j, x += step) {
                 const auto k = static_cast<int>(x);
                 const auto t = static_cast<float>(x - k);
                 const float* p = s + 2 * k;
@@ -272,8 +292,9 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
                 } else if (gain > target) {
                     gain = std::max(target, gain - rampStep_);
                 }
-                o[2 * j] += gain * cubic(p[0], p[2], p[4], p[6], t);
-                o[2 * j + 1] += gain * cubic(p[1], p[3], p[5], p[7], t);
+                const CubicWeights w(t);
+                o[2 * j] += gain * w.at(p, 0);
+                o[2 * j + 1] += gain * w.at(p, 1);
             }
         }
         v.gain = gain;
