@@ -17,9 +17,11 @@ def at(position, rotation=None, scale=None):
     if rotation is not None: t["rotation"] = rotation
     if scale is not None: t["scale"] = scale
     return t
-def mesh(id_, name, transform=None, children=None):
-    return obj(id_, name, [{"id": id_ + "_filter", "type": "MeshFilter", "fields": {}},
-                           {"id": id_ + "_renderer", "type": "MeshRenderer", "fields": {}}], children, transform)
+def mesh(id_, name, transform=None, children=None, shape=None, material=None):
+    filter_fields = {"sharedMesh": {"asset": f"meshes/{shape}.mesh"}} if shape else {}
+    renderer_fields = {"sharedMaterial": {"asset": f"materials/{material}.mat"}} if material else {}
+    return obj(id_, name, [{"id": id_ + "_filter", "type": "MeshFilter", "fields": filter_fields},
+                           {"id": id_ + "_renderer", "type": "MeshRenderer", "fields": renderer_fields}], children, transform)
 def camera(id_, enabled=True, **fields):
     c = {"id": id_, "type": "Camera", "fields": fields}
     if not enabled: c["enabled"] = False
@@ -33,7 +35,25 @@ def overlay():
         obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
             obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]),
                 {"id": "progress_bar", "type": "Image", "fields": {"sprite": {"asset": "images/progress_fill.png"}, "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}}])])])
-for d in ["data/cameras", "images", "scenes", "ar"]: os.makedirs(f"{C}/{d}", exist_ok=True)
+for d in ["data/cameras", "images", "scenes", "ar", "materials", "meshes", "textures"]: os.makedirs(f"{C}/{d}", exist_ok=True)
+
+# The doorway shows, pixel for pixel, what its camera sees beyond the
+# destination: the same view as the main camera's, so the texture has the
+# screen's proportions.
+open(f"{C}/textures/doorway.rendertexture", "w").write(
+    "# What the doorway camera sees beyond the destination.\nwidth = 540\nheight = 960\ndepth = 24\n")
+for shape in ["sphere", "cylinder"]:
+    open(f"{C}/meshes/{shape}.mesh", "w").write(f"primitive = {shape.capitalize()}\n")
+gallery_materials = {
+    "doorway": "# A window into the destination: the doorway camera's picture where each pixel falls.\n"
+               "shader = Unlit/Portal\ncolor _Color = 1 1 1 1\ntexture _MainTex = textures/doorway.rendertexture\nint _Cull = 0\n",
+    "gallery_model": "shader = Standard\ncolor _Color = 0.85 0.55 0.25 1\n",
+    "gallery_statue": "shader = Standard\ncolor _Color = 0.3 0.75 0.95 1\n",
+    "gallery_floor": "shader = Standard\ncolor _Color = 0.45 0.5 0.4 1\n",
+    "gallery_far_floor": "shader = Standard\ncolor _Color = 0.75 0.6 0.85 1\n",
+}
+for name, text in gallery_materials.items():
+    open(f"{C}/materials/{name}.mat", "w").write(text)
 
 # Camera settings: one asset per input variant, shared by every rig naming it.
 json.dump({"type": "DesktopCamera", "fields": {"Camera": {"MoveSpeed": 5, "LookSpeed": 2}}},
@@ -53,10 +73,22 @@ gallery = {"objects": [obj("lesson_root", "Gallery", [], [
     obj("portal", "Portal", [{"id": "portal_view", "type": "Portal", "fields": {
         "MainCamera": {"ref": "main_camera"}, "PortalCameras": [{"ref": "portal_camera_a"}, {"ref": "portal_camera_b"}],
         "Source": {"ref": "source"}, "Destination": {"ref": "destination"}}}]),
-    mesh("source", "Source", at([3, 1, 0], [0, 180, 0])),
+    # A second view through the same doorway, rendered into the texture the
+    # doorway shows; the cycling cameras above stay as they are.
+    obj("doorway_camera_obj", "DoorwayCamera", [camera("doorway_camera", depth=-1, targetTexture={"asset": "textures/doorway.rendertexture"},
+                                                       clearFlags="SolidColor", backgroundColor=[0.55, 0.75, 0.95, 1])]),
+    obj("doorway_view", "DoorwayView", [{"id": "doorway_portal", "type": "Portal", "fields": {
+        "MainCamera": {"ref": "main_camera"}, "PortalCameras": [{"ref": "doorway_camera"}],
+        "Source": {"ref": "source"}, "Destination": {"ref": "destination"}}}]),
+    # The Source keeps unit scale (the portal maps through it); its doorway
+    # surface is a child.
+    mesh("source", "Source", at([3, 1, 0], [0, 180, 0]),
+         [mesh("doorway", "Doorway", at([0, 0, 0], None, [2, 2.6, 1]), shape="quad", material="doorway")]),
     mesh("destination", "Destination", at([10, 1, 10])),
-    mesh("statue", "Statue", at([10, 1, 14])),
-    mesh("model", "Model", at([0, 1, 0])), overlay()])]}
+    mesh("statue", "Statue", at([10, 1, 14]), shape="sphere", material="gallery_statue"),
+    mesh("far_floor", "FarFloor", at([10, 0, 14], None, [0.6, 1, 0.6]), shape="plane", material="gallery_far_floor"),
+    mesh("floor", "Floor", at([0, 0, 0], None, [1.2, 1, 1.2]), shape="plane", material="gallery_floor"),
+    mesh("model", "Model", at([0, 1, 0]), shape="cube", material="gallery_model"), overlay()])]}
 
 # The gravity view: the camera looks at the model from 5 in front of it; the
 # swing turns about a point 1 above the model's base.

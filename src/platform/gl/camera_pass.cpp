@@ -87,6 +87,7 @@ void GlRenderer::applyLook(const MaterialLook& look) {
     glUniform1f(u.cutoff, look.cutoff);
     glUniform3f(u.emission, look.emission.r, look.emission.g, look.emission.b);
     glUniform1i(u.effect, static_cast<int>(look.effect));
+    glUniform1i(u.screenSpaceTexture, look.screenSpaceTexture ? 1 : 0);
     glUniform4f(u.effectParameters, look.effectParameters.x, look.effectParameters.y, look.effectParameters.z,
                 look.effectParameters.w);
     glActiveTexture(GL_TEXTURE0);
@@ -125,6 +126,8 @@ void GlRenderer::renderCamera(World& world, Camera& camera) {
         glViewport(x, y, w, h);
         glScissor(x, y, w, h);
     }
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
     glEnable(GL_SCISSOR_TEST);
     const CameraClearFlags flags = camera.clearFlags();
     if (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
@@ -147,6 +150,8 @@ void GlRenderer::renderCamera(World& world, Camera& camera) {
     glUniform3f(u.ambient, 0.38f, 0.4f, 0.45f);
     glUniform1i(u.mainTex, 0);
     glUniform1i(u.instanced, 0);
+    glUniform4f(u.viewport, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
+                static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 

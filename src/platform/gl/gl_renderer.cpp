@@ -44,6 +44,8 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, GlRendererOptions opt
     u.ambient = glGetUniformLocation(s, "uAmbient");
     u.effect = glGetUniformLocation(s, "uEffect");
     u.effectParameters = glGetUniformLocation(s, "uEffectParameters");
+    u.screenSpaceTexture = glGetUniformLocation(s, "uScreenSpaceTexture");
+    u.viewport = glGetUniformLocation(s, "uViewport");
     u.canvasScreen = glGetUniformLocation(canvasProgram_, "uScreen");
     u.canvasTexture = glGetUniformLocation(canvasProgram_, "uTexture");
 

@@ -29,6 +29,7 @@ MaterialLook lookOf(const Material& m) {
     look.mainTextureST = {scale.x, scale.y, offset.x, offset.y};
 
     const std::string_view shader = m.shaderName();
+    look.screenSpaceTexture = shader == "Unlit/Portal";
     look.lit = !(startsWith(shader, "Unlit") || startsWith(shader, "Sprites") || startsWith(shader, "UI") ||
                  startsWith(shader, "Hidden"));
 

@@ -18,7 +18,9 @@
 //   "Vector3_BB28AB1D"          moon phase: the direction light comes from, in the object's space
 //   "Lava"                      a volcano's glowing lava, running down from the top as it rises
 // Shaders whose name starts with "Unlit", "Sprites", "UI" or "Hidden" draw
-// without light.
+// without light. "Unlit/Portal" samples its main texture where each pixel is
+// on the screen, not by the mesh's uv: a surface showing what a camera with
+// the same view renders into a texture becomes a window into that place.
 #include <cstdint>
 
 #include "platform/core/math/color.hpp"
@@ -39,6 +41,7 @@ struct MaterialLook {
     SurfaceMode mode = SurfaceMode::Opaque;
     float cutoff = 0.5f;
     bool lit = true;
+    bool screenSpaceTexture = false;
     Color emission{0.0f, 0.0f, 0.0f, 0.0f};
     int srcBlend = 5;
     int dstBlend = 10;

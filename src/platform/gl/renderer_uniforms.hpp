@@ -6,6 +6,7 @@ struct GlRendererUniforms {
     int viewProjection, model, normalMatrix, instanced, mainST;
     int color, mainTex, lit, mode, cutoff, emission, lightDirection, lightColor, ambient, effect,
         effectParameters;
+    int screenSpaceTexture, viewport;
     int canvasScreen, canvasTexture;
 };
 

@@ -57,6 +57,8 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uEffect;
 uniform vec4 uEffectParameters;
+uniform bool uScreenSpaceTexture;
+uniform vec4 uViewport;
 in vec3 vWorldNormal;
 in vec3 vWorldPosition;
 in vec3 vObjectPosition;
@@ -72,7 +74,8 @@ float hash(vec3 p) {
 }
 
 void main() {
-    vec4 base = texture(uMainTex, vUv) * uColor * vColor;
+    vec2 uv = uScreenSpaceTexture ? (gl_FragCoord.xy - uViewport.xy) / uViewport.zw : vUv;
+    vec4 base = texture(uMainTex, uv) * uColor * vColor;
     vec3 glow = uEmission;
     if (uEffect == 1) {
         float edge = uEffectParameters.x + (hash(floor(vObjectPosition * 12.0)) - 0.5) * uEffectParameters.y;
