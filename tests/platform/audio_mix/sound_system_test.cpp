@@ -78,6 +78,13 @@ TEST_F(SoundSystemTest, TheFileLastsTheGameTimeRunAndHoldsTheToneAtItsVolume) {
     EXPECT_EQ(readWav(wavPath).samples.size(), 48000u * 2);
 }
 
+TEST_F(SoundSystemTest, TheListenersVolumeScalesEverySource) {
+    speaker("a", sine(440, 0.8, 48000, 2.0)).play();
+    setAudioListenerVolume(0.25f);
+    run(1.0);
+    EXPECT_NEAR(peak(heard(0.1, 0.9)), 0.2, 0.003);
+}
+
 TEST_F(SoundSystemTest, MutingTheVoiceWhileAnEffectPlaysLeavesOnlyTheEffect) {
     AudioSource& voice = speaker("voice", sine(300, 0.4, 22050, 3.0), 22050);
     AudioSource& effect = speaker("effect", sine(1000, 0.3, 44100, 0.5), 44100);
