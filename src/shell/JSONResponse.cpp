@@ -3,7 +3,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/device/application.hpp"
 #include "platform/input/input.hpp"
-#include "shell/stored_settings_scope.hpp"
+#include "platform/device/stored_settings.hpp"
 
 namespace arbook {
 
@@ -19,7 +19,7 @@ void JSONResponse::awake() {
 
 void JSONResponse::start() {
     videoPlayer->endReached().add(this, &JSONResponse::EndReached, "EndReached");
-    StoredSettings* settings = currentStoredSettings();
+    StoredSettings* settings = StoredSettings::current();
     if (settings && settings->getInt(skipIntroKey, 0) == 1) {
         videoPlayer->stop();
         UI->setActive(true);
@@ -43,7 +43,7 @@ void JSONResponse::OnClickExitApp() {
 }
 
 void JSONResponse::OnQuitting() {
-    if (StoredSettings* settings = currentStoredSettings()) settings->deleteKey(skipIntroKey);
+    if (StoredSettings* settings = StoredSettings::current()) settings->deleteKey(skipIntroKey);
 }
 
 void JSONResponse::onDestroy() {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/run_arbook.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::runner {
 namespace {

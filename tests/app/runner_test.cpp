@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/run_command.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::runner {
 namespace {
@@ -167,7 +167,8 @@ TEST(RunnerTest, HelpVersionAndTypes) {
     EXPECT_TRUE(has(types.out, "\narbook::engine::DataAsset (base Asset)\n"));
     EXPECT_LT(types.out.find("Components:"), types.out.find("arbook::engine::SceneAutoLoader"));
     EXPECT_LT(types.out.find("Data assets:"), types.out.find("arbook::engine::DataAsset "));
-    EXPECT_TRUE(has(types.out, "  method Poke()\n  method Add(int)\n  method Say(string)\n"));
+    EXPECT_TRUE(has(types.out, "\narbook::ANimationStart (base Behaviour)\n"));
+    EXPECT_TRUE(has(types.out, "  method StartAnimation(int)\n  method Alert(string)\n"));
 }
 
 // A wait that would take more frames than the limit fails at once, naming

@@ -16,7 +16,7 @@
 #include "platform/scene/asset_database.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/scene/addressables.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 #include "samples/BuildAssetBundlesExample.hpp"
 
 namespace arbook {

@@ -15,7 +15,7 @@
 #include "platform/ui/button.hpp"
 #include "shell/JSONResponse.hpp"
 #include "shell/PrepareVideo.hpp"
-#include "shell/stored_settings_scope.hpp"
+#include "platform/device/stored_settings_scope.hpp"
 #include "shell/VideoFinished.hpp"
 
 namespace arbook::intro_test {
@@ -57,7 +57,7 @@ protected:
 
     engine::LogCapture log;
     runner::EngineHost host;
-    StoredSettingsScope settingsScope{host.settings()};
+    engine::StoredSettingsScope settingsScope{host.settings()};
     std::shared_ptr<engine::VideoClip> clip;
     Ref<VideoPlayer> player;
     Ref<GameObject> ui;

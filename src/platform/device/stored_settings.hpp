@@ -27,6 +27,10 @@ public:
     // and starts empty without a word.
     explicit StoredSettings(std::string filePath);
 
+    // The settings made current by the innermost live StoredSettingsScope
+    // (stored_settings_scope.hpp), or null.
+    static StoredSettings* current();
+
     int getInt(std::string_view key, int defaultValue = 0) const;
     float getFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string getString(std::string_view key, std::string_view defaultValue = "") const;

@@ -17,7 +17,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::anim_test {
 

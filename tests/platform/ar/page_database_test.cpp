@@ -12,7 +12,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/render/png_image.hpp"
 #include "platform/scene/asset_database.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 #include "platform/scene/scene_file.hpp"
 
 namespace arbook {

@@ -6,9 +6,10 @@
 
 #include <cmath>
 
-#include "app/engine_host.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/core/world.hpp"
+#include "platform/device/screen.hpp"
 #include "platform/render/projection.hpp"
 
 namespace arbook::engine::camera_test {
@@ -48,7 +49,9 @@ TEST(CameraTest, WorldToCameraLooksDownMinusZWithARightHandedSpace) {
         {"turned right: world +x is ahead", {0, 0, 0}, Quaternion::angleAxis(90, Vector3::up()), {4, 0, 0}, {0, 0, -4}},
         {"turned right: world +z is on the left", {0, 0, 0}, Quaternion::angleAxis(90, Vector3::up()), {0, 0, 1}, {-1, 0, 0}},
     };
-    runner::EngineHost host;
+    World world;
+    Screen screen;
+    ScreenScope screenScope{screen};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Camera& camera = makeCamera(c.position, c.rotation);
@@ -58,8 +61,10 @@ TEST(CameraTest, WorldToCameraLooksDownMinusZWithARightHandedSpace) {
 }
 
 TEST(CameraTest, ProjectionFollowsTheSettingsAndTheScreenUntilOneIsSetExplicitly) {
-    runner::EngineHost host;
-    host.screen().setSize(1920, 1080);
+    World world;
+    Screen screen;
+    ScreenScope screenScope{screen};
+    screen.setSize(1920, 1080);
     Camera& camera = makeCamera({}, Quaternion::identity());
     EXPECT_FLOAT_EQ(camera.aspect(), 1920.0f / 1080.0f);
     EXPECT_EQ(camera.projectionMatrix(), Matrix4x4::perspective(60, 1920.0f / 1080.0f, 0.3f, 1000));
@@ -67,13 +72,13 @@ TEST(CameraTest, ProjectionFollowsTheSettingsAndTheScreenUntilOneIsSetExplicitly
     camera.setFieldOfView(40);
     camera.setNearClipPlane(1);
     camera.setFarClipPlane(50);
-    host.screen().setSize(1000, 1000);
+    screen.setSize(1000, 1000);
     EXPECT_EQ(camera.projectionMatrix(), Matrix4x4::perspective(40, 1, 1, 50));
 
     Matrix4x4 fixed = Matrix4x4::scale({2, 3, 4});
     camera.setProjectionMatrix(fixed);
     camera.setFieldOfView(90);
-    host.screen().setSize(800, 600);
+    screen.setSize(800, 600);
     EXPECT_TRUE(camera.hasCustomProjection());
     EXPECT_EQ(camera.projectionMatrix(), fixed) << "kept whatever the settings do";
 
@@ -122,7 +127,9 @@ TEST(CameraTest, ObliqueNearPlaneClipsAtThePlaneAndKeepsWhatLiesBeyond) {
 }
 
 TEST(CameraTest, CalculateObliqueMatrixBendsTheCamerasOwnProjectionAndChangesNothing) {
-    runner::EngineHost host;
+    World world;
+    Screen screen;
+    ScreenScope screenScope{screen};
     Camera& camera = makeCamera({}, Quaternion::identity());
     Vector4 plane = planeAhead(3, 0);
     EXPECT_EQ(camera.calculateObliqueMatrix(plane), obliqueNearPlane(camera.projectionMatrix(), plane));
@@ -139,8 +146,10 @@ TEST(CameraTest, TransformPlaneKeepsPointsOnThePlane) {
 }
 
 TEST(CameraTest, WorldToScreenPointGivesPixelsAndTheDepthInFrontOfTheCamera) {
-    runner::EngineHost host;
-    host.screen().setSize(800, 600);
+    World world;
+    Screen screen;
+    ScreenScope screenScope{screen};
+    screen.setSize(800, 600);
     Camera& camera = makeCamera({0, 1, -10}, Quaternion::identity());
     camera.setFieldOfView(90);  // the top edge at height = depth
     struct Case {
@@ -163,7 +172,9 @@ TEST(CameraTest, WorldToScreenPointGivesPixelsAndTheDepthInFrontOfTheCamera) {
 }
 
 TEST(CameraTest, MainCameraIsTheFirstEnabledOneTaggedMainCamera) {
-    runner::EngineHost host;
+    World world;
+    Screen screen;
+    ScreenScope screenScope{screen};
     EXPECT_EQ(Camera::main(), nullptr);
     Camera& untagged = makeCamera({}, Quaternion::identity(), "Plain");
     Camera& first = makeCamera({}, Quaternion::identity(), "First");

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/engine_host.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/draw_list.hpp"
@@ -50,14 +50,14 @@ public:
 class ImmediateDrawingTest : public ::testing::Test {
 protected:
     Camera& addCamera(const char* name) { return GameObject::create(name).addComponent<Camera>(); }
-    runner::EngineHost host;
+    World world;
 };
 
 TEST_F(ImmediateDrawingTest, PostRenderRunsOncePerEnabledCameraAndStampsTheStackTop) {
     Camera& first = addCamera("First");
     Camera& second = addCamera("Second");
     LineProbe& probe = GameObject::create("Probe").addComponent<LineProbe>();
-    host.step(kFrame);
+    world.step(kFrame);
     ASSERT_EQ(probe.cameras.size(), 2u);
     const auto& lists = DrawList::current().lineLists();
     ASSERT_EQ(lists.size(), 2u);
@@ -71,10 +71,10 @@ TEST_F(ImmediateDrawingTest, PostRenderRunsOncePerEnabledCameraAndStampsTheStack
     // The next frame starts a fresh list; a disabled behaviour draws nothing.
     second.setEnabled(false);
     probe.setEnabled(false);
-    host.step(kFrame);
+    world.step(kFrame);
     EXPECT_TRUE(DrawList::current().lineLists().empty());
     probe.setEnabled(true);
-    host.step(kFrame);
+    world.step(kFrame);
     EXPECT_EQ(DrawList::current().lineLists().size(), 1u);
 }
 
@@ -127,9 +127,9 @@ TEST_F(ImmediateDrawingTest, DebugLinesShowForTheirDuration) {
     Debug::drawLine(Vector3::zero(), Vector3::one(), Color(0.0f, 1.0f, 0.0f, 1.0f), 0.5f);
     Debug::drawLine(Vector3::zero(), Vector3::one(), Color(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(DrawList::current().debugLines().size(), 2u);
-    host.step(0.25);
+    world.step(0.25);
     EXPECT_EQ(DrawList::current().debugLines().size(), 1u);
-    host.step(0.3);
+    world.step(0.3);
     EXPECT_TRUE(DrawList::current().debugLines().empty());
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/render/mesh.hpp"
 #include "platform/scene/asset_database.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::engine::mesh_file_test {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/scene/content.hpp"
 #include "platform/scene/scene_description.hpp"
 #include "platform/scene/scene_file.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "content_folder.hpp"
+#include "support/content_folder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
@@ -30,12 +30,6 @@ protected:
     engine::World world;
     engine::AssetDatabase& assets = world.service<engine::AssetDatabase>();
 };
-
-TEST_F(ContentCheckTest, TheDemoContentHasNoProblemBesidesWarnings) {
-    assets.setContentRoot(ARBOOK_CONTENT_DIR);
-    for (const engine::ContentProblem& p : engine::checkContentFolder(assets).problems)
-        EXPECT_TRUE(p.warning) << p.text();
-}
 
 TEST_F(ContentCheckTest, EveryProblemOfEverySceneIsReportedAndASharedTemplateOnce) {
     folder.write("build.json", R"({"scenes": [

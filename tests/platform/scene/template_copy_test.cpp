@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content_folder.hpp"
+#include "support/content_folder.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/scene_file.hpp"

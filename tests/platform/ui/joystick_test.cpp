@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/engine_host.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/core/world.hpp"
 
 namespace arbook::engine::joystick_test {
 namespace {
 
 TEST(JoystickTest, PushIsTheOffsetOverTheRadiusCappedAndScaledPerAxis) {
-    runner::EngineHost host;
+    World world;
     GameObject& object = GameObject::create("Stick");
     object.transform().setPosition(Vector3(100.0f, 100.0f, 0.0f));
     Joystick& stick = object.addComponent<Joystick>();

@@ -21,7 +21,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_fixture.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook {
 namespace {

@@ -8,8 +8,10 @@
 #include "platform/scene/content_checks.hpp"
 #include "platform/scene/scene_description.hpp"
 
-namespace arbook::engine {
+namespace arbook {
 namespace {
+
+using namespace engine;
 
 bool hasRoot(const SceneDescription& scene, const std::string& name) {
     for (const ObjectDesc& object : scene.objects)
@@ -54,4 +56,4 @@ void checkPageTargets(const ContentCheckContext& context, std::vector<ContentPro
 
 ARBOOK_REGISTER_CONTENT_CHECK(&checkPageTargets);
 
-}  // namespace arbook::engine
+}  // namespace arbook

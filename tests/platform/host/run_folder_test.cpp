@@ -1,6 +1,6 @@
 // A run's private temporary folder goes away however the run ends: normally,
 // by a stop signal, or, when it was killed outright, at the next start.
-#include "app/run_folder.hpp"
+#include "platform/host/run_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace arbook::runner {
+namespace arbook::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,4 +86,4 @@ TEST(RunFolderTest, ANormalEndRemovesTheFolder) {
 }
 
 }  // namespace
-}  // namespace arbook::runner
+}  // namespace arbook::engine

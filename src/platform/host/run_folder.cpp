@@ -1,4 +1,4 @@
-#include "app/run_folder.hpp"
+#include "platform/host/run_folder.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <system_error>
 
-namespace arbook::runner {
+namespace arbook::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,4 +144,4 @@ void removeRunFolder(const fs::path& folder) {
     fs::remove_all(folder, ec);
 }
 
-}  // namespace arbook::runner
+}  // namespace arbook::engine

@@ -5,7 +5,7 @@
 // leaves it for the next run to remove, once no process has that id.
 #include <filesystem>
 
-namespace arbook::runner {
+namespace arbook::engine {
 
 // Empty when the temporary directory cannot be used.
 std::filesystem::path makeRunFolder();
@@ -15,4 +15,4 @@ void removeRunFolder(const std::filesystem::path& folder);
 // it once per process in the temporary directory.
 void removeOrphanRunFolders(const std::filesystem::path& base);
 
-}  // namespace arbook::runner
+}  // namespace arbook::engine
