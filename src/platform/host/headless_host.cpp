@@ -12,14 +12,17 @@ HeadlessHost::PrivateFolder::PrivateFolder() : path(makeRunFolder()) {}
 HeadlessHost::PrivateFolder::~PrivateFolder() { removeRunFolder(path); }
 
 HeadlessHost::HeadlessHost(HostOptions options)
-    : settings_(folder_.path.empty() ? std::make_unique<StoredSettings>()
-                                     : std::make_unique<StoredSettings>((folder_.path / "settings.json").string())) {
-    if (folder_.path.empty()) Log::warning("no temporary folder for this run's settings: they are kept in memory");
+    : settings_(folder_.path.empty()
+                    ? std::make_unique<StoredSettings>()
+                    : std::make_unique<StoredSettings>((folder_.path / "settings.json").string())) {
+    if (folder_.path.empty())
+        Log::warning("no temporary folder for this run's settings: they are kept in memory");
     application_.setPersistentDataPath(folder_.path.string());
     application_.setVersion(options.version);
     errorsBefore_ = callFailureCount();
 
-    world_.addHook(FrameStep::Input, [this] { input_.beginFrame(scriptedInput_, world_.clock().unscaledDeltaTime); });
+    world_.addHook(FrameStep::Input,
+                   [this] { input_.beginFrame(scriptedInput_, world_.clock().unscaledDeltaTime); });
     // The rendering step's backend is headless until the program sets another.
     world_.service<FrameRendering>();
     application_.pauseChanged().add({}, [this](bool paused) { world_.sendPause(paused); });

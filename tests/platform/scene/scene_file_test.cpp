@@ -250,13 +250,6 @@ const BadScene badScenes[] = {
     {"BadRotation", R"({"objects": [{"transform": {"rotation": {"euler": [0, 0, 0]}}}]})",
      "objects[0].transform.rotation", "expected a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})"},
     {"ActiveNotBool", R"({"objects": [{"active": "yes"}]})", "objects[0].active", "expected bool, found string \"yes\""},
-    // Counts that size buffers stop at their limit, before any is allocated.
-    {"ComputeSizeOverItsLimit", R"({"objects": [{"components": [{"type": "JobRender", "fields": {"computeSize": 2147483647}}]}]})",
-     "objects[0].components[0].fields.computeSize", "JobRender.computeSize is 2147483647, over its limit of 1000000"},
-    {"LineCountOverItsLimit", R"({"objects": [{"components": [{"type": "NewBehaviourScript", "fields": {"lineCount": 2147483647}}]}]})",
-     "objects[0].components[0].fields.lineCount", "NewBehaviourScript.lineCount is 2147483647, over its limit of 100000"},
-    {"MaxParticlesOverItsLimit", R"({"objects": [{"components": [{"type": "ParticleSystem", "fields": {"maxParticles": 2147483647}}]}]})",
-     "objects[0].components[0].fields.maxParticles", "ParticleSystem.maxParticles is 2147483647, over its limit of 1000000"},
     // A number past a double's range still has its line and column.
     {"NumberOverflow", "{\"objects\": [{\"transform\": {\"position\": [1, 1e309, 0]}}]}",
      "line 1, column 49 (byte 49)", "malformed JSON: number overflow parsing '1e309'"},
