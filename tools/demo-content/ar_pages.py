@@ -25,7 +25,10 @@ for page, c in colours.items():
     t = {"name": page, "image": f"images/page_{page.lower()}.png", "width": 0.21}
     if page == "Lungs": t["virtualButtons"] = [{"name": "ShowInside", "rect": [0.65, 0.8, 0.25, 0.12]}]
     if page in by_name: by_name[page].update(t)
-    else: targets.append(t)
+    else: by_name[page] = t
+# The first pages lead the database, the lessons' pages follow in the order
+# their scripts ran.
+targets = [by_name[page] for page in colours] + [t for t in targets if t["name"] not in colours]
 json.dump({"targets": targets}, open(db_path, "w"), indent=1)
 known_pages = {t["name"] for t in targets}
 open(f"{C}/materials/lungs.mat", "w").write("# The lungs model: its alpha shows what lies inside.\nshader = Standard\ncolor _Color = 1 1 1 1\n")

@@ -22,7 +22,9 @@ import hashlib, json, math, os, random, struct, subprocess, sys, tempfile, wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-CONTENT = os.path.join(ROOT, "content")
+REPO_CONTENT = os.path.join(ROOT, "content")
+# generate.py names another folder to write when it makes the content afresh.
+CONTENT = os.environ.get("ARBOOK_CONTENT_OUT") or REPO_CONTENT
 LOCK = os.path.join(HERE, "media.lock.json")
 FONT = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
 sys.path.insert(0, HERE)
@@ -299,7 +301,7 @@ def check():
     if lock["inputs"] != inputs_hash():
         problems.append("the media inputs changed: run tools/demo-content/media.py")
     for rel, digest in lock["files"].items():
-        path = os.path.join(CONTENT, rel)
+        path = os.path.join(REPO_CONTENT, rel)
         if not os.path.exists(path):
             problems.append(f"content/{rel} is missing")
         elif sha256(path) != digest:
@@ -325,6 +327,8 @@ if __name__ == "__main__":
     if sys.argv[1:] == ["--check"]:
         sys.exit(check())
     made = make(CONTENT)
-    json.dump(lock_for(CONTENT, made), open(LOCK, "w"), indent=1, sort_keys=True)
-    open(LOCK, "a").write("\n")
+    # The lock records what content/ holds; a copy made elsewhere leaves it be.
+    if os.path.realpath(CONTENT) == os.path.realpath(REPO_CONTENT):
+        json.dump(lock_for(CONTENT, made), open(LOCK, "w"), indent=1, sort_keys=True)
+        open(LOCK, "a").write("\n")
     print(f"media: {len(made)} files, {sum(os.path.getsize(p) for p in made) // 1024} KB")

@@ -96,7 +96,7 @@ scene = {"objects": [
 # menu for one more book, and the controllers at the root.
 def corner(x, y, size=(110, 110)): return rt(amin=[0, 0], amax=[0, 0], size=list(size), pos=[x, y])
 
-os.makedirs(C + "/video", exist_ok=True)
+for d in ["anim", "books", "images", "scenes", "templates", "video"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 # The intro film itself (video/intro.webm) is made by media.py.
 open(C + "/video/preview.video", "w").write("# a lesson's preview\nduration = 2\nwidth = 320\nheight = 180\nframeRate = 25\n")
 
@@ -238,7 +238,13 @@ for name, title in [("Heart", "The heart"), ("Eye", "The eye"), ("Digestion", "D
         obj("topic", name + "Topic", [], [obj("label", "Title", [])])]}
     json.dump(s, open(f"{C}/scenes/{name}.json", "w"), indent=1)
 
-build = {"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0},
-                    {"name": "Scene1", "path": "scenes/Scene1.json", "loadFrames": 3}] +
-                   [{"name": n, "path": f"scenes/{n}.json", "loadFrames": 30} for n in ["Heart", "Eye", "Digestion", "Earth", "Physics"]]}
-json.dump(build, open(C + "/build.json", "w"), indent=1)
+# The menus' scenes open the build list, in this order (Boot is build index 0);
+# the entries the later stages added stay after them.
+mine = [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0},
+        {"name": "Scene1", "path": "scenes/Scene1.json", "loadFrames": 3}] + \
+       [{"name": n, "path": f"scenes/{n}.json", "loadFrames": 30} for n in ["Heart", "Eye", "Digestion", "Earth", "Physics"]]
+build_path = C + "/build.json"
+others = json.load(open(build_path))["scenes"] if os.path.exists(build_path) else []
+names = {e["name"] for e in mine}
+build = {"scenes": mine + [e for e in others if e.get("name") not in names]}
+json.dump(build, open(build_path, "w"), indent=1)

@@ -8,7 +8,9 @@ import struct
 import wave
 import zlib
 
-C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+# The folder a stage writes: content/, or the one generate.py names (an empty
+# folder, or a temporary one the check compares with content/).
+C = os.environ.get("ARBOOK_CONTENT_OUT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
 
 def png(path, w, h, rgba):
@@ -94,6 +96,7 @@ def write_lessons(scenes, page_colours):
     """Writes the lesson scenes (page name -> scene), adds their pages to the
     page database, each with a page picture of one colour until page_art.py draws it, and their scenes to
     the build list. Entries already there stay."""
+    for d in ["ar", "images", "scenes"]: os.makedirs(f"{C}/{d}", exist_ok=True)
     for page, scene in scenes.items():
         json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
     db_path = f"{C}/ar/book.pages"
