@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "../scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 #include "gltf_fixture.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/game_object.hpp"
@@ -132,7 +132,7 @@ TEST_F(GltfModelTest, AScenePlacesAModelAndLoadsWithoutABrokenOne) {
     folder.write("models/broken.gltf", broken.gltf());
     const char* scene = R"({"objects": [
       {"template": "models/bird.gltf", "name": "Bird", "transform": {"position": [0, 0, 5]}},
-      {"template": "models/broken.gltf", "name": "Broken", "components": [{"type": "BoxCollider"}]}]})";
+      {"template": "models/broken.gltf", "name": "Broken", "components": [{"type": "MeshRenderer"}]}]})";
     engine::ContentReader reader(assets);
     auto description = reader.parseScene("scenes/S.json", scene);
     ASSERT_TRUE(description);
