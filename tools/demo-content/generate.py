@@ -57,6 +57,7 @@ STAGES = [
     Stage("lessons_lab.py"),  # line fan, helix, texture, presets, GPS, characters, encryption
     Stage("ar_pages.py"),  # topic AR scenes with every page known by then, placeholder lessons
     Stage("art.py"),  # the covers, topic icons, buttons, flags and bars, drawn
+    Stage("texts.py"),  # the string table text.strings in Arabic, English and French
     Stage("media.py", lock="media.lock.json"),  # narration, effects, music, the intro film
 ]
 

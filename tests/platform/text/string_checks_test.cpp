@@ -9,7 +9,7 @@
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook {
 namespace {
