@@ -7,6 +7,9 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
+#include "platform/render/mesh_filter.hpp"
 #include "platform/render/render_backend.hpp"
 
 namespace arbook::engine::testing {
@@ -90,6 +93,34 @@ std::string compareWithGolden(const DecodedImage& image, const std::string& name
                " (this frame: " + name + ".actual.png in the test's folder)";
     }
     return "";
+}
+
+Camera& addCamera(const Vector3& position, const Vector3& euler, const Color& background) {
+    GameObject& object = GameObject::create("Camera");
+    object.transform().setPosition(position);
+    object.transform().setEulerAngles(euler);
+    Camera& camera = object.addComponent<Camera>();
+    camera.setClearFlags(CameraClearFlags::SolidColor);
+    camera.setBackgroundColor(background);
+    return camera;
+}
+
+MeshRenderer& addMesh(const std::string& name, PrimitiveType type, std::shared_ptr<Material> material,
+                      const Vector3& position, const Vector3& euler, const Vector3& scale) {
+    GameObject& object = GameObject::create(name);
+    object.transform().setPosition(position);
+    object.transform().setEulerAngles(euler);
+    object.transform().setLocalScale(scale);
+    object.addComponent<MeshFilter>().setSharedMesh(Mesh::primitive(type));
+    MeshRenderer& renderer = object.addComponent<MeshRenderer>();
+    renderer.setSharedMaterial(std::move(material));
+    return renderer;
+}
+
+std::shared_ptr<Material> colored(const Color& color) {
+    auto m = std::make_shared<Material>();
+    m->setColor(color);
+    return m;
 }
 
 }  // namespace arbook::engine::testing

@@ -13,7 +13,11 @@
 #include "platform/core/world.hpp"
 #include "platform/device/screen.hpp"
 #include "platform/gl/gl_renderer.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/mesh.hpp"
 #include "platform/render/png_image.hpp"
+#include "platform/render/renderer.hpp"
 
 namespace arbook::engine::testing {
 
@@ -43,6 +47,13 @@ private:
 // Empty when `image` matches tests/data/golden/NAME.png, else why not (or,
 // while updating, empty after writing it).
 std::string compareWithGolden(const DecodedImage& image, const std::string& name);
+
+// A camera clearing to `background`, and a primitive mesh with its material.
+Camera& addCamera(const Vector3& position, const Vector3& euler, const Color& background);
+MeshRenderer& addMesh(const std::string& name, PrimitiveType type, std::shared_ptr<Material> material,
+                      const Vector3& position, const Vector3& euler = {},
+                      const Vector3& scale = Vector3::one());
+std::shared_ptr<Material> colored(const Color& color);
 
 // The colour of one pixel, x from the left, y from the top.
 std::array<int, 3> pixelAt(const DecodedImage& image, int x, int y);

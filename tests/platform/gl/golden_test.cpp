@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "golden_image.hpp"
-#include "lessons/DissolveObject.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/transform.hpp"
@@ -28,38 +27,12 @@
 namespace arbook::engine {
 namespace {
 
+using testing::addCamera;
+using testing::addMesh;
+using testing::colored;
 using testing::compareWithGolden;
 using testing::GoldenScene;
 using testing::pixelAt;
-
-Camera& addCamera(const Vector3& position, const Vector3& euler, const Color& background) {
-    GameObject& object = GameObject::create("Camera");
-    object.transform().setPosition(position);
-    object.transform().setEulerAngles(euler);
-    Camera& camera = object.addComponent<Camera>();
-    camera.setClearFlags(CameraClearFlags::SolidColor);
-    camera.setBackgroundColor(background);
-    return camera;
-}
-
-MeshRenderer& addMesh(const std::string& name, PrimitiveType type, std::shared_ptr<Material> material,
-                      const Vector3& position, const Vector3& euler = {},
-                      const Vector3& scale = Vector3::one()) {
-    GameObject& object = GameObject::create(name);
-    object.transform().setPosition(position);
-    object.transform().setEulerAngles(euler);
-    object.transform().setLocalScale(scale);
-    object.addComponent<MeshFilter>().setSharedMesh(Mesh::primitive(type));
-    MeshRenderer& renderer = object.addComponent<MeshRenderer>();
-    renderer.setSharedMaterial(std::move(material));
-    return renderer;
-}
-
-std::shared_ptr<Material> colored(const Color& color) {
-    auto m = std::make_shared<Material>();
-    m->setColor(color);
-    return m;
-}
 
 std::shared_ptr<Texture2D> checker(int size, const Color& a, const Color& b) {
     auto t = std::make_shared<Texture2D>(size, size);
@@ -201,34 +174,6 @@ TEST(Golden, InstancedDrawsOneCallForManyCubes) {
     drawer.material = material;
     drawer.matrices = matrices;
     EXPECT_EQ(compareWithGolden(scene.render(), "instanced_cubes"), "");
-}
-
-TEST(Golden, ADissolvingLessonObjectAtTwoTimes) {
-    GoldenScene scene;
-    ARBOOK_NEED_GL(scene);
-    addCamera({0, 0.5f, -3}, {8, 0, 0}, Color(0.1f, 0.12f, 0.1f));
-    MeshRenderer& vase = addMesh("Vase", PrimitiveType::Capsule, colored(Color(0.8f, 0.7f, 0.5f)), {0, 0, 0});
-    vase.gameObject().addComponent<DissolveObject>();
-    // Two seconds in the cut-off stands at the top, six at the bottom.
-    const DecodedImage high = scene.render(120);
-    EXPECT_EQ(compareWithGolden(high, "dissolve_at_2s"), "");
-    const DecodedImage low = scene.render(240);
-    EXPECT_EQ(compareWithGolden(low, "dissolve_at_6s"), "");
-    EXPECT_NE(pixelAt(high, 96, 70), pixelAt(low, 96, 70));
-}
-
-TEST(Golden, AGltfModelWithItsTexture) {
-    GoldenScene scene;
-    ARBOOK_NEED_GL(scene);
-    AssetDatabase& assets = scene.world().service<AssetDatabase>();
-    // A copy of the demo's Earth kept with the tests, so new art leaves this picture alone.
-    assets.setContentRoot(ARBOOK_TEST_DATA);
-    std::string error;
-    auto model = assets.load<Template>("models/earth.glb", error);
-    ASSERT_TRUE(model) << error;
-    addCamera({0, 0, -3}, {}, Color(0.02f, 0.02f, 0.06f));
-    instantiate(*model, Vector3(0, 0, 0));
-    EXPECT_EQ(compareWithGolden(scene.render(), "gltf_earth"), "");
 }
 
 TEST(GlBadInput, ATextureTooBigForTheDeviceIsRefusedWithItsNameAndTheRestDraws) {
