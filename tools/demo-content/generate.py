@@ -59,6 +59,7 @@ STAGES = [
     Stage("art.py"),  # the covers, topic icons, buttons, flags and bars, drawn
     Stage("texts.py"),  # the string table text.strings in Arabic, English and French
     Stage("media.py", lock="media.lock.json"),  # narration, effects, music, the intro film
+    Stage("page_art.py"),  # the printed pages and their pictures, drawn by a built arbook; last
 ]
 
 

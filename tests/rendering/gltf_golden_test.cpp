@@ -5,17 +5,17 @@
 // its material.
 #include <gtest/gtest.h>
 
-#include "../model/gltf_fixture.hpp"
-#include "../scene/content_folder.hpp"
-#include "golden_image.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 #include "platform/device/screen.hpp"
+#include "platform/gl/golden_image.hpp"
+#include "platform/model/gltf_fixture.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/template_copy.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook {
 namespace {
