@@ -48,7 +48,7 @@ def target(page):
                 "OnButtonReleased": [{"target": "lungs_details", "method": "HandleVirtualButtonReleased"}]}}]
         children += [
             obj("lungs_vb", "ShowInside", [{"id": "lungs_vb_behaviour", "type": "VirtualButtonBehaviour", "fields": {"VirtualButtonName": "ShowInside"}}]),
-            obj("lungs_model", "LungsModel", [
+            obj("lungs_model", "LungsModel", transform=ON_PAGE, comps=[
                 shaped("lungs_filter", "lungs", "Lungs"),
                 {"id": "lungs_renderer", "type": "MeshRenderer", "fields": {"enabled": False, "sharedMaterial": {"asset": "materials/lungs.mat"}}}]),
             obj("lungs_page_canvas", "PageCanvas", [rt(), {"id": "lungs_canvas", "type": "Canvas", "fields": {"enabled": False}}], [
@@ -80,7 +80,7 @@ for page in colours:
     pid = page.lower()
     # The overlay belongs to the lesson: losing the page takes both away.
     scene = {"objects": [
-        obj("lesson_root", page, [], [placed("model", "Model", "lungs") if page == "Lungs" else obj("model", "Model", [
+        obj("lesson_root", page, [], [placed("model", "Model", "lungs", ON_PAGE) if page == "Lungs" else obj("model", "Model", [
             {"id": "model_filter", "type": "MeshFilter", "fields": {}},
             {"id": "model_renderer", "type": "MeshRenderer", "fields": {}}]),
         obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},

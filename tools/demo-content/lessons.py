@@ -115,12 +115,12 @@ def part(id_, name): return obj(id_, name, [{"id": id_ + "_filter", "type": "Mes
 scenes = {}
 scenes["HeartPump"] = lesson("HeartPump", [model("heart_model", "HeartModel", "heart", {"id": "cardio", "type": "Animate_Cardio", "fields": {
     "Cardio_Animator": {"ref": "heart_model_animator"}, "button": {"ref": "play_image"},
-    "normal": {"asset": "images/heart_normal.png"}, "playing": {"asset": "images/heart_playing.png"}}}, [placed("heart_part", "Heart", "heart")])],
+    "normal": {"asset": "images/heart_normal.png"}, "playing": {"asset": "images/heart_playing.png"}}}, [placed("heart_part", "Heart", "heart", ON_PAGE)])],
     [], [call("cardio", "Animate")], play_sprite="images/heart_normal.png")
 scenes["EyeLens"] = lesson("EyeLens", [model("eye_model", "EyeModel", "eye", {"id": "eye", "type": "Animate_eye", "fields": {
-    "BetterFly_Animator": {"ref": "eye_model_animator"}, "button": {"ref": "play_image"}}}, [placed("eyeball", "Eyeball", "eye"), placed("lens", "Lens", "eye_lens", {"position": [0, 0, -0.3]})])], [], [call("eye", "Animate")])
+    "BetterFly_Animator": {"ref": "eye_model_animator"}, "button": {"ref": "play_image"}}}, [placed("eyeball", "Eyeball", "eye", ON_PAGE), placed("lens", "Lens", "eye_lens", {"position": [0, 0.5, -0.3]})])], [], [call("eye", "Animate")])
 scenes["Stomach"] = lesson("Stomach", [model("stomach_model", "StomachModel", "stomach", {"id": "stomach", "type": "stomachPLay", "fields": {
-    "Stomach_Animator": {"ref": "stomach_model_animator"}, "button": {"ref": "play_image"}}}, [placed("stomach_part", "Stomach", "stomach")])], [], [call("stomach", "StartAnimate")])
+    "Stomach_Animator": {"ref": "stomach_model_animator"}, "button": {"ref": "play_image"}}}, [placed("stomach_part", "Stomach", "stomach", ON_PAGE)])], [], [call("stomach", "StartAnimate")])
 rain = obj("rain", "Rain", [{"id": "rain_main", "type": "ParticleSystem", "fields": {"emissionRate": 20, "startLifetime": 1.5}}],
            [obj("drizzle", "Drizzle", [{"id": "rain_drizzle", "type": "ParticleSystem", "fields": {"emissionRate": 5, "startLifetime": 1}}])])
 scenes["WaterCycle"] = lesson("WaterCycle", [model("cycle_model", "CycleModel", "water_cycle", {"id": "cycle", "type": "Cycle", "fields": {
@@ -130,7 +130,7 @@ for k in range(5):
     # Each stage shows its phase of mitosis.
     phase = ["interphase", "prophase", "metaphase", "anaphase", "telophase"][k]
     stages.append(obj(f"stage{k}", f"Stage{k}", [animator(f"stage{k}_animator", "cell_stage"), {"id": f"stage{k}_state", "type": "State", "fields": {"script": {"ref": "division"}}}],
-                      [placed(f"stage{k}_cell", "Cell", f"cell_{phase}")], active=(k == 0)))
+                      [placed(f"stage{k}_cell", "Cell", f"cell_{phase}", ON_PAGE)], active=(k == 0)))
 stage_buttons = [obj(f"stage_btn{k}", f"StageButton{k}", [rt([-400 + 200 * k, 320], [160, 160], [0.5, 0], [0.5, 0]), image(f"stage_btn{k}_image", f"images/step_{['one', 'two', 'three', 'four', 'five'][k]}.png"),
                                                           button(f"stage_btn{k}_button", [call("division", "StartAnimation", k)])]) for k in range(5)]
 div = {"id": "division", "type": "ANimationStart", "fields": {
@@ -142,7 +142,7 @@ scenes["Fertilisation"] = lesson("Fertilisation", [model("fert_model", "Fertilis
     "PauseAnimator": {"ref": "fert_model_animator"}, "button": {"ref": "play_image"},
     **{n: {"asset": f"images/step_{n}.png"} for n in ["one", "two", "three", "four", "five"]},
     "hand": {"ref": "hand"}, "sfx": {"ref": "step_sound"}, "sfx_clips": [{"asset": f"audio/step_{k}.wav"} for k in range(6)]}},
-    [placed("fert_mesh", "Mesh", "fertilisation")], extra_comps=[source("step_sound")])], [], [call("fert", "StartAnimate"), call("step_sound", "play"), call("hand", "SetActive", False)],
+    [placed("fert_mesh", "Mesh", "fertilisation", ON_PAGE)], extra_comps=[source("step_sound")])], [], [call("fert", "StartAnimate"), call("step_sound", "play"), call("hand", "SetActive", False)],
     play_sprite="images/step_one.png", extra_buttons=[hand])
 scenes["Butterfly"] = lesson("Butterfly", [model("fly_model", "ButterflyModel", "butterfly", {"id": "fly", "type": "Animate_betterFly", "fields": {
     "BetterFly_Animator": {"ref": "fly_model_animator"}, "button": {"ref": "play_image"}, "Worm": {"ref": "worm"},

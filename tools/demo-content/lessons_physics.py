@@ -93,6 +93,9 @@ def overlay(controls):
 def lesson(page, root_children, controls):
     # The overlay belongs to the lesson: losing the page takes both away.
     return {"objects": [obj("lesson_root", page, [], list(root_children) + [overlay(controls)])]}
+def lifted(transform, *args, **kw):
+    """An object (obj's arguments) standing where `transform` puts it: above the page."""
+    return obj(*args, transform=transform, **kw)
 def at(x, y=0, z=0, scale=None):
     t = {"position": [x, y, z]}
     if scale: t["scale"] = scale
@@ -122,7 +125,7 @@ scenes["Thermometer"] = lesson("Thermometer", [
 
 # The circuit with a coil: the particles flow at once, the lamp lights 6 s later.
 scenes["Circuit"] = lesson("Circuit", [
-    obj("circuit_model", "CircuitModel", [
+    lifted(at(0, 0.85), "circuit_model", "CircuitModel", [
         {"id": "electricflow", "type": "Electricflow", "fields": {
             "coil": {"ref": "coil_renderer"}, "hint": {"ref": "circuit_hint"}, "Lamp": {"ref": "lamp_renderer"},
             "particleSystem": {"ref": "current_particles"}, "switchBtn": {"ref": "switch_animator"},
@@ -140,7 +143,7 @@ scenes["Circuit"] = lesson("Circuit", [
 
 # The circuit with two lamps: the switch's clip reports "On"/"Off", then "hintOn".
 scenes["CircuitHints"] = lesson("CircuitHints", [
-    obj("hints_model", "CircuitModel", [
+    lifted(at(0, 0.6), "hints_model", "CircuitModel", [
         animator("switch_metal_animator", "switch_metal"),
         {"id": "light_controller", "type": "LightControllerCircuit", "fields": {
             "Lamp1": {"ref": "lamp1_renderer"}, "Lamp2": {"ref": "lamp2_renderer"}, "hint": {"ref": "hints_hint"},
@@ -164,7 +167,7 @@ scenes["Friction"] = lesson("Friction", [
 
 # The exploded machine.
 scenes["ExplodedMachine"] = lesson("ExplodedMachine", [
-    obj("machine", "Machine", [animator("machine_animator", "machine"), {"id": "metro", "type": "Metro_Controller", "fields": {}}], [
+    lifted(at(0, 0.25), "machine", "Machine", [animator("machine_animator", "machine"), {"id": "metro", "type": "Metro_Controller", "fields": {}}], [
         part("machine_body", "Body", "machine_part", shape=("machine", "Body")),
         part("machine_cover", "Cover", "machine_part", shape=("machine", "Cover")),
         part("machine_gear", "Gear", "machine_part", shape=("machine", "Gear"))])],

@@ -85,16 +85,18 @@ scenes["DraggablePicture"] = lesson("DraggablePicture", [canvas("picture_ui", [
     obj("picture", "Picture", [rt([0, 0], [300, 200]), image("picture_image", "images/picture.png"), comp("picture_drag", "ClickableImage")])])])
 # The moon phases: 30 slider units make a full turn.
 scenes["MoonPhases"] = lesson("MoonPhases", [
-    mesh("moon", "Moon", "materials/moon.mat", [comp("moon_phases", "MoonPhases", slider=ref("phase_slider_slider"))], transform={"rotation": [90, 0, 0]},
+    mesh("moon", "Moon", "materials/moon.mat", [comp("moon_phases", "MoonPhases", slider=ref("phase_slider_slider"))], transform={"position": [0, 0.5, 0], "rotation": [90, 0, 0]},
          shape=("moon", "Moon")),
     canvas("moon_ui", [slider("phase_slider", "PhaseSlider", 0, 30, 0)])])
 # The turning earth with its night side and the moon's light.
 scenes["EarthDayNight"] = lesson("EarthDayNight", [
-    mesh("earth", "Earth", "materials/earth.mat", [comp("earth_rotator", "EarthRotator", speed=30)], shape=("earth", "Earth")),
+    mesh("earth", "Earth", "materials/earth.mat", [comp("earth_rotator", "EarthRotator", speed=30)], shape=("earth", "Earth"), transform=ON_PAGE),
     obj("orbit", "Orbit", [{"id": "orbit_animator", "type": "Animator", "fields": {"runtimeAnimatorController": {"asset": "anim/earth_orbit.controller"}}}]),
-    mesh("night", "NightSide", "materials/earth_night.mat", [comp("night_cycle", "nightCycle", earth=ref("earth"))], shape=("earth", "NightSide")),
-    mesh("night_va", "NightSideOrbit", "materials/earth_night.mat", [comp("night_cycle_va", "nightCycle_va", earth=ref("orbit"))], shape=("earth", "NightSideOuter")),
-    mesh("moon_light", "MoonLight", "materials/moon_light.mat", [comp("moon_system", "MoonSystem", earth=ref("orbit"))], shape=("earth", "MoonGlow"))])
+    mesh("night", "NightSide", "materials/earth_night.mat", [comp("night_cycle", "nightCycle", earth=ref("earth"))], shape=("earth", "NightSide"), transform=ON_PAGE),
+    mesh("night_va", "NightSideOrbit", "materials/earth_night.mat", [comp("night_cycle_va", "nightCycle_va", earth=ref("orbit"))], shape=("earth", "NightSideOuter"),
+         transform=ON_PAGE),
+    mesh("moon_light", "MoonLight", "materials/moon_light.mat", [comp("moon_system", "MoonSystem", earth=ref("orbit"))], shape=("earth", "MoonGlow"),
+         transform=ON_PAGE)])
 # The volcano: the slider raises the lava; at 0.567 and below it smokes.
 scenes["Eruption"] = lesson("Eruption", [
     mesh("volcano", "Volcano", "materials/volcano_lava.mat", [comp("volcano_c", "SVolcane", VolcanoM={"asset": "materials/volcano_lava.mat"},

@@ -56,6 +56,10 @@ def obj(id_, name, comps, children=None, active=None, transform=None, tag=None):
 def comp(id_, type_, **fields): return {"id": id_, "type": type_, "fields": fields}
 
 
+# Lifts a model centred on its origin (about one unit across) onto the page it stands on.
+ON_PAGE = {"position": [0, 0.5, 0]}
+
+
 def placed(id_, name, model, transform=None, comps=(), children=None):
     """An object that is a copy of a generated model (models.py writes them)."""
     o = {"id": id_, "template": f"models/{model}.glb", "name": name}
