@@ -12,18 +12,31 @@
 
 namespace arbook::engine {
 
+namespace {
+
+int rasterSize(float size) {
+    const int whole = static_cast<int>(std::lround(size));
+    // Past small sizes, bitmaps come in steps of 4 pixels, drawn scaled: a
+    // text growing under a scale tween then fills the atlas with a few sizes,
+    // not one per frame.
+    return whole <= 24 ? std::max(whole, 1) : (whole + 2) / 4 * 4;
+}
+
+}  // namespace
+
 std::vector<TextQuad> buildQuads(const TextLayout& layout, GlyphAtlas& atlas, bool clip, Vector2 box) {
     std::vector<TextQuad> quads;
     quads.reserve(layout.glyphs.size());
-    const int pixelSize = static_cast<int>(std::lround(layout.size));
+    const int pixelSize = rasterSize(layout.size);
+    const float k = layout.size / static_cast<float>(pixelSize);
     for (const PlacedGlyph& placed : layout.glyphs) {
         const AtlasGlyph& glyph = atlas.glyph(placed.font, placed.glyph, pixelSize);
         if (glyph.width == 0) continue;
         TextQuad quad;
-        quad.x0 = placed.x + static_cast<float>(glyph.left);
-        quad.y0 = placed.y - static_cast<float>(glyph.top);
-        quad.x1 = quad.x0 + static_cast<float>(glyph.width);
-        quad.y1 = quad.y0 + static_cast<float>(glyph.height);
+        quad.x0 = placed.x + static_cast<float>(glyph.left) * k;
+        quad.y0 = placed.y - static_cast<float>(glyph.top) * k;
+        quad.x1 = quad.x0 + static_cast<float>(glyph.width) * k;
+        quad.y1 = quad.y0 + static_cast<float>(glyph.height) * k;
         quad.u0 = static_cast<float>(glyph.x);
         quad.v0 = static_cast<float>(glyph.y);
         quad.u1 = static_cast<float>(glyph.x + glyph.width);
