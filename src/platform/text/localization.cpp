@@ -8,7 +8,10 @@
 
 ARBOOK_REGISTER(arbook::engine::TextLanguage, "arbook::engine::TextLanguage") {
     using arbook::engine::TextLanguage;
-    t.component().base<arbook::engine::Behaviour>().method("SetLanguage", &TextLanguage::setLanguage);
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .property("language", &TextLanguage::language)
+        .method("SetLanguage", &TextLanguage::setLanguage);
 }
 
 namespace arbook::engine {
@@ -64,5 +67,7 @@ const std::string& Localization::shownText(const Text& text) {
 void TextLanguage::setLanguage(const std::string& language) {
     Localization::of(World::current()).setLanguage(language);
 }
+
+std::string TextLanguage::language() const { return Localization::of(World::current()).language(); }
 
 }  // namespace arbook::engine

@@ -49,6 +49,8 @@ private:
 class TextLanguage final : public Behaviour {
 public:
     void setLanguage(const std::string& language);
+    // The world's current language, for sessions to read.
+    std::string language() const;
 };
 
 }  // namespace arbook::engine
