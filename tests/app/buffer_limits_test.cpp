@@ -29,6 +29,8 @@ TEST(BufferLimitsTest, ACountOverItsLimitIsRefusedWithItsPlace) {
         {R"({"objects": [{"components": [{"type": "ParticleSystem", "fields": {"maxParticles": 2147483647}}]}]})",
          "objects[0].components[0].fields.maxParticles",
          "ParticleSystem.maxParticles is 2147483647, over its limit of 1000000"},
+        {R"({"objects": [{"components": [{"type": "Text", "fields": {"fontSize": 2147483647}}]}]})",
+         "objects[0].components[0].fields.fontSize", "Text.fontSize is 2147483647, over its limit of 1000"},
     };
     engine::World world;
     for (const Oversized& c : cases) {

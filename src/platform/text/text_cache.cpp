@@ -139,11 +139,13 @@ const TextDrawing& TextCache::drawing(const Text& text) {
     style.bestFit = text.bestFit();
     style.minSize = static_cast<float>(text.minSize()) * scale;
     style.maxSize = static_cast<float>(text.maxSize()) * scale;
-    const bool drawable = style.bestFit ? text.maxSize() > 0 : text.fontSize() > 0;
+    const int drawnSize = style.bestFit ? text.maxSize() : text.fontSize();
+    const bool drawable = drawnSize > 0 && drawnSize <= Text::maxFontSize;
     if (!drawable) {
         if (sizeChanged) {
-            report(text, "font size " + std::to_string(style.bestFit ? text.maxSize() : text.fontSize()) +
-                             " cannot be drawn; the text is not drawn");
+            report(text, "font size " + std::to_string(drawnSize) +
+                             (drawnSize > 0 ? " is over the limit of " + std::to_string(Text::maxFontSize) : " cannot be drawn") +
+                             "; the text is not drawn");
         }
         entry.drawing.layout = {};
         entry.drawing.quads.clear();

@@ -162,8 +162,10 @@ TextLayout layoutAtSize(const ShapedText& text, const TextLayoutStyle& style, Ve
 
 TextLayout layoutText(const ShapedText& text, const TextLayoutStyle& style, Vector2 box) {
     if (!style.bestFit) return layoutAtSize(text, style, box, style.size);
-    int low = static_cast<int>(std::ceil(std::max(1.0f, style.minSize)));
-    int high = static_cast<int>(std::floor(std::max(style.maxSize, static_cast<float>(low))));
+    // Held inside an int's range before the casts: a scaled size can be any float.
+    constexpr float largest = 1e6f;
+    int low = static_cast<int>(std::ceil(std::clamp(style.minSize, 1.0f, largest)));
+    int high = static_cast<int>(std::floor(std::clamp(style.maxSize, static_cast<float>(low), largest)));
     TextLayout best = layoutAtSize(text, style, box, static_cast<float>(low));
     if (!best.fits) return best;
     while (low < high) {

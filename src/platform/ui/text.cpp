@@ -28,6 +28,7 @@ ARBOOK_REGISTER(arbook::engine::Text, "arbook::engine::Text") {
         .base<arbook::engine::Graphic>()
         .property("text", &Text::text, &Text::setText)
         .property("fontSize", &Text::fontSize, &Text::setFontSize)
+        .atMost(Text::maxFontSize)
         .property("alignment", &Text::alignment, &Text::setAlignment)
         .property("font", &Text::font, &Text::setFont)
         .property("fontStyle", &Text::fontStyle, &Text::setFontStyle)
@@ -38,7 +39,9 @@ ARBOOK_REGISTER(arbook::engine::Text, "arbook::engine::Text") {
         .property("overflow", &Text::overflow, &Text::setOverflow)
         .property("bestFit", &Text::bestFit, &Text::setBestFit)
         .property("minSize", &Text::minSize, &Text::setMinSize)
+        .atMost(Text::maxFontSize)
         .property("maxSize", &Text::maxSize, &Text::setMaxSize)
+        .atMost(Text::maxFontSize)
         .property("textId", &Text::textId, &Text::setTextId)
         .method("SetText", &Text::setText);
 }

@@ -18,6 +18,10 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text) { change(text_, std::move(text)); }
+    // Sizes past this (in points) are refused in content and not drawn: each
+    // glyph's bitmap grows with the square of the size.
+    static constexpr int maxFontSize = 1000;
+
     int fontSize() const { return fontSize_; }
     void setFontSize(int size) { change(fontSize_, size); }
     TextAnchor alignment() const { return alignment_; }
