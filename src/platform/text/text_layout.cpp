@@ -80,8 +80,8 @@ struct Piece {
     int level;
 };
 
-void placeLine(const ShapedText& text, const ShapedParagraph& paragraph, const LineSpan& span, float size,
-               TextLayout& out, LaidOutLine& line) {
+void placeLine(const ShapedParagraph& paragraph, const LineSpan& span, float size, TextLayout& out,
+               LaidOutLine& line) {
     std::vector<Piece> pieces;
     int highest = 0;
     int lowestOdd = 255;
@@ -117,7 +117,6 @@ void placeLine(const ShapedText& text, const ShapedParagraph& paragraph, const L
         }
     }
     line.glyphCount = out.glyphs.size() - line.firstGlyph;
-    (void)text;
 }
 
 TextLayout layoutAtSize(const ShapedText& text, const TextLayoutStyle& style, Vector2 box, float size) {
@@ -151,7 +150,7 @@ TextLayout layoutAtSize(const ShapedText& text, const TextLayoutStyle& style, Ve
         const float along = style.alignByDirection && line.rightToLeft ? 1.0f - fraction : fraction;
         line.x = (box.x - line.width) * along;
         line.baseline = std::round(top + ascent + step * static_cast<float>(n));
-        placeLine(text, *p.paragraph, p.span, size, out, line);
+        placeLine(*p.paragraph, p.span, size, out, line);
         out.width = std::max(out.width, line.width);
         out.lines.push_back(line);
     }
