@@ -18,7 +18,8 @@ ARBOOK_ENUM(arbook::engine::TextDirection, "TextDirection",
              {"LeftToRight", arbook::engine::TextDirection::LeftToRight},
              {"RightToLeft", arbook::engine::TextDirection::RightToLeft}});
 ARBOOK_ENUM(arbook::engine::TextOverflow, "TextOverflow",
-            {{"Overflow", arbook::engine::TextOverflow::Overflow}, {"Clip", arbook::engine::TextOverflow::Clip}});
+            {{"Overflow", arbook::engine::TextOverflow::Overflow},
+             {"Clip", arbook::engine::TextOverflow::Clip}});
 ARBOOK_ENUM(arbook::engine::FontStyle, "FontStyle",
             {{"Normal", arbook::engine::FontStyle::Normal}, {"Bold", arbook::engine::FontStyle::Bold}});
 
