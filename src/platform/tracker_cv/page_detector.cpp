@@ -13,8 +13,9 @@ namespace {
 constexpr int frameFeatures = 1200;
 constexpr int minimumMatches = 10;
 // The look must agree over this share of the page, and beat every other page by a margin.
-constexpr double minimumAgreement = 0.55;
-constexpr double agreementMargin = 0.15;
+constexpr double minimumAgreement = 0.75;
+constexpr double agreementMargin = 0.1;
+constexpr double fineMargin = 0.04;
 
 }  // namespace
 
@@ -153,9 +154,18 @@ int PageDetector::identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame,
     if (visible < lookCellsX * lookCellsY / 2) return -1;
     const double own = lookAgreement(model.look, seen, inView);
     if (own < minimumAgreement) return -1;
+    // Pages whose small looks agree about as well are compared in detail:
+    // the page must still win clearly, or it is refused.
+    cv::Mat fine;
+    double ownFine = 0;
     for (std::size_t p = 0; p < pages_.size(); ++p) {
         if (static_cast<int>(p) == candidate) continue;
-        if (lookAgreement(pages_[p].look, seen, inView) > own - agreementMargin) return -1;
+        if (lookAgreement(pages_[p].look, seen, inView) <= own - agreementMargin) continue;
+        if (fine.empty()) {
+            fine = lookThrough(frame, pageToFrame, model.size, fineScale);
+            ownFine = lookAgreement(model.fineLook, fine, inView, fineScale);
+        }
+        if (lookAgreement(pages_[p].fineLook, fine, inView, fineScale) > ownFine - fineMargin) return -1;
     }
     return candidate;
 }

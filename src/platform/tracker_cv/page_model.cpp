@@ -42,32 +42,37 @@ double correlation(const cv::Mat& a, const cv::Mat& b, bool* flat) {
     return cross / (sa[0] * sb[0]);
 }
 
-cv::Mat lookOfPage(const cv::Mat& page) {
+cv::Mat lookOfPage(const cv::Mat& page, int scale) {
     cv::Mat small, out;
-    cv::resize(page, small, cv::Size(lookWidth * 2, lookHeight * 2), 0, 0, cv::INTER_AREA);
-    cv::resize(small, small, cv::Size(lookWidth, lookHeight), 0, 0, cv::INTER_AREA);
+    cv::resize(page, small, cv::Size(lookWidth * 2 * scale, lookHeight * 2 * scale), 0, 0, cv::INTER_AREA);
+    cv::resize(small, small, cv::Size(lookWidth * scale, lookHeight * scale), 0, 0, cv::INTER_AREA);
     small.convertTo(out, CV_32F);
     cv::GaussianBlur(out, out, cv::Size(3, 3), 0.8);
     return out;
 }
 
-cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Size pageSize) {
+cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Size pageSize, int scale) {
     // Twice the look's size first, then halved by area, so thin print does
     // not alias away.
-    const cv::Matx33d toPage(static_cast<double>(pageSize.width) / (lookWidth * 2), 0, 0, 0,
-                             static_cast<double>(pageSize.height) / (lookHeight * 2), 0, 0, 0, 1);
+    const int w = lookWidth * scale, h = lookHeight * scale;
+    const cv::Matx33d toPage(static_cast<double>(pageSize.width) / (w * 2), 0, 0, 0,
+                             static_cast<double>(pageSize.height) / (h * 2), 0, 0, 0, 1);
     cv::Mat warped, out;
-    cv::warpPerspective(image, warped, cv::Mat(pageToImage * toPage), cv::Size(lookWidth * 2, lookHeight * 2),
+    cv::warpPerspective(image, warped, cv::Mat(pageToImage * toPage), cv::Size(w * 2, h * 2),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
-    cv::resize(warped, warped, cv::Size(lookWidth, lookHeight), 0, 0, cv::INTER_AREA);
+    cv::resize(warped, warped, cv::Size(w, h), 0, 0, cv::INTER_AREA);
     warped.convertTo(out, CV_32F);
     cv::GaussianBlur(out, out, cv::Size(3, 3), 0.8);
     return out;
 }
 
-double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView) {
-    const int cw = lookWidth / lookCellsX, ch = lookHeight / lookCellsY;
-    int textured = 0, agreeing = 0;
+double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView,
+                     int scale) {
+    // The mean correlation over the textured cells: pages that share a
+    // layout agree in shape everywhere, only the detail tells them apart.
+    const int cw = lookWidth * scale / lookCellsX, ch = lookHeight * scale / lookCellsY;
+    int textured = 0;
+    double sum = 0;
     for (int cy = 0; cy < lookCellsY; ++cy) {
         for (int cx = 0; cx < lookCellsX; ++cx) {
             if (!inView.empty() && !inView[static_cast<std::size_t>(cy * lookCellsX + cx)]) continue;
@@ -76,10 +81,10 @@ double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::v
             const double c = correlation(reference(cell), seen(cell), &flat);
             if (flat) continue;
             ++textured;
-            if (c > 0.55) ++agreeing;
+            sum += std::max(0.0, c);
         }
     }
-    return textured == 0 ? 0.0 : static_cast<double>(agreeing) / textured;
+    return textured == 0 ? 0.0 : sum / textured;
 }
 
 PageQuality measureQuality(const cv::Mat& source, const std::string& name) {
@@ -151,6 +156,7 @@ bool buildPageModel(const PageImage& page, PageModel& model, std::string& proble
     if (!descriptorRows.empty()) cv::vconcat(descriptorRows, model.descriptors);
 
     model.look = lookOfPage(source);
+    model.fineLook = lookOfPage(source, fineScale);
 
     model.quality = measureQuality(source, page.name);
 

@@ -17,6 +17,8 @@ inline constexpr int lookWidth = 32;
 inline constexpr int lookHeight = 48;
 inline constexpr int lookCellsX = 4;
 inline constexpr int lookCellsY = 6;
+// The same at four times the size, to tell apart pages whose small looks agree.
+inline constexpr int fineScale = 4;
 
 struct PageLevel {
     cv::Mat image;  // CV_8U, the page scaled by `scale`
@@ -34,6 +36,7 @@ struct PageModel {
     std::vector<cv::Point2f> featurePoints;
     cv::Mat descriptors;  // CV_8U rows, ORB
     cv::Mat look;         // CV_32F, lookHeight x lookWidth
+    cv::Mat fineLook;     // CV_32F, fineScale times larger
     struct Button {
         std::string name;
         cv::Rect2f area;  // page pixels
@@ -48,12 +51,13 @@ bool buildPageModel(const PageImage& page, PageModel& model, std::string& proble
 
 // The page's look as seen in a grey picture through `pageToImage` (page
 // pixels to image pixels).
-cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Size pageSize);
-cv::Mat lookOfPage(const cv::Mat& page);
+cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Size pageSize, int scale = 1);
+cv::Mat lookOfPage(const cv::Mat& page, int scale = 1);
 
 // How many of the textured cells of `reference` agree with `seen` (0..1);
 // cells marked false in `inView` (row by row) are left out.
-double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView = {});
+double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView = {},
+                     int scale = 1);
 
 // Zero-mean normalised cross-correlation of two equally sized CV_32F pictures;
 // `flat` when the reference holds no texture to compare.
