@@ -146,7 +146,7 @@ TEST_F(JobRenderTest, EachFrameComputesEveryInstanceAndDrawsTheFirst1023) {
 TEST_F(JobRenderTest, SmallComputeSizeDrawsWhatExistsAndReEnablingStartsFresh) {
     JobRender& render = make(10);
     host.step(kFrame);
-    EXPECT_EQ(DrawList::current().instancedDraws().at(0).matrices.size(), 10u);
+    EXPECT_EQ(DrawList::current().instancedDraws()[0].matrices.size(), 10u);
     NativeArray<Matrix4x4> before = render.output;
     render.setEnabled(false);
     EXPECT_FALSE(before.isCreated());

@@ -4,6 +4,7 @@
 // read it after a frame; a rendering backend draws from it. The list is
 // emptied when the next frame begins; debug lines stay until they expire.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/math/color.hpp"
@@ -27,7 +28,7 @@ struct LineListDraw {
     Matrix4x4 matrix = Matrix4x4::identity();  // the matrix stack's top when the list began
     std::shared_ptr<Material> material;        // the active pass's material; null when none was set
     int pass = 0;
-    const Camera* camera = nullptr;  // the camera whose post-render moment drew it
+    const Camera* camera = nullptr;    // the camera whose post-render moment drew it
     std::vector<LineVertex> vertices;  // two per line
 };
 
@@ -53,11 +54,14 @@ public:
     static DrawList& current();
 
     const std::vector<LineListDraw>& lineLists() const { return lineLists_; }
-    const std::vector<InstancedDraw>& instancedDraws() const { return instanced_; }
+    std::span<const InstancedDraw> instancedDraws() const { return {instanced_.data(), instancedCount_}; }
     const std::vector<DebugLine>& debugLines() const { return debugLines_; }
 
     void addLineList(LineListDraw draw) { lineLists_.push_back(std::move(draw)); }
-    void addInstanced(InstancedDraw draw) { instanced_.push_back(std::move(draw)); }
+    void addInstanced(InstancedDraw draw);
+    // The next instanced draw's entry, to fill in place: its matrices keep
+    // the storage of the frames before, so a steady scene allocates nothing.
+    InstancedDraw& nextInstanced();
     void addDebugLine(DebugLine line) { debugLines_.push_back(line); }
 
 private:
@@ -65,7 +69,8 @@ private:
 
     World& world_;
     std::vector<LineListDraw> lineLists_;
-    std::vector<InstancedDraw> instanced_;
+    std::vector<InstancedDraw> instanced_;  // the first instancedCount_ are this frame's
+    std::size_t instancedCount_ = 0;
     std::vector<DebugLine> debugLines_;
 };
 

@@ -18,12 +18,11 @@ void Graphics::drawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> mate
     mesh.checked();
     material.checked();
     const std::size_t drawn = std::min(matrices.size(), static_cast<std::size_t>(count));
-    InstancedDraw draw;
+    InstancedDraw& draw = DrawList::current().nextInstanced();
     draw.mesh = std::move(mesh);
     draw.subMesh = subMesh;
     draw.material = std::move(material);
     draw.matrices.assign(matrices.begin(), matrices.begin() + static_cast<std::ptrdiff_t>(drawn));
-    DrawList::current().addInstanced(std::move(draw));
 }
 
 void Debug::drawLine(const Vector3& start, const Vector3& end, const Color& color, float duration) {
