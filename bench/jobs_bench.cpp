@@ -10,6 +10,10 @@
 #include <cmath>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include "platform/jobs/job_system.hpp"
 #include "platform/jobs/native_array.hpp"
 #include "rendering/JobRender.hpp"
@@ -64,6 +68,25 @@ void BM_RenderJobCompute_JobSystem(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
 BENCHMARK(BM_RenderJobCompute_JobSystem)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Arg(14)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The floor for the compute: oneTBB's parallel_for over the same kernel, on
+// an arena of `range(0)` + 1 threads.
+void BM_RenderJobCompute_TbbParallelFor(benchmark::State& state) {
+    tbb::task_arena arena(static_cast<int>(state.range(0)) + 1);
+    Frame frame;
+    for (auto _ : state) {
+        const JobRender::RenderJob job = frame.job();
+        arena.execute([&] {
+            tbb::parallel_for(tbb::blocked_range<int>(0, kInstances, kBatch), [&job](const tbb::blocked_range<int>& r) {
+                for (int i = r.begin(); i != r.end(); ++i) job.Execute(i);
+            });
+        });
+        benchmark::DoNotOptimize(frame.output.span().data());
+    }
+    state.counters["threads"] = static_cast<double>(state.range(0) + 1);
+    state.SetItemsProcessed(state.iterations() * kInstances);
+}
+BENCHMARK(BM_RenderJobCompute_TbbParallelFor)->Arg(0)->Arg(7)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The simple way: one thread, a plain loop over Execute, then the copy.
 void BM_JobRenderFrame_PlainLoop(benchmark::State& state) {

@@ -5,6 +5,8 @@
 // (the same objects made by code, nothing read) to compare activation with.
 #include <benchmark/benchmark.h>
 
+#include <simdjson.h>
+
 #include <string>
 
 #include "platform/core/component.hpp"
@@ -143,7 +145,36 @@ void BM_SceneLoad(benchmark::State& state) {
     }
     perObject(state, count);
 }
-BENCHMARK(BM_SceneLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor for a load: parse the same file with simdjson and walk every
+// object, its transform and each component's fields.
+std::size_t walkObject(simdjson::dom::element object) {
+    std::size_t seen = 0;
+    seen += std::string_view(object["name"]).size();
+    for (double v : simdjson::dom::array(object["transform"]["position"])) seen += v > 0;
+    for (simdjson::dom::element component : simdjson::dom::array(object["components"])) {
+        seen += std::string_view(component["type"]).size();
+        for (auto field : simdjson::dom::object(component["fields"])) seen += field.key.size();
+    }
+    simdjson::dom::array children;
+    if (object["children"].get(children) == simdjson::SUCCESS)
+        for (simdjson::dom::element child : children) seen += walkObject(child);
+    return seen;
+}
+
+void BM_SceneLoad_PlainSimdjson(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const simdjson::padded_string text(sceneText(count));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        std::size_t seen = 0;
+        for (simdjson::dom::element object : simdjson::dom::array(parser.parse(text)["objects"])) seen += walkObject(object);
+        benchmark::DoNotOptimize(seen);
+    }
+    perObject(state, count);
+}
+BENCHMARK(BM_SceneLoad_PlainSimdjson)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Activation of a description read once.
 void BM_SceneActivate(benchmark::State& state) {

@@ -30,15 +30,20 @@ void reportPerTween(benchmark::State& state) {
 
 Ease easeFor(int i) { return static_cast<Ease>(i % easeCount); }
 
-void BM_TweenStep(benchmark::State& state) {
+// Argument: the kind (0 scale, 1 world y, 2 local x, 3 local y, 4 rotation,
+// 5 image alpha, 6 value) or 7 for the mix of all of them.
+constexpr int mixOfKinds = 7;
+
+void BM_TweenStep100k(benchmark::State& state) {
     World world;
     auto& engine = world.service<TweenEngine>();
     std::vector<float> sink(liveTweens);
+    const int kind = static_cast<int>(state.range(0));
     for (int i = 0; i < liveTweens; ++i) {
         auto& go = GameObject::create("t");
         const float duration = 0.5f + static_cast<float>(i % 5) * 0.25f;
         TweenHandle h;
-        switch (i % 7) {
+        switch (kind == mixOfKinds ? i % 7 : kind) {
             case 0: h = engine.scale(go, {2.0f, 2.0f, 2.0f}, duration); break;
             case 1: h = engine.moveY(go, 3.0f, duration); break;
             case 2: h = engine.moveLocalX(go, -3.0f, duration); break;
@@ -60,7 +65,37 @@ void BM_TweenStep(benchmark::State& state) {
     if (engine.liveCount() != static_cast<std::size_t>(liveTweens)) state.SkipWithError("tweens ended");
     reportPerTween(state);
 }
-BENCHMARK(BM_TweenStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TweenStep100k)->Arg(mixOfKinds)->Arg(0)->Arg(4)->Arg(6)->ArgName("kind")->Unit(benchmark::kMillisecond);
+
+// The floor for a transform tween: a minimal scale tween (times, from/to,
+// ease, a Transform pointer) writing the same kind of Transforms.
+void BM_TweenStep100k_MinimalTransform(benchmark::State& state) {
+    struct MinimalTween {
+        Transform* transform;
+        float elapsed, duration;
+        Vector3 from, to;
+        Ease ease;
+    };
+    World world;
+    std::vector<MinimalTween> tweens;
+    tweens.reserve(liveTweens);
+    for (int i = 0; i < liveTweens; ++i) {
+        auto& go = GameObject::create("t");
+        const float duration = 0.5f + static_cast<float>(i % 5) * 0.25f;
+        tweens.push_back({&go.transform(), 0.0f, duration, go.transform().localScale(), {2.0f, 2.0f, 2.0f}, easeFor(i)});
+    }
+    for (auto _ : state) {
+        for (MinimalTween& t : tweens) {
+            float e = t.elapsed + frameDelta;
+            if (e > t.duration) e -= t.duration;
+            t.elapsed = e;
+            t.transform->setLocalScale(Vector3::lerpUnclamped(t.from, t.to, evaluate(t.ease, e / t.duration)));
+        }
+        benchmark::ClobberMemory();
+    }
+    reportPerTween(state);
+}
+BENCHMARK(BM_TweenStep100k_MinimalTransform)->Unit(benchmark::kMillisecond);
 
 void BM_UITransitionStep(benchmark::State& state) {
     World world;
@@ -83,8 +118,9 @@ void BM_UITransitionStep(benchmark::State& state) {
 }
 BENCHMARK(BM_UITransitionStep)->Unit(benchmark::kMillisecond);
 
-// The floor: advance a time, evaluate the ease, write one float per tween.
-void BM_EaseLoopBaseline(benchmark::State& state) {
+// The floor for a float tween: advance a time, evaluate the ease, write one
+// float per tween.
+void BM_TweenStep100k_MinimalFloat(benchmark::State& state) {
     std::vector<float> elapsed(liveTweens), duration(liveTweens), out(liveTweens);
     std::vector<Ease> ease(liveTweens);
     for (int i = 0; i < liveTweens; ++i) {
@@ -103,6 +139,6 @@ void BM_EaseLoopBaseline(benchmark::State& state) {
     }
     reportPerTween(state);
 }
-BENCHMARK(BM_EaseLoopBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TweenStep100k_MinimalFloat)->Unit(benchmark::kMillisecond);
 
 }  // namespace
