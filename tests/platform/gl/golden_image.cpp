@@ -24,9 +24,12 @@ std::string goldenPath(const std::string& name) {
 
 GlRenderer* sharedOffscreenRenderer(std::string& why) {
     static std::string reason;
-    static std::unique_ptr<GlRenderer> renderer = [] { return makeOffscreenRenderer(reason); }();
+    // Never torn down: ending the last EGL display unloads Mesa's driver, and
+    // LeakSanitizer then reports the driver's allocations under whatever
+    // module now sits at their addresses, past any suppression.
+    static GlRenderer* renderer = [] { return makeOffscreenRenderer(reason).release(); }();
     why = reason;
-    return renderer.get();
+    return renderer;
 }
 
 GoldenScene::GoldenScene(int size) {
