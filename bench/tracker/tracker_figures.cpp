@@ -5,7 +5,7 @@
 // frame while following and while searching a 50-page database; virtual
 // button press latency and false presses.
 //
-//   arbook_tracker_figures [--content DIR] [--scale K] [--write DIR]
+//   arbook_tracker_figures [--content DIR] [--scale K] [--write DIR] [--part NAME]
 //
 // --scale multiplies the number of frames of every measurement (default 1).
 // --write also writes a few of the sequences as picture folders with their
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     fs::path content = ARBOOK_CONTENT_DIR;
     int scale = 1;
     std::optional<fs::path> write;
+    std::string part;  // one measurement only: detection, sequences, false, speed, buttons
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--content" && i + 1 < argc)
@@ -76,8 +77,11 @@ int main(int argc, char** argv) {
             scale = std::max(1, std::atoi(argv[++i]));
         else if (a == "--write" && i + 1 < argc)
             write = argv[++i];
+        else if (a == "--part" && i + 1 < argc)
+            part = argv[++i];
         else {
-            std::cerr << "usage: arbook_tracker_figures [--content DIR] [--scale K] [--write DIR]\n";
+            std::cerr
+                << "usage: arbook_tracker_figures [--content DIR] [--scale K] [--write DIR] [--part NAME]\n";
             return 2;
         }
     }
@@ -118,7 +122,7 @@ int main(int argc, char** argv) {
         {"200-400 px wide, dim, uneven light", 200, 400, 0, 30, 0, 0, 0.55, 0.4, 4},
     };
     std::vector<double> cornerErrors;
-    const int perCondition = 60 * scale;
+    const int perCondition = part.empty() || part == "detection" ? 60 * scale : 0;
     for (const auto& c : conditions) {
         Rate rate;
         for (int n = 0; n < perCondition; ++n) {
@@ -150,9 +154,10 @@ int main(int argc, char** argv) {
     std::printf("corner error on detection (sharp frames): median %.2f px, 95th percentile %.2f px\n",
                 median(cornerErrors), percentile(cornerErrors, 0.95));
 
-    figures::measureSequences(book, *tracker, k, scale, rng, write);
-    figures::measureFalseDetections(book, k, scale, rng);
-    figures::measureSpeed(book, k, scale, rng);
-    figures::measureButtons(book, k, scale, rng, write);
+    auto wanted = [&](const char* name) { return part.empty() || part == name; };
+    if (wanted("sequences")) figures::measureSequences(book, *tracker, k, scale, rng, write);
+    if (wanted("false")) figures::measureFalseDetections(book, k, scale, rng);
+    if (wanted("speed")) figures::measureSpeed(book, k, scale, rng);
+    if (wanted("buttons")) figures::measureButtons(book, k, scale, rng, write);
     return 0;
 }

@@ -16,6 +16,7 @@ constexpr int minimumMatches = 10;
 constexpr double minimumAgreement = 0.75;
 constexpr double agreementMargin = 0.1;
 constexpr double fineMargin = 0.04;
+constexpr double minimumFineAgreement = 0.75;
 
 }  // namespace
 
@@ -156,15 +157,14 @@ int PageDetector::identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame,
     if (own < minimumAgreement) return -1;
     // Pages whose small looks agree about as well are compared in detail:
     // the page must still win clearly, or it is refused.
-    cv::Mat fine;
-    double ownFine = 0;
+    // The detail must agree too: a copy of the page with another figure
+    // agrees in its small look, not in its fine one.
+    const cv::Mat fine = lookThrough(frame, pageToFrame, model.size, fineScale);
+    const double ownFine = lookAgreement(model.fineLook, fine, inView, fineScale);
+    if (ownFine < minimumFineAgreement) return -1;
     for (std::size_t p = 0; p < pages_.size(); ++p) {
         if (static_cast<int>(p) == candidate) continue;
         if (lookAgreement(pages_[p].look, seen, inView) <= own - agreementMargin) continue;
-        if (fine.empty()) {
-            fine = lookThrough(frame, pageToFrame, model.size, fineScale);
-            ownFine = lookAgreement(model.fineLook, fine, inView, fineScale);
-        }
         if (lookAgreement(pages_[p].fineLook, fine, inView, fineScale) > ownFine - fineMargin) return -1;
     }
     return candidate;

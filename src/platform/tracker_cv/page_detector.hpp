@@ -31,11 +31,13 @@ public:
     std::vector<Detection> detect(const cv::Mat& frame, const cv::Mat& mask, const std::vector<bool>& skip,
                                   std::size_t maxPages);
 
+    // The page whose look the frame shows through `pageToFrame`: `candidate`
+    // when it looks like itself and clearly unlike every other page, else -1.
+    int identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame, int candidate) const;
+
 private:
     bool verify(int page, const std::vector<cv::Point2f>& pagePoints,
                 const std::vector<cv::Point2f>& framePoints, const cv::Mat& frame, Detection& out) const;
-    int identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame, int candidate) const;
-
     const std::vector<PageModel>& pages_;
     cv::Ptr<cv::Feature2D> features_;
     HammingIndex index_;

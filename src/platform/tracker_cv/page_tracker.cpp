@@ -125,6 +125,17 @@ void PageTracker::State::follow(Slot& slot, const cv::Mat& work) {
         slot.points.clear();
         return;
     }
+    // A page not yet found is verified again in each frame it is followed,
+    // a found one now and then: following alone would hold on to a copy of
+    // the page that only shares its text.
+    const bool check = !slot.found || (slot.verified % 15) == 0;
+    if (check && detector->identify(work, aligned.pageToFrame, slot.page) != slot.page) {
+        slot.seen = false;
+        ++slot.misses;
+        slot.points.clear();
+        if (!slot.found) slot.misses = std::max(slot.misses, settings.lostFrames);
+        return;
+    }
     slot.pageToFrame = aligned.pageToFrame;
     slot.points = std::move(aligned.framePoints);
     slot.misses = 0;
