@@ -154,12 +154,17 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
             return writeScreenshot(*renderer, file, error);
         };
     }
+    // Each step's picture is taken where it ends (the next `log` line, or the
+    // end of the run) and named after it, so it shows what the step did.
+    std::optional<std::string> stepShown;
     if (shots) {
-        sessionOptions.onLogLine = [&shots, renderer, &failures, &host](const std::string& text) {
-            // Before the first frame there is nothing to show yet.
-            if (host.world().service<engine::FrameRendering>().framesRendered() == 0) return;
+        sessionOptions.onLogLine = [&shots, &stepShown, renderer, &failures, &host](const std::string& text) {
             std::string error;
-            if (!shots->shoot(*renderer, text, error)) failures << "arbook: --shots: " << error << "\n";
+            // Before the first frame there is nothing to show yet.
+            if (stepShown && host.world().service<engine::FrameRendering>().framesRendered() > 0 &&
+                !shots->shoot(*renderer, *stepShown, error))
+                failures << "arbook: --shots: " << error << "\n";
+            stepShown = text;
         };
     }
     SessionRunner runner(host, std::move(sessionOptions), failures);
@@ -197,7 +202,8 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     }
     if (shots) {
         std::string error;
-        if (!shots->shoot(*renderer, "end", error)) failures << "arbook: --shots: " << error << "\n";
+        if (!shots->shoot(*renderer, stepShown.value_or("end"), error))
+            failures << "arbook: --shots: " << error << "\n";
     }
     if (window) window->finish(host);
     // The run ends the way the app does on a device.

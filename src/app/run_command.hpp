@@ -33,7 +33,8 @@ struct PlayOptions {
     bool audio = false;
     std::optional<std::filesystem::path> audioOut;
     RenderMode render = RenderMode::Headless;
-    // A picture at every `log` line of the session and one at the end.
+    // A picture of every step of the session (from one `log` line to the
+    // next), where it ends.
     std::optional<std::filesystem::path> shots;
     // With --window: the live input written as a session script that replays
     // headless to the same state.

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of a run: the `screenshot` command's file, and the folder of
-// `--shots DIR`, which takes one picture at every `log` line of a session
-// and one at its end, named in order after the line ("007-tour-the-menu.png").
+// `--shots DIR`, which takes one picture of each step of a session (from
+// one `log` line to the next) where it ends, named in order after the line
+// ("007-tour-the-menu.png").
 #include <filesystem>
 #include <string>
 
