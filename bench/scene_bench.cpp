@@ -45,20 +45,20 @@ struct SceneBenchLink : engine::Behaviour {
 
 namespace sb = arbook::bench;
 
-ARBOOK_REGISTER(sb::SceneBenchSpin, "arbook::bench::SceneBenchSpin") {
+ARBOOK_REGISTER(sb::SceneBenchSpin) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("speed", &sb::SceneBenchSpin::speed)
         .field("axis", &sb::SceneBenchSpin::axis)
         .method("Spin", &sb::SceneBenchSpin::spin);
 }
-ARBOOK_REGISTER(sb::SceneBenchLabel, "arbook::bench::SceneBenchLabel") {
+ARBOOK_REGISTER(sb::SceneBenchLabel) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("text", &sb::SceneBenchLabel::text)
         .field("size", &sb::SceneBenchLabel::size);
 }
-ARBOOK_REGISTER(sb::SceneBenchLink, "arbook::bench::SceneBenchLink") {
+ARBOOK_REGISTER(sb::SceneBenchLink) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("target", &sb::SceneBenchLink::target)

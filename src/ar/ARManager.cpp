@@ -34,7 +34,7 @@ void ARManager::OnTrackingFound() {
 Routine ARManager::LoadLevel(std::string levelName) {
     // Beside the open scenes: the AR scene, its targets and this routine stay
     // while the lesson loads, and the loss handler can find the lesson later.
-    AsyncOperationPtr operation = SceneManager::get().loadSceneAsync(levelName, LoadSceneMode::Additive);
+    AsyncOperationPtr operation = SceneManager::current().loadSceneAsync(levelName, LoadSceneMode::Additive);
     if (operation) co_await until(operation);
     // The outcome is not looked at; loaded stays until the next clean-up.
     working = false;
@@ -49,19 +49,19 @@ void ARManager::OnTrackingLost() {
     lostQueued = false;
     DefaultTrackableEventHandler::OnTrackingLost();
     DestroyLevelData(targetName());
-    SceneManager::get().collectGarbage();
+    SceneManager::current().collectGarbage();
     loaded = false;
     working = false;
 }
 
 void ARManager::DestroyLevelData(const std::string& objectName) {
     if (GameObject* root = GameObject::find(objectName)) Object::destroy(root);
-    SceneManager::get().unloadUnusedAssets();
+    SceneManager::current().unloadUnusedAssets();
 }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::ARManager, "arbook::ARManager") {
+ARBOOK_REGISTER(arbook::ARManager) {
     using arbook::ARManager;
     t.component().base<arbook::engine::DefaultTrackableEventHandler>().method("LoadLevel", &ARManager::LoadLevel,
                                                                              arbook::engine::MemberFlag::Reachable);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ar/trackable_event_handler.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/core/routine.hpp"
 
 namespace arbook {

@@ -20,7 +20,7 @@ void AR_UI::ExitApplication() {
 void AR_UI::HomeBtn() { startCoroutine(ResetHomeUI()); }
 
 Routine AR_UI::ResetHomeUI() {
-    SceneManager& scenes = SceneManager::get();
+    SceneManager& scenes = SceneManager::current();
     // Made on every visit and never withdrawn: each extra run of the handler
     // gives the same result as the first.
     scenes.sceneUnloaded().add(HandlerKey::of(nullptr, &AR_UI::HomeScene), &AR_UI::HomeScene,
@@ -43,7 +43,7 @@ Routine AR_UI::ResetHomeUI() {
 }
 
 void AR_UI::HomeScene(Scene&) {
-    Scene& active = SceneManager::get().getActiveScene();
+    Scene& active = SceneManager::current().getActiveScene();
     GameObject* canvas = nullptr;
     for (GameObject* root : active.rootObjects())
         if (root->name() == "Canvas") {
@@ -59,7 +59,7 @@ void AR_UI::HomeScene(Scene&) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::AR_UI, "arbook::AR_UI") {
+ARBOOK_REGISTER(arbook::AR_UI) {
     using arbook::AR_UI;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -12,12 +12,12 @@ void SceneOrientation::awake() {
     if (Screen* screen = Screen::current()) screen->setOrientation(orientation);
     if (GameObject* childTargets = GameObject::find("ChildTargets")) Object::destroy(childTargets);
     // Needs nothing of this component: it may run after the scene is gone.
-    ARController::instance().registerARStartedCallback(
-        [] { CameraDevice::instance().setFocusMode(CameraDevice::FocusMode::ContinuousAuto); });
+    ARController::current().registerARStartedCallback(
+        [] { CameraDevice::current().setFocusMode(CameraDevice::FocusMode::ContinuousAuto); });
 }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::SceneOrientation, "arbook::SceneOrientation") {
+ARBOOK_REGISTER(arbook::SceneOrientation) {
     t.component().base<arbook::engine::Behaviour>().field("orientation", &arbook::SceneOrientation::orientation);
 }

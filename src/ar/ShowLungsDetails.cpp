@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/math/mathf.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
 #include "platform/render/material.hpp"
 
@@ -35,7 +36,7 @@ void ShowLungsDetails::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::ShowLungsDetails, "arbook::ShowLungsDetails") {
+ARBOOK_REGISTER(arbook::ShowLungsDetails) {
     using arbook::ShowLungsDetails;
     using arbook::engine::MemberFlag;
     t.component()

@@ -3,7 +3,7 @@
 // transparency; on release they fade back. A fade takes d / (d + 0.01)
 // seconds at a steady frame time d.
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace arbook {

@@ -42,7 +42,7 @@ void VirtualButtonEventHandler::OnButtonReleasedHandler(VirtualButtonBehaviour&)
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::VirtualButtonEventHandler, "arbook::VirtualButtonEventHandler") {
+ARBOOK_REGISTER(arbook::VirtualButtonEventHandler) {
     using arbook::VirtualButtonEventHandler;
     t.component()
         .base<arbook::engine::Behaviour>()

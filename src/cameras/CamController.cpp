@@ -1,5 +1,6 @@
 #include "cameras/CamController.hpp"
 
+#include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/device/application.hpp"
 
@@ -56,7 +57,7 @@ bool CamController::CycleCamera() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::CamController, "arbook::CamController") {
+ARBOOK_REGISTER(arbook::CamController) {
     using arbook::CamController;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -11,7 +11,7 @@
 #include "cameras/DesktopCamera.hpp"
 #include "cameras/MobileCamera.hpp"
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/render/camera.hpp"
 
 namespace arbook {

@@ -2,7 +2,7 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::CommonCamera, "arbook::CommonCamera") {
+ARBOOK_REGISTER(arbook::CommonCamera) {
     t.record()
         .field("MoveSpeed", &arbook::CommonCamera::MoveSpeed)
         .field("LookSpeed", &arbook::CommonCamera::LookSpeed);

@@ -51,7 +51,7 @@ CameraDelta DesktopCamera::CalculateNextTransform(const Vector3& right, const Ve
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::DesktopCamera, "arbook::DesktopCamera") {
+ARBOOK_REGISTER(arbook::DesktopCamera) {
     using arbook::DesktopCamera;
     t.dataAsset()
         .base<arbook::engine::DataAsset>()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/reflection.hpp"
 #include "platform/input/input.hpp"
 
 namespace arbook {
@@ -53,7 +54,7 @@ void GravityCamera::restorePose() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::GravityCamera, "arbook::GravityCamera") {
+ARBOOK_REGISTER(arbook::GravityCamera) {
     using arbook::GravityCamera;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
 #include "platform/input/input.hpp"
 
@@ -66,7 +67,7 @@ CameraDelta MobileCamera::CalculateNextTransform(const Vector3& right, const Vec
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::MobileCamera, "arbook::MobileCamera") {
+ARBOOK_REGISTER(arbook::MobileCamera) {
     using arbook::MobileCamera;
     t.dataAsset()
         .base<arbook::engine::DataAsset>()

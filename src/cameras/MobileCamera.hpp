@@ -5,7 +5,7 @@
 //
 // Fly mode lives in the asset, so every rig that uses the same asset shares it.
 #include "cameras/CommonCamera.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/scene/data_asset.hpp"
 
 namespace arbook {

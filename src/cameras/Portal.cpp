@@ -35,7 +35,7 @@ void Portal::place(Camera& camera) const {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Portal, "arbook::Portal") {
+ARBOOK_REGISTER(arbook::Portal) {
     using arbook::Portal;
     t.component()
         .base<arbook::engine::Behaviour>()

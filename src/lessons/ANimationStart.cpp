@@ -55,7 +55,7 @@ void State::Alert(std::string message) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::ANimationStart, "arbook::ANimationStart") {
+ARBOOK_REGISTER(arbook::ANimationStart) {
     using arbook::ANimationStart;
     t.component()
         .base<arbook::engine::Behaviour>()
@@ -68,7 +68,7 @@ ARBOOK_REGISTER(arbook::ANimationStart, "arbook::ANimationStart") {
         .method("Alert", &ANimationStart::Alert);
 }
 
-ARBOOK_REGISTER(arbook::State, "arbook::State") {
+ARBOOK_REGISTER(arbook::State) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("script", &arbook::State::script)

@@ -30,7 +30,7 @@ void Animate_Cardio::update() { sequencer::spin(*button, Started, 30.0f); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Animate_Cardio, "arbook::Animate_Cardio") {
+ARBOOK_REGISTER(arbook::Animate_Cardio) {
     using arbook::Animate_Cardio;
     t.component()
         .base<arbook::engine::Behaviour>()

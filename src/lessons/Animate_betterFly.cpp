@@ -31,7 +31,7 @@ void Animate_betterFly::update() { sequencer::spin(*button, Started, 60.0f); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Animate_betterFly, "arbook::Animate_betterFly") {
+ARBOOK_REGISTER(arbook::Animate_betterFly) {
     using arbook::Animate_betterFly;
     t.component()
         .base<arbook::engine::Behaviour>()

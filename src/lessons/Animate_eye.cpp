@@ -36,7 +36,7 @@ void Animate_eye::update() { sequencer::spin(*button, Started, 60.0f); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Animate_eye, "arbook::Animate_eye") {
+ARBOOK_REGISTER(arbook::Animate_eye) {
     using arbook::Animate_eye;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -8,7 +8,7 @@ void AnimationEvents::NotifyEvent() { Event.invoke(); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::AnimationEvents, "arbook::AnimationEvents") {
+ARBOOK_REGISTER(arbook::AnimationEvents) {
     using arbook::AnimationEvents;
     t.component()
         .base<arbook::engine::Behaviour>()

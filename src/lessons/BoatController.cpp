@@ -1,6 +1,7 @@
 #include "lessons/BoatController.hpp"
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/reflection.hpp"
 
 namespace arbook {
 
@@ -14,7 +15,7 @@ void BoatController::AnimationWithFrictionEnd() { without_friction->setInteracta
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::BoatController, "arbook::BoatController") {
+ARBOOK_REGISTER(arbook::BoatController) {
     using arbook::BoatController;
     t.component()
         .base<arbook::engine::Behaviour>()

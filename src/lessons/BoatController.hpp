@@ -4,7 +4,7 @@
 // frictionless run's button usable for good.
 #include "platform/anim/animator.hpp"
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/ui/button.hpp"
 
 namespace arbook {

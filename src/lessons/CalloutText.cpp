@@ -21,7 +21,7 @@ void CalloutText::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::CalloutText, "arbook::CalloutText") {
+ARBOOK_REGISTER(arbook::CalloutText) {
     using arbook::CalloutText;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -44,7 +44,7 @@ bool ClickableImage::IsImageInsideScreen(const RectTransform& rectTransform) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::ClickableImage, "arbook::ClickableImage") {
+ARBOOK_REGISTER(arbook::ClickableImage) {
     using arbook::ClickableImage;
     t.component().base<arbook::engine::Behaviour>().field("lastMousePosition", &ClickableImage::lastMousePosition);
 }

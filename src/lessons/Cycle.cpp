@@ -35,7 +35,7 @@ void Cycle::Alert(std::string message) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Cycle, "arbook::Cycle") {
+ARBOOK_REGISTER(arbook::Cycle) {
     using arbook::Cycle;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -26,7 +26,7 @@ void DemoContactMover::Toggle() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::DemoContactMover, "arbook::DemoContactMover") {
+ARBOOK_REGISTER(arbook::DemoContactMover) {
     using arbook::DemoContactMover;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/reflection.hpp"
 #include "platform/core/required.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
@@ -28,7 +29,7 @@ void DissolveObject::SetHeight(float height) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::DissolveObject, "arbook::DissolveObject") {
+ARBOOK_REGISTER(arbook::DissolveObject) {
     using arbook::DissolveObject;
     using arbook::engine::MemberFlag;
     t.component()

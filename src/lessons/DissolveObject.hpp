@@ -3,7 +3,7 @@
 // below to half above its origin and back, every 8 seconds, following the
 // object when it moves. Works on the renderer's own material copy.
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/render/material.hpp"
 
 namespace arbook {

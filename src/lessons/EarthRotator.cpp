@@ -12,7 +12,7 @@ void EarthRotator::update() { transform().rotate(Vector3(0.0f, 1.0f, 0.0f), -spe
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::EarthRotator, "arbook::EarthRotator") {
+ARBOOK_REGISTER(arbook::EarthRotator) {
     using arbook::EarthRotator;
     t.component().base<arbook::engine::Behaviour>().field("speed", &EarthRotator::speed);
 }

@@ -1,6 +1,7 @@
 #include "lessons/Electricflow.hpp"
 
 #include "lessons/circuit_glow.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
 
 namespace arbook {
@@ -43,7 +44,7 @@ engine::Routine Electricflow::Delay() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Electricflow, "arbook::Electricflow") {
+ARBOOK_REGISTER(arbook::Electricflow) {
     using arbook::Electricflow;
     t.component()
         .base<arbook::engine::Behaviour>()

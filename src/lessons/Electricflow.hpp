@@ -5,7 +5,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/media/audio_source.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/renderer.hpp"

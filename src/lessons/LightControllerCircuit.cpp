@@ -2,6 +2,8 @@
 
 #include "lessons/circuit_glow.hpp"
 
+#include "platform/core/reflection.hpp"
+
 namespace arbook {
 
 void LightControllerCircuit::start() { circuit::startHintPulse(*hint, 1.3f); }
@@ -37,7 +39,7 @@ void LightControllerCircuit::Light(std::string lightStatus) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::LightControllerCircuit, "arbook::LightControllerCircuit") {
+ARBOOK_REGISTER(arbook::LightControllerCircuit) {
     using arbook::LightControllerCircuit;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -7,7 +7,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace arbook {

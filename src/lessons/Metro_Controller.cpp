@@ -1,6 +1,7 @@
 #include "lessons/Metro_Controller.hpp"
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/reflection.hpp"
 
 namespace arbook {
 
@@ -10,7 +11,7 @@ void Metro_Controller::ExplodView() { animator->SetBool("explode", !animator->Ge
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Metro_Controller, "arbook::Metro_Controller") {
+ARBOOK_REGISTER(arbook::Metro_Controller) {
     using arbook::Metro_Controller;
     t.component()
         .base<arbook::engine::Behaviour>()

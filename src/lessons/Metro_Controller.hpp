@@ -3,7 +3,7 @@
 // "explode" parameter, and the controller's states follow it.
 #include "platform/anim/animator.hpp"
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 
 namespace arbook {
 

@@ -19,7 +19,7 @@ void MoonPhases::UpdateLightMoon(float value) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::MoonPhases, "arbook::MoonPhases") {
+ARBOOK_REGISTER(arbook::MoonPhases) {
     using arbook::MoonPhases;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -1,6 +1,7 @@
 #include "lessons/MoonSystem.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/text_form.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/render/material.hpp"
@@ -24,7 +25,7 @@ void MoonSystem::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::MoonSystem, "arbook::MoonSystem") {
+ARBOOK_REGISTER(arbook::MoonSystem) {
     using arbook::MoonSystem;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -33,7 +33,7 @@ void PlayPause::Ended() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::PlayPause, "arbook::PlayPause") {
+ARBOOK_REGISTER(arbook::PlayPause) {
     using arbook::PlayPause;
     t.component()
         .base<arbook::engine::Behaviour>()

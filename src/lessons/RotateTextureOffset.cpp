@@ -1,6 +1,7 @@
 #include "lessons/RotateTextureOffset.hpp"
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
 #include "platform/render/material.hpp"
 
@@ -16,7 +17,7 @@ void RotateTextureOffset::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::RotateTextureOffset, "arbook::RotateTextureOffset") {
+ARBOOK_REGISTER(arbook::RotateTextureOffset) {
     using arbook::RotateTextureOffset;
     t.component()
         .base<arbook::engine::Behaviour>()

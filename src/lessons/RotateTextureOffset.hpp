@@ -3,7 +3,7 @@
 // renderer's own material copy); the texture is expected to repeat. Nothing
 // rotates, whatever the name says.
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace arbook {

@@ -23,7 +23,7 @@ void SVolcane::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::SVolcane, "arbook::SVolcane") {
+ARBOOK_REGISTER(arbook::SVolcane) {
     using arbook::SVolcane;
     t.component()
         .base<arbook::engine::Behaviour>()

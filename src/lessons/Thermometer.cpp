@@ -73,7 +73,7 @@ engine::Routine Thermometer::ambient(float from) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Thermometer, "arbook::Thermometer") {
+ARBOOK_REGISTER(arbook::Thermometer) {
     using arbook::Thermometer;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -40,7 +40,7 @@ void WaterDam::StopVoice() { VoixOff->stop(); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::WaterDam, "arbook::WaterDam") {
+ARBOOK_REGISTER(arbook::WaterDam) {
     using arbook::WaterDam;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -8,7 +8,7 @@ void WoodController::WoodFallingEnd() { animator->SetBool("without_friction", tr
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::WoodController, "arbook::WoodController") {
+ARBOOK_REGISTER(arbook::WoodController) {
     using arbook::WoodController;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -27,7 +27,7 @@ void animatedTexture::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::animatedTexture, "arbook::animatedTexture") {
+ARBOOK_REGISTER(arbook::animatedTexture) {
     using arbook::animatedTexture;
     t.component()
         .base<arbook::engine::Behaviour>()

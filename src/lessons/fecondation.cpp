@@ -6,6 +6,7 @@
 #include "lessons/sequencer_steps.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/tween/tween.hpp"
 
 namespace arbook {
@@ -46,7 +47,7 @@ void fecondation::Alert(std::string pause) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::fecondation, "arbook::fecondation") {
+ARBOOK_REGISTER(arbook::fecondation) {
     using arbook::fecondation;
     t.component()
         .base<arbook::engine::Behaviour>()

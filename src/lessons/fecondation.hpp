@@ -7,7 +7,7 @@
 
 #include "platform/anim/animator.hpp"
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/media/audio_source.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/ui/image.hpp"

@@ -8,7 +8,7 @@ void legend_text::ShowLegend() { Legend->setActive(!Legend->activeSelf()); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::legend_text, "arbook::legend_text") {
+ARBOOK_REGISTER(arbook::legend_text) {
     using arbook::legend_text;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -10,7 +10,7 @@ void legend_text_multiple::ShowLegend() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::legend_text_multiple, "arbook::legend_text_multiple") {
+ARBOOK_REGISTER(arbook::legend_text_multiple) {
     using arbook::legend_text_multiple;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -1,6 +1,7 @@
 #include "lessons/nightCycle.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/text_form.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/render/material.hpp"
@@ -19,7 +20,7 @@ void nightCycle::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::nightCycle, "arbook::nightCycle") {
+ARBOOK_REGISTER(arbook::nightCycle) {
     using arbook::nightCycle;
     t.component()
         .base<arbook::engine::Behaviour>()

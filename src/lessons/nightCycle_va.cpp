@@ -1,6 +1,7 @@
 #include "lessons/nightCycle_va.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/text_form.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/render/material.hpp"
@@ -19,7 +20,7 @@ void nightCycle_va::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::nightCycle_va, "arbook::nightCycle_va") {
+ARBOOK_REGISTER(arbook::nightCycle_va) {
     using arbook::nightCycle_va;
     t.component()
         .base<arbook::engine::Behaviour>()

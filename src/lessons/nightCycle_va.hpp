@@ -4,7 +4,7 @@
 // object's own material copy, and to the log, every frame.
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace arbook {

@@ -16,7 +16,7 @@ void stomachPLay::Alert(std::string message) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::stomachPLay, "arbook::stomachPLay") {
+ARBOOK_REGISTER(arbook::stomachPLay) {
     using arbook::stomachPLay;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -17,7 +17,7 @@ Routine DelayTransitions::DelayTransition(float time) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::DelayTransitions, "arbook::DelayTransitions") {
+ARBOOK_REGISTER(arbook::DelayTransitions) {
     using arbook::DelayTransitions;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -28,7 +28,7 @@ void HelperHandDummy::Disable() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::HelperHandDummy, "arbook::HelperHandDummy") {
+ARBOOK_REGISTER(arbook::HelperHandDummy) {
     using arbook::HelperHandDummy;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -83,17 +83,17 @@ void MenuManager::ClickTopic(SceneField scenename) {
     // Its first step takes the wait from delay as it stands now.
     startCoroutine(LoadScene(scenename));
     delay = 0.7f;
-    SceneManager::get().sceneUnloaded().add(this, &MenuManager::OnSceneUnloaded, "OnSceneUnloaded");
+    SceneManager::current().sceneUnloaded().add(this, &MenuManager::OnSceneUnloaded, "OnSceneUnloaded");
 }
 
 Routine MenuManager::LoadScene(SceneField scene) {
     co_await seconds(delay);
     LoadingText->setActive(true);
-    AsyncOperationPtr operation = SceneManager::get().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
+    AsyncOperationPtr operation = SceneManager::current().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
     // The engine has written why; the indicator stays.
     if (!operation) co_return;
     operation->setAllowSceneActivation(false);
-    SceneManager::get().sceneLoaded().add(this, &MenuManager::SceneHdri, "SceneHdri");
+    SceneManager::current().sceneLoaded().add(this, &MenuManager::SceneHdri, "SceneHdri");
     while (true) {
         if (operation->isDone()) {
             AdjustTopicToStartPoint();
@@ -110,8 +110,8 @@ void MenuManager::SceneHdri(Scene& scene, LoadSceneMode) {
     TopicCanvas->setActive(false);
     // The pulse goes with the indicator's other tweens.
     Tween::cancel(*LoadingText);
-    SceneManager::get().setActiveScene(scene);
-    SceneManager::get().sceneLoaded().remove(this, &MenuManager::SceneHdri);
+    SceneManager::current().setActiveScene(scene);
+    SceneManager::current().sceneLoaded().remove(this, &MenuManager::SceneHdri);
 }
 
 void MenuManager::AdjustTopicToStartPoint() {
@@ -127,7 +127,7 @@ void MenuManager::AdjustTopicToStartPoint() {
 void MenuManager::OnSceneUnloaded(Scene&) {
     if (Screen* screen = Screen::current()) screen->setOrientation(ScreenOrientation::Portrait);
     startCoroutine(ReturnToTopicMenu());
-    SceneManager::get().sceneUnloaded().remove(this, &MenuManager::OnSceneUnloaded);
+    SceneManager::current().sceneUnloaded().remove(this, &MenuManager::OnSceneUnloaded);
 }
 
 Routine MenuManager::ReturnToTopicMenu() {
@@ -206,7 +206,7 @@ void MenuManager::centreListVertically() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::MenuManager, "arbook::MenuManager") {
+ARBOOK_REGISTER(arbook::MenuManager) {
     using arbook::MenuManager;
     using arbook::engine::MemberFlag;
     t.component()

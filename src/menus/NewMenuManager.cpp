@@ -24,7 +24,7 @@ void NewMenuManager::awake() {
 void NewMenuManager::start() {
     if (Application* app = Application::current()) app->setTargetFrameRate(60);
     // Never withdrawn: every scene that finishes loading from now on hides the menu.
-    SceneManager::get().sceneLoaded().add(this, &NewMenuManager::SceneHdri, "SceneHdri");
+    SceneManager::current().sceneLoaded().add(this, &NewMenuManager::SceneHdri, "SceneHdri");
 }
 
 void NewMenuManager::ShowMyData(Ref<TopicMenuData> topicMenuData) {
@@ -75,7 +75,7 @@ void NewMenuManager::ClickTopic(SceneField scenename) {
     // The routine's first step has run: a refused scene never unloads, and
     // the menu is already back.
     if (loadRefused) return;
-    SceneManager::get().sceneUnloaded().add(this, &NewMenuManager::OnSceneUnloaded, "OnSceneUnloaded");
+    SceneManager::current().sceneUnloaded().add(this, &NewMenuManager::OnSceneUnloaded, "OnSceneUnloaded");
 }
 
 Routine NewMenuManager::LoadScene(SceneField scene) {
@@ -83,7 +83,7 @@ Routine NewMenuManager::LoadScene(SceneField scene) {
     backgroundMusic->stop();
     // Left as it is afterwards.
     if (Application* app = Application::current()) app->setBackgroundLoadingPriority(ThreadPriority::BelowNormal);
-    AsyncOperationPtr operation = SceneManager::get().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
+    AsyncOperationPtr operation = SceneManager::current().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
     if (!operation) {
         // The engine has written why; give the learner the menu back.
         loadRefused = true;
@@ -109,13 +109,13 @@ void NewMenuManager::SceneHdri(Scene& scene, LoadSceneMode) {
     Menu->setEnabled(false);
     TopicCanvas->setActive(false);
     Tween::cancel(*LoadingText);
-    SceneManager::get().setActiveScene(scene);
+    SceneManager::current().setActiveScene(scene);
 }
 
 void NewMenuManager::OnSceneUnloaded(Scene&) {
     startCoroutine(ReturnToTopicMenu());
     // Once per ClickTopic.
-    SceneManager::get().sceneUnloaded().remove(this, &NewMenuManager::OnSceneUnloaded);
+    SceneManager::current().sceneUnloaded().remove(this, &NewMenuManager::OnSceneUnloaded);
 }
 
 Routine NewMenuManager::ReturnToTopicMenu() {
@@ -193,7 +193,7 @@ void NewMenuManager::ExitApp() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::NewMenuManager, "arbook::NewMenuManager") {
+ARBOOK_REGISTER(arbook::NewMenuManager) {
     using arbook::NewMenuManager;
     using arbook::engine::MemberFlag;
     t.component()

@@ -2,7 +2,7 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::ChangeIcon, "arbook::ChangeIcon") {
+ARBOOK_REGISTER(arbook::ChangeIcon) {
     using arbook::ChangeIcon;
     t.record().field("time", &ChangeIcon::time).field("knob", &ChangeIcon::knob);
 }

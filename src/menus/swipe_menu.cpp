@@ -179,7 +179,7 @@ void swipe_menu::resetPageScroll() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::swipe_menu, "arbook::swipe_menu") {
+ARBOOK_REGISTER(arbook::swipe_menu) {
     using arbook::swipe_menu;
     t.component()
         .base<arbook::engine::Behaviour>()

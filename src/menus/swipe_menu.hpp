@@ -12,7 +12,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/event_list.hpp"
 #include "platform/core/math/color.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/ui/scroll_rect.hpp"
 
 namespace arbook {

@@ -1,6 +1,8 @@
 #include "menus/topic_catalogue.hpp"
 
-ARBOOK_REGISTER(arbook::SceneField, "arbook::SceneField") {
+#include "platform/core/reflection.hpp"
+
+ARBOOK_REGISTER(arbook::SceneField) {
     using arbook::SceneField;
     t.record()
         .field("m_SceneAsset", &SceneField::m_SceneAsset)
@@ -8,7 +10,7 @@ ARBOOK_REGISTER(arbook::SceneField, "arbook::SceneField") {
         .property("SceneName", &SceneField::SceneName);
 }
 
-ARBOOK_REGISTER(arbook::Topic, "arbook::Topic") {
+ARBOOK_REGISTER(arbook::Topic) {
     using arbook::Topic;
     t.record()
         .field("TopicImage", &Topic::TopicImage)
@@ -16,7 +18,7 @@ ARBOOK_REGISTER(arbook::Topic, "arbook::Topic") {
         .field("Scene", &Topic::Scene);
 }
 
-ARBOOK_REGISTER(arbook::TopicMenuData, "arbook::TopicMenuData") {
+ARBOOK_REGISTER(arbook::TopicMenuData) {
     using arbook::TopicMenuData;
     t.dataAsset()
         .base<arbook::engine::DataAsset>()

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/scene/data_asset.hpp"
 

@@ -30,7 +30,7 @@ void transition_slider::OnSliderValueChanged(float value) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::transition_slider, "arbook::transition_slider") {
+ARBOOK_REGISTER(arbook::transition_slider) {
     using arbook::transition_slider;
     t.component()
         .base<arbook::engine::Behaviour>()

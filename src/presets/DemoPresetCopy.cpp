@@ -2,6 +2,8 @@
 
 #include "presets/Preset.hpp"
 
+#include "platform/core/reflection.hpp"
+
 namespace arbook {
 
 void DemoPresetCopy::Copy() {
@@ -13,7 +15,7 @@ void DemoPresetCopy::Copy() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::DemoPresetCopy, "arbook::DemoPresetCopy") {
+ARBOOK_REGISTER(arbook::DemoPresetCopy) {
     using arbook::DemoPresetCopy;
     t.component()
         .base<arbook::engine::Behaviour>()

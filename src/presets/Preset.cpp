@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/scene.hpp"
 
 namespace arbook {
@@ -81,7 +82,7 @@ std::string Preset::GetTargetTypeName() const {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Preset, "arbook::Preset") {
+ARBOOK_REGISTER(arbook::Preset) {
     using arbook::Preset;
     t.component()
         .base<arbook::engine::Behaviour>()

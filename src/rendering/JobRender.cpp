@@ -90,7 +90,7 @@ void JobRender::onDestroy() { releaseOutput(); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::JobRender, "arbook::JobRender") {
+ARBOOK_REGISTER(arbook::JobRender) {
     using arbook::JobRender;
     t.component()
         .base<arbook::engine::Behaviour>()

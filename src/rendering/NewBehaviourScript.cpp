@@ -62,7 +62,7 @@ void NewBehaviourScript::onDisable() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::NewBehaviourScript, "arbook::NewBehaviourScript") {
+ARBOOK_REGISTER(arbook::NewBehaviourScript) {
     using arbook::NewBehaviourScript;
     t.component()
         .base<arbook::engine::Behaviour>()

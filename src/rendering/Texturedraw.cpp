@@ -28,6 +28,6 @@ void Texturedraw::start() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Texturedraw, "arbook::Texturedraw") {
+ARBOOK_REGISTER(arbook::Texturedraw) {
     t.component().base<arbook::engine::Behaviour>();
 }

@@ -27,6 +27,6 @@ void jobsample::start() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::jobsample, "arbook::jobsample") {
+ARBOOK_REGISTER(arbook::jobsample) {
     t.component().base<arbook::engine::Behaviour>();
 }

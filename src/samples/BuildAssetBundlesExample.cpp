@@ -13,6 +13,6 @@ void BuildAssetBundlesExample::start() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::BuildAssetBundlesExample, "arbook::BuildAssetBundlesExample") {
+ARBOOK_REGISTER(arbook::BuildAssetBundlesExample) {
     t.component().base<arbook::engine::Behaviour>().field("explosion", &arbook::BuildAssetBundlesExample::explosion);
 }

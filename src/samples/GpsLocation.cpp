@@ -2,7 +2,7 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::GpsLocation, "arbook::GpsLocation") {
+ARBOOK_REGISTER(arbook::GpsLocation) {
     using arbook::GpsLocation;
     t.component()
         .base<arbook::engine::Behaviour>()

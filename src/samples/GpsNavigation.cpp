@@ -36,6 +36,6 @@ Routine GpsNavigation::Start() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::GpsNavigation, "arbook::GpsNavigation") {
+ARBOOK_REGISTER(arbook::GpsNavigation) {
     t.component().base<arbook::engine::Behaviour>().method("Start", &arbook::GpsNavigation::Start);
 }

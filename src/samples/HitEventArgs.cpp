@@ -2,6 +2,6 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::HitEventArgs, "arbook::HitEventArgs") {
+ARBOOK_REGISTER(arbook::HitEventArgs) {
     t.record().field("damage", &arbook::HitEventArgs::damage).field("IsDead", &arbook::HitEventArgs::IsDead);
 }

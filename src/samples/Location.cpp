@@ -2,7 +2,7 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::Location, "arbook::Location") {
+ARBOOK_REGISTER(arbook::Location) {
     t.record()
         .field("latitude", &arbook::Location::latitude)
         .field("longitude", &arbook::Location::longitude)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/input/input.hpp"
 
@@ -32,7 +33,7 @@ void MouseLook::fixedUpdate() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::MouseLook, "arbook::MouseLook") {
+ARBOOK_REGISTER(arbook::MouseLook) {
     using arbook::MouseLook;
     t.component()
         .base<arbook::engine::Behaviour>()

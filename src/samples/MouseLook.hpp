@@ -2,7 +2,7 @@
 // Turns a view object with mouse movement, in one of three axis modes, on
 // every physics step.
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "samples/RotationAxes.hpp"
 
 namespace arbook {

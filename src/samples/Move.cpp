@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/graphics.hpp"
@@ -23,7 +24,7 @@ void Move::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Move, "arbook::Move") {
+ARBOOK_REGISTER(arbook::Move) {
     using arbook::Move;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -2,7 +2,7 @@
 // Moves its object along a wobbling diagonal and traces the path with debug lines.
 #include "platform/core/component.hpp"
 #include "platform/core/math/vector3.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 
 namespace arbook {
 

@@ -16,4 +16,4 @@ void PhoneCall::onPointerDown(PointerEventData& /*eventData*/) {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::PhoneCall, "arbook::PhoneCall") { t.component().base<arbook::engine::Behaviour>(); }
+ARBOOK_REGISTER(arbook::PhoneCall) { t.component().base<arbook::engine::Behaviour>(); }

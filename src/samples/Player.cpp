@@ -2,6 +2,6 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::Player, "arbook::Player") {
+ARBOOK_REGISTER(arbook::Player) {
     t.record().field("health", &arbook::Player::health).field("name", &arbook::Player::name);
 }

@@ -17,7 +17,7 @@ void Print::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Print, "arbook::Print") {
+ARBOOK_REGISTER(arbook::Print) {
     using arbook::Print;
     t.component().base<arbook::engine::Behaviour>().field("m_MyEvent", &Print::m_MyEvent).field("player", &Print::player);
 }

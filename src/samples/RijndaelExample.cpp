@@ -56,6 +56,6 @@ std::string RijndaelExample::DecryptStringFromBytes(std::span<const std::uint8_t
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::RijndaelExample, "arbook::RijndaelExample") {
+ARBOOK_REGISTER(arbook::RijndaelExample) {
     t.component().base<arbook::engine::Behaviour>();
 }

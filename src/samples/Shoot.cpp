@@ -51,7 +51,7 @@ void Shoot::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Shoot, "arbook::Shoot") {
+ARBOOK_REGISTER(arbook::Shoot) {
     using arbook::Shoot;
     t.component()
         .base<arbook::engine::Behaviour>()

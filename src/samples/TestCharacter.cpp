@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/text_form.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
@@ -49,7 +50,7 @@ void TestCharacter::update() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::TestCharacter, "arbook::TestCharacter") {
+ARBOOK_REGISTER(arbook::TestCharacter) {
     using arbook::TestCharacter;
     t.component()
         .base<arbook::engine::Behaviour>()

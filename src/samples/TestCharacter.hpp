@@ -4,7 +4,7 @@
 // character's animation controller.
 #include "platform/anim/animator.hpp"
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/physics/nav_mesh_agent.hpp"
 #include "platform/ui/joystick.hpp"
 

@@ -10,6 +10,6 @@ void handler::HandleDeath(HitEventArgs args) { engine::Log::info("player die :( 
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::handler, "arbook::handler") {
+ARBOOK_REGISTER(arbook::handler) {
     t.component().base<arbook::engine::Behaviour>().method("HandleDeath", &arbook::handler::HandleDeath);
 }

@@ -8,20 +8,20 @@ using namespace engine;
 
 void Beta_SceneManger::LoadScene(std::string ArScene) {
     // Fire and forget: the operation is neither kept nor waited for.
-    SceneManager::get().loadSceneAsync(ArScene, LoadSceneMode::Additive);
+    SceneManager::current().loadSceneAsync(ArScene, LoadSceneMode::Additive);
     // Never withdrawn, and bound to the scene manager alone, so it still
     // works once this component has gone with its scene.
-    SceneManager::get().sceneLoaded().add(
+    SceneManager::current().sceneLoaded().add(
         HandlerKey::of(this, &Beta_SceneManger::SceneHdri),
-        [](Scene& scene, LoadSceneMode) { SceneManager::get().setActiveScene(scene); },
+        [](Scene& scene, LoadSceneMode) { SceneManager::current().setActiveScene(scene); },
         labelFor(this, "SceneHdri"));
 }
 
-void Beta_SceneManger::SceneHdri(Scene& scene, LoadSceneMode) { SceneManager::get().setActiveScene(scene); }
+void Beta_SceneManger::SceneHdri(Scene& scene, LoadSceneMode) { SceneManager::current().setActiveScene(scene); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Beta_SceneManger, "arbook::Beta_SceneManger") {
+ARBOOK_REGISTER(arbook::Beta_SceneManger) {
     using arbook::Beta_SceneManger;
     t.component().base<arbook::engine::Behaviour>().method("LoadScene", &Beta_SceneManger::LoadScene);
 }

@@ -13,7 +13,7 @@ using namespace engine;
 void Bootstrapper::start() { startCoroutine(LoadSceneAsync()); }
 
 Routine Bootstrapper::LoadSceneAsync() {
-    AsyncOperationPtr operation = SceneManager::get().loadSceneAsync(sceneToLoad, LoadSceneMode::Single);
+    AsyncOperationPtr operation = SceneManager::current().loadSceneAsync(sceneToLoad, LoadSceneMode::Single);
     // A refused load has already written the engine's line; the boot scene stays.
     if (!operation) co_return;
     operation->setAllowSceneActivation(false);
@@ -30,7 +30,7 @@ Routine Bootstrapper::LoadSceneAsync() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Bootstrapper, "arbook::Bootstrapper") {
+ARBOOK_REGISTER(arbook::Bootstrapper) {
     using arbook::Bootstrapper;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -11,7 +11,7 @@ void ExitApp::OnClickExitApp() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::ExitApp, "arbook::ExitApp") {
+ARBOOK_REGISTER(arbook::ExitApp) {
     using arbook::ExitApp;
     t.component().base<arbook::engine::Behaviour>().method("OnClickExitApp", &ExitApp::OnClickExitApp);
 }

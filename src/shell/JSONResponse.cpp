@@ -54,7 +54,7 @@ void JSONResponse::onDestroy() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::JSONResponse, "arbook::JSONResponse") {
+ARBOOK_REGISTER(arbook::JSONResponse) {
     using arbook::JSONResponse;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -28,7 +28,7 @@ void PrepareVideo::onDestroy() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::PrepareVideo, "arbook::PrepareVideo") {
+ARBOOK_REGISTER(arbook::PrepareVideo) {
     using arbook::PrepareVideo;
     t.component()
         .base<arbook::engine::Behaviour>()

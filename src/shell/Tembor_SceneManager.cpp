@@ -31,16 +31,16 @@ void Tembor_SceneManager::SetScene(int id) { _sceneid = id; }
 void Tembor_SceneManager::OpenScene() { startCoroutine(LoadScene()); }
 
 Routine Tembor_SceneManager::LoadScene() {
-    AsyncOperationPtr operation = SceneManager::get().loadSceneAsync(_sceneid, LoadSceneMode::Additive);
+    AsyncOperationPtr operation = SceneManager::current().loadSceneAsync(_sceneid, LoadSceneMode::Additive);
     // The engine has written why; no bar is shown for a scene that never comes.
     if (!operation) co_return;
     // Subscribed before any frame passes: a scene that activates within the
     // frame of the request is not missed, and a refused request subscribes
     // nothing. Never withdrawn, and bound to the scene manager alone, so it
     // still works once this component has gone with its scene.
-    SceneManager::get().sceneLoaded().add(
+    SceneManager::current().sceneLoaded().add(
         HandlerKey::of(this, &Tembor_SceneManager::SetActiveScene),
-        [](Scene& scene, LoadSceneMode) { SceneManager::get().setActiveScene(scene); },
+        [](Scene& scene, LoadSceneMode) { SceneManager::current().setActiveScene(scene); },
         labelFor(this, "SetActiveScene"));
     progressBarHolder->setActive(true);
     while (operation->progress() < 0.9f) {
@@ -52,11 +52,11 @@ Routine Tembor_SceneManager::LoadScene() {
     infoPanel->setActive(false);
 }
 
-void Tembor_SceneManager::SetActiveScene(Scene& scene, LoadSceneMode) { SceneManager::get().setActiveScene(scene); }
+void Tembor_SceneManager::SetActiveScene(Scene& scene, LoadSceneMode) { SceneManager::current().setActiveScene(scene); }
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Tembor_SceneManager, "arbook::Tembor_SceneManager") {
+ARBOOK_REGISTER(arbook::Tembor_SceneManager) {
     using arbook::Tembor_SceneManager;
     using arbook::engine::MemberFlag;
     t.component()

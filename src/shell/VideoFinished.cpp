@@ -31,7 +31,7 @@ void VideoFinished::onDestroy() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::VideoFinished, "arbook::VideoFinished") {
+ARBOOK_REGISTER(arbook::VideoFinished) {
     using arbook::VideoFinished;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -76,7 +76,7 @@ void SoundManager::StopVoice() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::SoundManager, "arbook::SoundManager") {
+ARBOOK_REGISTER(arbook::SoundManager) {
     using arbook::SoundManager;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -31,11 +31,11 @@ TEST(SceneOrientationTest, ForcesTheOrientationAtOnceAndFocusesOnceTheTrackerSta
         runner::EngineHost host;
         makeCameraScene(host, withChildTargets);
         EXPECT_EQ(host.screen().orientation(), ScreenOrientation::LandscapeLeft);
-        EXPECT_EQ(CameraDevice::instance().focusMode(), CameraDevice::FocusMode::Normal) << "the tracker's default";
-        EXPECT_FALSE(engine::ARController::instance().hasStarted());
+        EXPECT_EQ(CameraDevice::current().focusMode(), CameraDevice::FocusMode::Normal) << "the tracker's default";
+        EXPECT_FALSE(engine::ARController::current().hasStarted());
         host.step(1.0 / 60);  // the AR camera starts the tracker
-        EXPECT_TRUE(engine::ARController::instance().hasStarted());
-        EXPECT_EQ(CameraDevice::instance().focusMode(), CameraDevice::FocusMode::ContinuousAuto);
+        EXPECT_TRUE(engine::ARController::current().hasStarted());
+        EXPECT_EQ(CameraDevice::current().focusMode(), CameraDevice::FocusMode::ContinuousAuto);
         EXPECT_EQ(GameObject::find("ChildTargets"), nullptr);
     }
 }
@@ -44,12 +44,12 @@ TEST(SceneOrientationTest, FocusIsSetOnceAndNotAgainLater) {
     runner::EngineHost host;
     makeCameraScene(host, true);
     host.step(1.0 / 60);
-    CameraDevice::instance().setFocusMode(CameraDevice::FocusMode::Macro);
+    CameraDevice::current().setFocusMode(CameraDevice::FocusMode::Macro);
     host.application().setPaused(true);
     host.step(1.0 / 60);
     host.application().setPaused(false);
     host.step(1.0 / 60);
-    EXPECT_EQ(CameraDevice::instance().focusMode(), CameraDevice::FocusMode::Macro);
+    EXPECT_EQ(CameraDevice::current().focusMode(), CameraDevice::FocusMode::Macro);
 }
 
 }  // namespace

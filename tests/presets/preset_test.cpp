@@ -10,6 +10,7 @@
 #include "app/engine_host.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
@@ -65,7 +66,7 @@ public:
 
 }  // namespace arbook::presets_test
 
-ARBOOK_REGISTER(arbook::presets_test::PresetProbe, "arbook::presets_test::PresetProbe") {
+ARBOOK_REGISTER(arbook::presets_test::PresetProbe) {
     using P = arbook::presets_test::PresetProbe;
     t.component()
         .base<arbook::engine::Behaviour>()
@@ -79,10 +80,10 @@ ARBOOK_REGISTER(arbook::presets_test::PresetProbe, "arbook::presets_test::Preset
         .field("speed", &P::speed)
         .field("label", &P::label);
 }
-ARBOOK_REGISTER(arbook::presets_test::DerivedProbe, "arbook::presets_test::DerivedProbe") {
+ARBOOK_REGISTER(arbook::presets_test::DerivedProbe) {
     t.component().base<arbook::presets_test::PresetProbe>();
 }
-ARBOOK_REGISTER(arbook::presets_test::BrokenMapping, "arbook::presets_test::BrokenMapping") {
+ARBOOK_REGISTER(arbook::presets_test::BrokenMapping) {
     using B = arbook::presets_test::BrokenMapping;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/engine_host.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/animator_controller.hpp"
 #include "platform/core/game_object.hpp"

@@ -68,7 +68,7 @@ void AnimationClip::addEvent(AnimationEvent event) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::AnimationClip, "arbook::engine::AnimationClip") {
+ARBOOK_REGISTER(arbook::engine::AnimationClip) {
     using arbook::engine::AnimationClip;
     t.object()
         .base<arbook::engine::Asset>()

@@ -10,6 +10,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/math/float_cast.hpp"
 #include "platform/core/math/mathf.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 
@@ -316,7 +317,7 @@ void Animator::moveRoot() {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Animator, "arbook::engine::Animator") {
+ARBOOK_REGISTER(arbook::engine::Animator) {
     using arbook::engine::Animator;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -47,7 +47,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/math/quaternion.hpp"
 #include "platform/core/math/vector3.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 
 namespace arbook::engine {
 

@@ -56,6 +56,6 @@ ARBOOK_ENUM(arbook::engine::AnimatorControllerParameterType, "AnimatorController
              {"Bool", arbook::engine::AnimatorControllerParameterType::Bool},
              {"Trigger", arbook::engine::AnimatorControllerParameterType::Trigger}});
 
-ARBOOK_REGISTER(arbook::engine::AnimatorController, "arbook::engine::AnimatorController") {
+ARBOOK_REGISTER(arbook::engine::AnimatorController) {
     t.object().base<arbook::engine::Asset>();
 }

@@ -5,10 +5,10 @@
 
 namespace arbook::engine {
 
-void ARCamera::start() { ARController::instance().start(); }
+void ARCamera::start() { ARController::current().start(); }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::ARCamera, "arbook::engine::ARCamera") {
+ARBOOK_REGISTER(arbook::engine::ARCamera) {
     t.component().base<arbook::engine::Behaviour>();
 }

@@ -10,7 +10,7 @@ void runStarted(const std::function<void()>& callback) {
 }
 }  // namespace
 
-ARController& ARController::instance() { return World::current().service<ARController>(); }
+ARController& ARController::current() { return World::current().service<ARController>(); }
 
 void ARController::registerARStartedCallback(std::function<void()> callback) {
     if (!callback) return;
@@ -29,7 +29,7 @@ void ARController::start() {
     for (const auto& callback : waiting) runStarted(callback);
 }
 
-CameraDevice& CameraDevice::instance() { return World::current().service<CameraDevice>(); }
+CameraDevice& CameraDevice::current() { return World::current().service<CameraDevice>(); }
 
 bool CameraDevice::setFocusMode(FocusMode mode) {
     const ARController* controller = world_.findService<ARController>();

@@ -18,7 +18,7 @@ namespace arbook::engine {
 class ARController final : public WorldService {
 public:
     // The current world's controller, made on first use.
-    static ARController& instance();
+    static ARController& current();
 
     void registerARStartedCallback(std::function<void()> callback);
     bool hasStarted() const { return started_; }

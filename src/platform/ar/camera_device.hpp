@@ -14,7 +14,7 @@ public:
     explicit CameraDevice(World& world) : world_(world) {}
 
     // The current world's camera device, made on first use.
-    static CameraDevice& instance();
+    static CameraDevice& current();
 
     // False (mode unchanged) while the AR session has not started.
     bool setFocusMode(FocusMode mode);

@@ -79,7 +79,7 @@ ARBOOK_ENUM(arbook::engine::TrackableStatus, "TrackableStatus",
             {{"NoPose", arbook::engine::TrackableStatus::NoPose},
              {"Tracked", arbook::engine::TrackableStatus::Tracked}});
 
-ARBOOK_REGISTER(arbook::engine::ImageTargetBehaviour, "arbook::engine::ImageTargetBehaviour") {
+ARBOOK_REGISTER(arbook::engine::ImageTargetBehaviour) {
     using arbook::engine::ImageTargetBehaviour;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -309,6 +309,6 @@ ARBOOK_REGISTER_ASSET_LOADER(".pages", &loadPageDatabase);
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::PageDatabase, "arbook::engine::PageDatabase") {
+ARBOOK_REGISTER(arbook::engine::PageDatabase) {
     t.object().base<arbook::engine::Asset>();
 }

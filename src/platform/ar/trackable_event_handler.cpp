@@ -37,6 +37,6 @@ void DefaultTrackableEventHandler::setContentEnabled(bool enabled) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::DefaultTrackableEventHandler, "arbook::engine::DefaultTrackableEventHandler") {
+ARBOOK_REGISTER(arbook::engine::DefaultTrackableEventHandler) {
     t.component().base<arbook::engine::Behaviour>();
 }

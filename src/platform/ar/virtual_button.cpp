@@ -70,7 +70,7 @@ void VirtualButtonBehaviour::setPressed(bool pressed) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::VirtualButtonBehaviour, "arbook::engine::VirtualButtonBehaviour") {
+ARBOOK_REGISTER(arbook::engine::VirtualButtonBehaviour) {
     using arbook::engine::VirtualButtonBehaviour;
     t.component()
         .base<arbook::engine::Behaviour>()

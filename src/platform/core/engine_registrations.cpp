@@ -49,13 +49,13 @@ const bool installed = [] {
 }  // namespace
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Component, "arbook::engine::Component") { t.component(); }
-ARBOOK_REGISTER(arbook::engine::Behaviour, "arbook::engine::Behaviour") {
+ARBOOK_REGISTER(arbook::engine::Component) { t.component(); }
+ARBOOK_REGISTER(arbook::engine::Behaviour) {
     t.component()
         .base<arbook::engine::Component>()
         .property("enabled", &arbook::engine::Behaviour::enabled, &arbook::engine::Behaviour::setEnabled);
 }
-ARBOOK_REGISTER(arbook::engine::Transform, "arbook::engine::Transform") {
+ARBOOK_REGISTER(arbook::engine::Transform) {
     using arbook::engine::Transform;
     t.component()
         .base<arbook::engine::Component>()
@@ -66,7 +66,7 @@ ARBOOK_REGISTER(arbook::engine::Transform, "arbook::engine::Transform") {
         .property("position", &Transform::position, &Transform::setPosition)
         .property("childCount", &Transform::childCount);
 }
-ARBOOK_REGISTER(arbook::engine::GameObject, "arbook::engine::GameObject") {
+ARBOOK_REGISTER(arbook::engine::GameObject) {
     using arbook::engine::GameObject;
     t.object()
         .property("activeSelf", &GameObject::activeSelf)

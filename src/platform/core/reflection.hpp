@@ -5,17 +5,19 @@
 // Each type registers itself beside its class, in its .cpp, at global scope
 // or inside namespace arbook (or arbook::engine):
 //
-//   ARBOOK_REGISTER(SwipeMenu, "arbook::SwipeMenu") {
+//   ARBOOK_REGISTER(arbook::SwipeMenu) {
 //       t.component().base<Behaviour>()
-//        .field("speed", &SwipeMenu::speed)
-//        .property("Value", &SwipeMenu::value, &SwipeMenu::setValue)  // no setter: read-only
-//        .field("legacy", &SwipeMenu::legacy, Obsolete)
-//        .method("BookOpened", &SwipeMenu::bookOpened);
+//        .field("speed", &Self::speed)
+//        .property("Value", &Self::value, &Self::setValue)  // no setter: read-only
+//        .field("legacy", &Self::legacy, Obsolete)
+//        .method("BookOpened", &Self::bookOpened);
 //   }
 //
+// The registered full name is the type's own ("arbook::SwipeMenu").
 // Private members: the class names its description a friend with
-// ARBOOK_REFLECTION_ACCESS(SwipeMenu); then the registration may bind them,
-// e.g. .method("Hidden", &SwipeMenu::hidden, Reachable).
+// ARBOOK_REFLECTION_ACCESS(SwipeMenu) (reflection_fwd.hpp, which headers
+// include instead of this one); then the registration may bind them,
+// e.g. .method("Hidden", &Self::hidden, Reachable).
 //
 // Instances are passed as void*: for types derived from Object it must be the
 // Object* of the instance (the typed overloads taking T* do that for you), for
@@ -41,7 +43,9 @@
 #include <vector>
 
 #include "platform/core/object.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/core/reflection_traits.hpp"
+#include "platform/core/type_names.hpp"
 #include "platform/core/value.hpp"
 
 namespace arbook::engine {
@@ -533,13 +537,16 @@ private:
 // A type's description; the registration macro defines describe() for one T.
 template <class T>
 struct TypeDescription : RegistrationScope {
+    // The registered type, for `&Self::member` in a registration body.
+    using Self = T;
     static void describe(TypeBuilder<T>& t);
 };
 
 namespace detail {
 template <class T>
 struct Registrar {
-    Registrar(const char* fullName, void (*describe)(TypeBuilder<T>&)) {
+    explicit Registrar(void (*describe)(TypeBuilder<T>&)) {
+        const std::string fullName = fullTypeName(typeid(T));
         TypeBuilder<T> builder(TypeRegistry::instance().addType(std::type_index(typeid(T)), fullName));
         describe(builder);
         builder.finish();
@@ -567,16 +574,15 @@ struct EnumRegistrar {
 
 // Registers Type under its full name; the block that follows describes it
 // through `t`, a TypeBuilder<Type>.
-#define ARBOOK_REGISTER(Type, fullName)                                                                     \
+// The full name is the type's own, namespaces included. A second argument (the
+// name spelled out, as registrations were once written) is accepted and unused.
+#define ARBOOK_REGISTER(Type, ...)                                                                          \
     template <>                                                                                             \
     void arbook::engine::TypeDescription<Type>::describe(::arbook::engine::TypeBuilder<Type>& t);           \
     [[maybe_unused]] static const ::arbook::engine::detail::Registrar<Type> ARBOOK_REFLECTION_CONCAT(       \
-        arbookTypeRegistrar, __COUNTER__){fullName, &::arbook::engine::TypeDescription<Type>::describe};    \
+        arbookTypeRegistrar, __COUNTER__){&::arbook::engine::TypeDescription<Type>::describe};              \
     template <>                                                                                             \
     void arbook::engine::TypeDescription<Type>::describe([[maybe_unused]] ::arbook::engine::TypeBuilder<Type>& t)
-
-// Inside a class: lets its registration bind private members.
-#define ARBOOK_REFLECTION_ACCESS(Type) friend struct ::arbook::engine::TypeDescription<Type>
 
 // ARBOOK_ENUM(Mode, "Mode", {{"Idle", Mode::Idle}, {"Busy", Mode::Busy}});
 #define ARBOOK_ENUM(Type, name, ...)                                                                  \

@@ -15,10 +15,7 @@ namespace {
 TypeNameLookup registeredLookup = nullptr;
 
 std::string demangledSimpleName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> raw(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                               std::free);
-    std::string name = status == 0 && raw ? std::string(raw.get()) : std::string(type.name());
+    std::string name = fullTypeName(type);
     // Drop namespaces but keep template arguments whole.
     auto angle = name.find('<');
     auto cut = name.rfind("::", angle == std::string::npos ? std::string::npos : angle);
@@ -26,6 +23,13 @@ std::string demangledSimpleName(const std::type_info& type) {
     return name;
 }
 }  // namespace
+
+std::string fullTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> raw(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                               std::free);
+    return status == 0 && raw ? std::string(raw.get()) : std::string(type.name());
+}
 
 void setTypeNameLookup(TypeNameLookup lookup) { registeredLookup = lookup; }
 

@@ -3,13 +3,9 @@
 #include "platform/core/log.hpp"
 
 namespace arbook::engine {
-namespace {
-Application* currentApplication = nullptr;
-}
-
 Application::Application() { setOpenUriHook({}); }
 
-Application* Application::current() { return currentApplication; }
+Application* Application::current() { return CurrentScope<Application>::find(); }
 
 void Application::raiseQuit() {
     if (quitRaised_) return;
@@ -40,11 +36,5 @@ void Application::setOpenUriHook(OpenUriHook hook) {
         openedURIs_.push_back(uri);
     };
 }
-
-ApplicationScope::ApplicationScope(Application& application) : previous_(currentApplication) {
-    currentApplication = &application;
-}
-
-ApplicationScope::~ApplicationScope() { currentApplication = previous_; }
 
 }  // namespace arbook::engine

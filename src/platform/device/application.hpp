@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/current.hpp"
 #include "platform/core/notification.hpp"
 
 namespace arbook::engine {
@@ -88,16 +89,7 @@ private:
     std::vector<std::string> openedURIs_;
 };
 
-// Makes an application current for its lifetime and restores the previous one.
-class ApplicationScope {
-public:
-    explicit ApplicationScope(Application& application);
-    ~ApplicationScope();
-    ApplicationScope(const ApplicationScope&) = delete;
-    ApplicationScope& operator=(const ApplicationScope&) = delete;
-
-private:
-    Application* previous_;
-};
+// Makes a Application current for its lifetime and restores the previous one.
+using ApplicationScope = CurrentScope<Application>;
 
 }  // namespace arbook::engine

@@ -1,9 +1,6 @@
 #include "platform/device/location.hpp"
 
 namespace arbook::engine {
-namespace {
-LocationService* currentService = nullptr;
-}
 
 std::optional<ScriptedLocation> scriptedLocationFromName(std::string_view name) {
     if (name == "off") return ScriptedLocation::Off;
@@ -13,7 +10,7 @@ std::optional<ScriptedLocation> scriptedLocationFromName(std::string_view name) 
     return std::nullopt;
 }
 
-LocationService* LocationService::current() { return currentService; }
+LocationService* LocationService::current() { return CurrentScope<LocationService>::find(); }
 
 void LocationService::start() {
     switch (scripted_) {
@@ -32,11 +29,5 @@ void LocationService::setScripted(ScriptedLocation state, const LocationInfo& da
     scriptedData_ = data;
     if (status_ != LocationServiceStatus::Stopped) start();
 }
-
-LocationServiceScope::LocationServiceScope(LocationService& service) : previous_(currentService) {
-    currentService = &service;
-}
-
-LocationServiceScope::~LocationServiceScope() { currentService = previous_; }
 
 }  // namespace arbook::engine

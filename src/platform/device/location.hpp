@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/core/current.hpp"
+
 namespace arbook::engine {
 
 enum class LocationServiceStatus { Stopped, Initializing, Running, Failed };
@@ -58,16 +60,7 @@ private:
     LocationServiceStatus status_ = LocationServiceStatus::Stopped;
 };
 
-// Makes a location service current for its lifetime and restores the previous one.
-class LocationServiceScope {
-public:
-    explicit LocationServiceScope(LocationService& service);
-    ~LocationServiceScope();
-    LocationServiceScope(const LocationServiceScope&) = delete;
-    LocationServiceScope& operator=(const LocationServiceScope&) = delete;
-
-private:
-    LocationService* previous_;
-};
+// Makes a LocationService current for its lifetime and restores the previous one.
+using LocationServiceScope = CurrentScope<LocationService>;
 
 }  // namespace arbook::engine

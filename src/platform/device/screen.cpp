@@ -7,11 +7,7 @@
 #include "platform/core/reflection.hpp"
 
 namespace arbook::engine {
-namespace {
-Screen* currentScreen = nullptr;
-}
-
-Screen* Screen::current() { return currentScreen; }
+Screen* Screen::current() { return CurrentScope<Screen>::find(); }
 
 void Screen::setSize(int width, int height) {
     if (width <= 0 || height <= 0)
@@ -27,10 +23,6 @@ void Screen::setOrientation(ScreenOrientation orientation) {
     bool portrait = orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
     if ((landscape && height_ > width_) || (portrait && width_ > height_)) std::swap(width_, height_);
 }
-
-ScreenScope::ScreenScope(Screen& screen) : previous_(currentScreen) { currentScreen = &screen; }
-
-ScreenScope::~ScreenScope() { currentScreen = previous_; }
 
 }  // namespace arbook::engine
 

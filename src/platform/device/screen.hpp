@@ -8,6 +8,8 @@
 // choosing a portrait one while it is wider than tall swaps them back.
 // AutoRotation keeps the current shape; which way the device is actually held
 // comes from the input state's deviceOrientation.
+#include "platform/core/current.hpp"
+
 namespace arbook::engine {
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
@@ -55,16 +57,7 @@ private:
     bool autorotateToLandscapeRight_ = true;
 };
 
-// Makes a screen current for its lifetime and restores the previous one.
-class ScreenScope {
-public:
-    explicit ScreenScope(Screen& screen);
-    ~ScreenScope();
-    ScreenScope(const ScreenScope&) = delete;
-    ScreenScope& operator=(const ScreenScope&) = delete;
-
-private:
-    Screen* previous_;
-};
+// Makes a Screen current for its lifetime and restores the previous one.
+using ScreenScope = CurrentScope<Screen>;
 
 }  // namespace arbook::engine

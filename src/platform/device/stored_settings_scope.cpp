@@ -2,16 +2,6 @@
 
 namespace arbook::engine {
 
-namespace {
-StoredSettings* currentSettings = nullptr;
-}  // namespace
-
-StoredSettings* StoredSettings::current() { return currentSettings; }
-
-StoredSettingsScope::StoredSettingsScope(StoredSettings& settings) : previous_(currentSettings) {
-    currentSettings = &settings;
-}
-
-StoredSettingsScope::~StoredSettingsScope() { currentSettings = previous_; }
+StoredSettings* StoredSettings::current() { return StoredSettingsScope::find(); }
 
 }  // namespace arbook::engine

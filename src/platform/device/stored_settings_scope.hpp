@@ -2,20 +2,12 @@
 // Whoever owns the player's settings (the host) makes them current with a
 // StoredSettingsScope, like the other device services; without one,
 // StoredSettings::current() is null.
+#include "platform/core/current.hpp"
 #include "platform/device/stored_settings.hpp"
 
 namespace arbook::engine {
 
 // Makes settings current for its lifetime and restores the previous ones.
-class StoredSettingsScope {
-public:
-    explicit StoredSettingsScope(StoredSettings& settings);
-    ~StoredSettingsScope();
-    StoredSettingsScope(const StoredSettingsScope&) = delete;
-    StoredSettingsScope& operator=(const StoredSettingsScope&) = delete;
-
-private:
-    StoredSettings* previous_;
-};
+using StoredSettingsScope = CurrentScope<StoredSettings>;
 
 }  // namespace arbook::engine

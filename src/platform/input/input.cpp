@@ -7,8 +7,6 @@
 namespace arbook::engine {
 namespace {
 
-Input* currentInput = nullptr;
-
 struct KeyNameEntry {
     std::string_view name;  // lower case, no separators
     KeyCode key;
@@ -75,7 +73,7 @@ std::string_view keyName(KeyCode key) {
     return index < kKeyCodeCount ? kKeyNames[index] : std::string_view("None");
 }
 
-Input* Input::current() { return currentInput; }
+Input* Input::current() { return CurrentScope<Input>::find(); }
 
 void Input::beginFrame(InputBackend& backend, float deltaTime) {
     for (auto& button : mouse_) button.down = button.up = false;
@@ -239,9 +237,5 @@ Touch Input::getTouch(int index) const {
     if (index < 0 || index >= touchCount()) throw std::out_of_range("Index out of bounds.");
     return tracked_[static_cast<std::size_t>(index)].touch;
 }
-
-InputScope::InputScope(Input& input) : previous_(currentInput) { currentInput = &input; }
-
-InputScope::~InputScope() { currentInput = previous_; }
 
 }  // namespace arbook::engine

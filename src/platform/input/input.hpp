@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/current.hpp"
 #include "platform/core/math/vector2.hpp"
 #include "platform/core/math/vector3.hpp"
 #include "platform/input/input_backend.hpp"
@@ -110,16 +111,7 @@ private:
     InputFrame frame_;
 };
 
-// Makes an input state current for its lifetime and restores the previous one.
-class InputScope {
-public:
-    explicit InputScope(Input& input);
-    ~InputScope();
-    InputScope(const InputScope&) = delete;
-    InputScope& operator=(const InputScope&) = delete;
-
-private:
-    Input* previous_;
-};
+// Makes a Input current for its lifetime and restores the previous one.
+using InputScope = CurrentScope<Input>;
 
 }  // namespace arbook::engine

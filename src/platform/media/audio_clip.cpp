@@ -119,7 +119,7 @@ ARBOOK_ENUM(arbook::engine::AudioDataLoadState, "AudioDataLoadState",
              {"Loaded", arbook::engine::AudioDataLoadState::Loaded},
              {"Failed", arbook::engine::AudioDataLoadState::Failed}});
 
-ARBOOK_REGISTER(arbook::engine::AudioClip, "arbook::engine::AudioClip") {
+ARBOOK_REGISTER(arbook::engine::AudioClip) {
     using arbook::engine::AudioClip;
     t.object()
         .base<arbook::engine::Asset>()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/media/audio_output.hpp"
@@ -100,7 +101,7 @@ void AudioSource::onDisable() { stop(); }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::AudioSource, "arbook::engine::AudioSource") {
+ARBOOK_REGISTER(arbook::engine::AudioSource) {
     using arbook::engine::AudioSource;
     t.component()
         .base<arbook::engine::Behaviour>()

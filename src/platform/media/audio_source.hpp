@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "platform/core/component.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/reflection_fwd.hpp"
 #include "platform/media/audio_clip.hpp"
 
 namespace arbook::engine {

@@ -134,7 +134,7 @@ ARBOOK_REGISTER_ASSET_LOADER(".video", &loadVideo);
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::VideoClip, "arbook::engine::VideoClip") {
+ARBOOK_REGISTER(arbook::engine::VideoClip) {
     using arbook::engine::VideoClip;
     t.object()
         .base<arbook::engine::Asset>()

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/math/float_cast.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
 
 namespace arbook::engine {
@@ -104,7 +105,7 @@ void VideoPlayer::onDisable() { stop(); }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::VideoPlayer, "arbook::engine::VideoPlayer") {
+ARBOOK_REGISTER(arbook::engine::VideoPlayer) {
     using arbook::engine::VideoPlayer;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -81,14 +81,14 @@ Bounds CapsuleCollider::bounds() const {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Collider, "arbook::engine::Collider") {
+ARBOOK_REGISTER(arbook::engine::Collider) {
     using arbook::engine::Collider;
     t.component()
         .base<arbook::engine::Behaviour>()
         .property("isTrigger", &Collider::isTrigger, &Collider::setIsTrigger);
 }
 
-ARBOOK_REGISTER(arbook::engine::BoxCollider, "arbook::engine::BoxCollider") {
+ARBOOK_REGISTER(arbook::engine::BoxCollider) {
     using arbook::engine::BoxCollider;
     t.component()
         .base<arbook::engine::Collider>()
@@ -96,7 +96,7 @@ ARBOOK_REGISTER(arbook::engine::BoxCollider, "arbook::engine::BoxCollider") {
         .property("size", &BoxCollider::size, &BoxCollider::setSize);
 }
 
-ARBOOK_REGISTER(arbook::engine::SphereCollider, "arbook::engine::SphereCollider") {
+ARBOOK_REGISTER(arbook::engine::SphereCollider) {
     using arbook::engine::SphereCollider;
     t.component()
         .base<arbook::engine::Collider>()
@@ -104,7 +104,7 @@ ARBOOK_REGISTER(arbook::engine::SphereCollider, "arbook::engine::SphereCollider"
         .property("radius", &SphereCollider::radius, &SphereCollider::setRadius);
 }
 
-ARBOOK_REGISTER(arbook::engine::CapsuleCollider, "arbook::engine::CapsuleCollider") {
+ARBOOK_REGISTER(arbook::engine::CapsuleCollider) {
     using arbook::engine::CapsuleCollider;
     t.component()
         .base<arbook::engine::Collider>()

@@ -34,7 +34,7 @@ void NavMeshAgent::update() {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::NavMeshAgent, "arbook::engine::NavMeshAgent") {
+ARBOOK_REGISTER(arbook::engine::NavMeshAgent) {
     using arbook::engine::NavMeshAgent;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -138,7 +138,7 @@ ARBOOK_ENUM(arbook::engine::CameraClearFlags, "CameraClearFlags",
              {"Depth", arbook::engine::CameraClearFlags::Depth},
              {"Nothing", arbook::engine::CameraClearFlags::Nothing}});
 
-ARBOOK_REGISTER(arbook::engine::Camera, "arbook::engine::Camera") {
+ARBOOK_REGISTER(arbook::engine::Camera) {
     using arbook::engine::Camera;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -334,7 +334,7 @@ ARBOOK_REGISTER_ASSET_LOADER(".mat", &loadMaterial);
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Material, "arbook::engine::Material") {
+ARBOOK_REGISTER(arbook::engine::Material) {
     using arbook::engine::Color;
     using arbook::engine::Material;
     t.object()

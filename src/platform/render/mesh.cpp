@@ -312,6 +312,6 @@ ARBOOK_ENUM(arbook::engine::PrimitiveType, "PrimitiveType",
              {"Plane", arbook::engine::PrimitiveType::Plane},
              {"Quad", arbook::engine::PrimitiveType::Quad}});
 
-ARBOOK_REGISTER(arbook::engine::Mesh, "arbook::engine::Mesh") {
+ARBOOK_REGISTER(arbook::engine::Mesh) {
     t.object().base<arbook::engine::Asset>().property("vertexCount", &arbook::engine::Mesh::vertexCount);
 }

@@ -50,7 +50,7 @@ void MeshFilter::setMeshRef(Ref<Mesh> mesh) { setSharedMesh(std::move(mesh)); }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::MeshFilter, "arbook::engine::MeshFilter") {
+ARBOOK_REGISTER(arbook::engine::MeshFilter) {
     using arbook::engine::Mesh;
     using arbook::engine::MeshFilter;
     using arbook::engine::Ref;

@@ -169,7 +169,7 @@ void ParticleSystem::step(double dt) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::ParticleSystem, "arbook::engine::ParticleSystem") {
+ARBOOK_REGISTER(arbook::engine::ParticleSystem) {
     using arbook::engine::ParticleSystem;
     t.component()
         .base<arbook::engine::Behaviour>()

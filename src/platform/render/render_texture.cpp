@@ -88,7 +88,7 @@ ARBOOK_REGISTER_ASSET_LOADER(".rendertexture", &loadRenderTexture);
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::RenderTexture, "arbook::engine::RenderTexture") {
+ARBOOK_REGISTER(arbook::engine::RenderTexture) {
     using arbook::engine::RenderTexture;
     t.object().base<arbook::engine::Texture>().property("depth", &RenderTexture::depth);
 }

@@ -105,7 +105,7 @@ void Renderer::setMaterials(std::vector<Ref<Material>> materials) { setSharedMat
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Renderer, "arbook::engine::Renderer") {
+ARBOOK_REGISTER(arbook::engine::Renderer) {
     using arbook::engine::Material;
     using arbook::engine::Ref;
     using arbook::engine::Renderer;
@@ -119,11 +119,11 @@ ARBOOK_REGISTER(arbook::engine::Renderer, "arbook::engine::Renderer") {
         .property("isVisible", &Renderer::isVisible);
 }
 
-ARBOOK_REGISTER(arbook::engine::MeshRenderer, "arbook::engine::MeshRenderer") {
+ARBOOK_REGISTER(arbook::engine::MeshRenderer) {
     t.component().base<arbook::engine::Renderer>();
 }
 
-ARBOOK_REGISTER(arbook::engine::SkinnedMeshRenderer, "arbook::engine::SkinnedMeshRenderer") {
+ARBOOK_REGISTER(arbook::engine::SkinnedMeshRenderer) {
     using arbook::engine::Mesh;
     using arbook::engine::Ref;
     using arbook::engine::SkinnedMeshRenderer;

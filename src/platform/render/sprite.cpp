@@ -58,7 +58,7 @@ std::shared_ptr<Sprite> spriteFor(AssetDatabase& assets, std::string_view path, 
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Sprite, "arbook::engine::Sprite") {
+ARBOOK_REGISTER(arbook::engine::Sprite) {
     using arbook::engine::Sprite;
     t.object()
         .base<arbook::engine::Asset>()

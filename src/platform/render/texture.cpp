@@ -143,7 +143,7 @@ ARBOOK_ENUM(arbook::engine::FilterMode, "FilterMode",
              {"Bilinear", arbook::engine::FilterMode::Bilinear},
              {"Trilinear", arbook::engine::FilterMode::Trilinear}});
 
-ARBOOK_REGISTER(arbook::engine::Texture, "arbook::engine::Texture") {
+ARBOOK_REGISTER(arbook::engine::Texture) {
     using arbook::engine::Texture;
     t.object()
         .base<arbook::engine::Asset>()
@@ -152,6 +152,6 @@ ARBOOK_REGISTER(arbook::engine::Texture, "arbook::engine::Texture") {
         .property("wrapMode", &Texture::wrapMode, &Texture::setWrapMode)
         .property("filterMode", &Texture::filterMode, &Texture::setFilterMode);
 }
-ARBOOK_REGISTER(arbook::engine::Texture2D, "arbook::engine::Texture2D") {
+ARBOOK_REGISTER(arbook::engine::Texture2D) {
     t.object().base<arbook::engine::Texture>();
 }

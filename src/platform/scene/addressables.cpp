@@ -45,6 +45,6 @@ std::shared_ptr<InstantiateOperation> Addressables::instantiateAsync(const Asset
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::AssetReference, "arbook::engine::AssetReference") {
+ARBOOK_REGISTER(arbook::engine::AssetReference) {
     t.record().field("RuntimeKey", &arbook::engine::AssetReference::RuntimeKey);
 }

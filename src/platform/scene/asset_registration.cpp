@@ -3,7 +3,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/scene/asset_database.hpp"
 
-ARBOOK_REGISTER(arbook::engine::Asset, "arbook::engine::Asset") {
+ARBOOK_REGISTER(arbook::engine::Asset) {
     using arbook::engine::Asset;
     t.object().property("name", &Asset::name).property("assetPath", &Asset::assetPath);
 }

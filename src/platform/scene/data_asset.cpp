@@ -3,7 +3,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/scene/scene_file.hpp"
 
-ARBOOK_REGISTER(arbook::engine::DataAsset, "arbook::engine::DataAsset") {
+ARBOOK_REGISTER(arbook::engine::DataAsset) {
     t.dataAsset().base<arbook::engine::Asset>();
 }
 

@@ -6,7 +6,7 @@
 //
 // A data asset type derives from DataAsset and registers as one:
 //
-//   ARBOOK_REGISTER(LessonData, "arbook::LessonData") {
+//   ARBOOK_REGISTER(LessonData) {
 //       t.dataAsset().base<DataAsset>().field("title", &LessonData::title);
 //   }
 //

@@ -11,12 +11,12 @@ void SceneAutoLoader::start() {
         Log::error("SceneAutoLoader on \"" + objectPath() + "\" has no sceneName to load");
         return;
     }
-    SceneManager::get().loadSceneAsync(sceneName);
+    SceneManager::current().loadSceneAsync(sceneName);
 }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::SceneAutoLoader, "arbook::engine::SceneAutoLoader") {
+ARBOOK_REGISTER(arbook::engine::SceneAutoLoader) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("sceneName", &arbook::engine::SceneAutoLoader::sceneName);

@@ -12,7 +12,7 @@ std::string_view toString(LoadSceneMode mode) { return mode == LoadSceneMode::Si
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
-SceneManager& SceneManager::get() { return World::current().service<SceneManager>(); }
+SceneManager& SceneManager::current() { return World::current().service<SceneManager>(); }
 
 AsyncOperationPtr SceneManager::loadSceneAsync(std::string_view name, LoadSceneMode mode) {
     auto index = buildList_.indexOf(name);

@@ -57,7 +57,7 @@ class SceneManager : public WorldService {
 public:
     explicit SceneManager(World& world);
     // The scene manager of the current world.
-    static SceneManager& get();
+    static SceneManager& current();
 
     void setBuildList(BuildList list) { buildList_ = std::move(list); }
     const BuildList& buildList() const { return buildList_; }

@@ -13,7 +13,7 @@
 #include "platform/core/world.hpp"
 #include "platform/scene/scene_description.hpp"
 
-ARBOOK_REGISTER(arbook::engine::Template, "arbook::engine::Template") { t.object().base<arbook::engine::Asset>(); }
+ARBOOK_REGISTER(arbook::engine::Template) { t.object().base<arbook::engine::Asset>(); }
 
 namespace arbook::engine {
 

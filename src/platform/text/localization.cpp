@@ -6,7 +6,7 @@
 #include "platform/text/string_table.hpp"
 #include "platform/ui/text.hpp"
 
-ARBOOK_REGISTER(arbook::engine::TextLanguage, "arbook::engine::TextLanguage") {
+ARBOOK_REGISTER(arbook::engine::TextLanguage) {
     using arbook::engine::TextLanguage;
     t.component()
         .base<arbook::engine::Behaviour>()

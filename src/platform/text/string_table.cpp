@@ -4,7 +4,7 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::engine::StringTable, "arbook::engine::StringTable") {
+ARBOOK_REGISTER(arbook::engine::StringTable) {
     t.object().base<arbook::engine::Asset>();
 }
 

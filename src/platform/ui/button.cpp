@@ -12,7 +12,7 @@ void Button::onPointerClick(PointerEventData&) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Button, "arbook::engine::Button") {
+ARBOOK_REGISTER(arbook::engine::Button) {
     using arbook::engine::Button;
     t.component().base<arbook::engine::Selectable>().field("onClick", &Button::onClick);
 }

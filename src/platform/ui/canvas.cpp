@@ -50,7 +50,7 @@ void Canvas::lateUpdate() { fitToScreen(); }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Canvas, "arbook::engine::Canvas") {
+ARBOOK_REGISTER(arbook::engine::Canvas) {
     using arbook::engine::Canvas;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -39,7 +39,7 @@ CanvasGroup::State CanvasGroup::combinedAt(const GameObject& object) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::CanvasGroup, "arbook::engine::CanvasGroup") {
+ARBOOK_REGISTER(arbook::engine::CanvasGroup) {
     using arbook::engine::CanvasGroup;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -6,7 +6,7 @@ ARBOOK_ENUM(arbook::engine::FitMode, "FitMode",
             {{"Unconstrained", arbook::engine::FitMode::Unconstrained},
              {"PreferredSize", arbook::engine::FitMode::PreferredSize}});
 
-ARBOOK_REGISTER(arbook::engine::ContentSizeFitter, "arbook::engine::ContentSizeFitter") {
+ARBOOK_REGISTER(arbook::engine::ContentSizeFitter) {
     using arbook::engine::ContentSizeFitter;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -13,7 +13,7 @@ Canvas* Graphic::canvas() const { return Canvas::enclosing(gameObject()); }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Graphic, "arbook::engine::Graphic") {
+ARBOOK_REGISTER(arbook::engine::Graphic) {
     using arbook::engine::Graphic;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -26,7 +26,7 @@ ARBOOK_ENUM(arbook::engine::FillMethod, "FillMethod",
              {"Vertical", arbook::engine::FillMethod::Vertical},
              {"Radial360", arbook::engine::FillMethod::Radial360}});
 
-ARBOOK_REGISTER(arbook::engine::Image, "arbook::engine::Image") {
+ARBOOK_REGISTER(arbook::engine::Image) {
     using arbook::engine::Image;
     t.component()
         .base<arbook::engine::Graphic>()

@@ -27,7 +27,7 @@ void Joystick::onPointerUp(PointerEventData& /*eventData*/) { value_ = Vector2(0
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Joystick, "arbook::engine::Joystick") {
+ARBOOK_REGISTER(arbook::engine::Joystick) {
     using arbook::engine::Joystick;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -93,7 +93,7 @@ void LayoutGroup::lateUpdate() { arrange(); }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::RectOffset, "arbook::engine::RectOffset") {
+ARBOOK_REGISTER(arbook::engine::RectOffset) {
     using arbook::engine::RectOffset;
     t.record()
         .field("left", &RectOffset::left)
@@ -102,7 +102,7 @@ ARBOOK_REGISTER(arbook::engine::RectOffset, "arbook::engine::RectOffset") {
         .field("bottom", &RectOffset::bottom);
 }
 
-ARBOOK_REGISTER(arbook::engine::LayoutGroup, "arbook::engine::LayoutGroup") {
+ARBOOK_REGISTER(arbook::engine::LayoutGroup) {
     using arbook::engine::LayoutGroup;
     t.component()
         .base<arbook::engine::Behaviour>()
@@ -111,9 +111,9 @@ ARBOOK_REGISTER(arbook::engine::LayoutGroup, "arbook::engine::LayoutGroup") {
         .property("childAlignment", &LayoutGroup::childAlignment, &LayoutGroup::setChildAlignment)
         .method("Arrange", &LayoutGroup::arrange);
 }
-ARBOOK_REGISTER(arbook::engine::VerticalLayoutGroup, "arbook::engine::VerticalLayoutGroup") {
+ARBOOK_REGISTER(arbook::engine::VerticalLayoutGroup) {
     t.component().base<arbook::engine::LayoutGroup>();
 }
-ARBOOK_REGISTER(arbook::engine::HorizontalLayoutGroup, "arbook::engine::HorizontalLayoutGroup") {
+ARBOOK_REGISTER(arbook::engine::HorizontalLayoutGroup) {
     t.component().base<arbook::engine::LayoutGroup>();
 }

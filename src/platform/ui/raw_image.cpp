@@ -3,7 +3,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/render/texture.hpp"
 
-ARBOOK_REGISTER(arbook::engine::RawImage, "arbook::engine::RawImage") {
+ARBOOK_REGISTER(arbook::engine::RawImage) {
     using arbook::engine::RawImage;
     t.component()
         .base<arbook::engine::Graphic>()

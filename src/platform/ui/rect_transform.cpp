@@ -157,7 +157,7 @@ std::optional<Vector2> screenCentreOf(const GameObject& object) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::RectTransform, "arbook::engine::RectTransform") {
+ARBOOK_REGISTER(arbook::engine::RectTransform) {
     using arbook::engine::RectTransform;
     t.component()
         .base<arbook::engine::Component>()

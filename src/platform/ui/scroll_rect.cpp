@@ -285,7 +285,7 @@ ARBOOK_ENUM(arbook::engine::MovementType, "MovementType",
              {"Elastic", arbook::engine::MovementType::Elastic},
              {"Clamped", arbook::engine::MovementType::Clamped}});
 
-ARBOOK_REGISTER(arbook::engine::ScrollRect, "arbook::engine::ScrollRect") {
+ARBOOK_REGISTER(arbook::engine::ScrollRect) {
     using arbook::engine::ScrollRect;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -69,7 +69,7 @@ void Scrollbar::onDrag(PointerEventData& eventData) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Scrollbar, "arbook::engine::Scrollbar") {
+ARBOOK_REGISTER(arbook::engine::Scrollbar) {
     using arbook::engine::Scrollbar;
     t.component()
         .base<arbook::engine::Selectable>()

@@ -21,7 +21,7 @@ void Selectable::onDisable() { pressed_ = false; }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Selectable, "arbook::engine::Selectable") {
+ARBOOK_REGISTER(arbook::engine::Selectable) {
     using arbook::engine::Selectable;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -125,7 +125,7 @@ void Slider::onDrag(PointerEventData& eventData) {
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::Slider, "arbook::engine::Slider") {
+ARBOOK_REGISTER(arbook::engine::Slider) {
     using arbook::engine::Slider;
     t.component()
         .base<arbook::engine::Selectable>()

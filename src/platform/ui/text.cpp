@@ -23,7 +23,7 @@ ARBOOK_ENUM(arbook::engine::TextOverflow, "TextOverflow",
 ARBOOK_ENUM(arbook::engine::FontStyle, "FontStyle",
             {{"Normal", arbook::engine::FontStyle::Normal}, {"Bold", arbook::engine::FontStyle::Bold}});
 
-ARBOOK_REGISTER(arbook::engine::Text, "arbook::engine::Text") {
+ARBOOK_REGISTER(arbook::engine::Text) {
     using arbook::engine::Text;
     t.component()
         .base<arbook::engine::Graphic>()

@@ -2,7 +2,7 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::anim_test::EventReceiver, "arbook::anim_test::EventReceiver") {
+ARBOOK_REGISTER(arbook::anim_test::EventReceiver) {
     using arbook::anim_test::EventReceiver;
     t.component()
         .base<arbook::engine::Behaviour>()

@@ -78,6 +78,6 @@ TEST_F(RootMotionTest, WithoutRootMotionTheCurvesSetTheRootOutright) {
 }  // namespace
 }  // namespace arbook::anim_test
 
-ARBOOK_REGISTER(arbook::anim_test::Noter, "arbook::anim_test::Noter") {
+ARBOOK_REGISTER(arbook::anim_test::Noter) {
     t.component().base<arbook::engine::Behaviour>().method("Step", &arbook::anim_test::Noter::Step);
 }

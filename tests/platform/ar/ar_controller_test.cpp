@@ -26,7 +26,7 @@ class StartupNote : public engine::Behaviour {
 public:
     void awake() override {
         const std::string name = gameObject().name();
-        ARController::instance().registerARStartedCallback([name] {
+        ARController::current().registerARStartedCallback([name] {
             record(name + " started@" + std::to_string(engine::Time::frameCount()));
         });
     }
@@ -45,9 +45,9 @@ TEST_F(ArControllerTest, CallbacksFromAwakeRunInOrderAtTheArCamerasStart) {
     engine::GameObject::create("First").addComponent<StartupNote>();
     engine::GameObject::create("Camera").addComponent<engine::ARCamera>();
     engine::GameObject::create("Second").addComponent<StartupNote>();
-    EXPECT_FALSE(ARController::instance().hasStarted());
+    EXPECT_FALSE(ARController::current().hasStarted());
     frame();
-    EXPECT_TRUE(ARController::instance().hasStarted());
+    EXPECT_TRUE(ARController::current().hasStarted());
     EXPECT_EQ(calls(), (std::vector<std::string>{"First started@0", "Second started@0"}));
 
     engine::GameObject::create("Late").addComponent<StartupNote>();
@@ -58,7 +58,7 @@ TEST_F(ArControllerTest, CallbacksFromAwakeRunInOrderAtTheArCamerasStart) {
 }
 
 TEST_F(ArControllerTest, AFailingCallbackWritesOneLineAndTheRestRun) {
-    auto& controller = ARController::instance();
+    auto& controller = ARController::current();
     controller.registerARStartedCallback([] { throw std::runtime_error("no camera"); });
     controller.registerARStartedCallback([&] {
         record("second");
@@ -70,11 +70,11 @@ TEST_F(ArControllerTest, AFailingCallbackWritesOneLineAndTheRestRun) {
 }
 
 TEST_F(ArControllerTest, FocusModeIsNormalAndTakesSettingsOnceTheSessionStarted) {
-    auto& camera = CameraDevice::instance();
+    auto& camera = CameraDevice::current();
     EXPECT_EQ(camera.focusMode(), CameraDevice::FocusMode::Normal);
     EXPECT_FALSE(camera.setFocusMode(CameraDevice::FocusMode::ContinuousAuto));
     EXPECT_EQ(camera.focusMode(), CameraDevice::FocusMode::Normal);
-    ARController::instance().start();
+    ARController::current().start();
     for (auto mode : {CameraDevice::FocusMode::ContinuousAuto, CameraDevice::FocusMode::Macro,
                       CameraDevice::FocusMode::Infinity, CameraDevice::FocusMode::TriggerAuto,
                       CameraDevice::FocusMode::Normal}) {

@@ -61,7 +61,7 @@ public:
 
 namespace et = event_list_test;
 
-ARBOOK_REGISTER(et::EventProbe, "arbook::event_list_test::EventProbe") {
+ARBOOK_REGISTER(et::EventProbe) {
     using P = et::EventProbe;
     t.object()
         .method("ping", &P::ping)
@@ -75,11 +75,11 @@ ARBOOK_REGISTER(et::EventProbe, "arbook::event_list_test::EventProbe") {
         .method("destroyVictim", &P::destroyVictim);
 }
 
-ARBOOK_REGISTER(et::OtherProbe, "arbook::event_list_test::OtherProbe") {
+ARBOOK_REGISTER(et::OtherProbe) {
     t.object().method("ping", &et::OtherProbe::ping);
 }
 
-ARBOOK_REGISTER(et::Clicker, "arbook::event_list_test::Clicker") {
+ARBOOK_REGISTER(et::Clicker) {
     t.object().field("onClick", &et::Clicker::onClick).field("onValue", &et::Clicker::onValue);
 }
 

@@ -56,7 +56,7 @@ private:
 
 }  // namespace invoke_test
 
-ARBOOK_REGISTER(invoke_test::Caller, "arbook::invoke_test::Caller") {
+ARBOOK_REGISTER(invoke_test::Caller) {
     using C = invoke_test::Caller;
     t.component()
         .base<Behaviour>()

@@ -86,21 +86,21 @@ namespace rt = reflection_test;
 
 ARBOOK_ENUM(rt::Mood, "Mood", {{"Calm", rt::Mood::Calm}, {"Busy", rt::Mood::Busy}});
 
-ARBOOK_REGISTER(rt::ReflectTopic, "arbook::reflection_test::ReflectTopic") {
+ARBOOK_REGISTER(rt::ReflectTopic) {
     t.record()
         .field("TopicName", &rt::ReflectTopic::TopicName)
         .field("TopicScene", &rt::ReflectTopic::TopicScene)
         .field("pages", &rt::ReflectTopic::pages);
 }
 
-ARBOOK_REGISTER(rt::ReflectBase, "arbook::reflection_test::ReflectBase") {
+ARBOOK_REGISTER(rt::ReflectBase) {
     t.object()
         .field("level", &rt::ReflectBase::level)
         .field("label", &rt::ReflectBase::label)
         .method("Reset", &rt::ReflectBase::reset);
 }
 
-ARBOOK_REGISTER(rt::ReflectChild, "arbook::reflection_test::ReflectChild") {
+ARBOOK_REGISTER(rt::ReflectChild) {
     using C = rt::ReflectChild;
     t.component()
         .base<rt::ReflectBase>()
@@ -126,13 +126,13 @@ ARBOOK_REGISTER(rt::ReflectChild, "arbook::reflection_test::ReflectChild") {
         .method("Secret", &C::secret, Reachable);
 }
 
-ARBOOK_REGISTER(rt::ReflectStranger, "arbook::reflection_test::ReflectStranger") { t.object(); }
+ARBOOK_REGISTER(rt::ReflectStranger) { t.object(); }
 
-ARBOOK_REGISTER(rt::ReflectAbstract, "arbook::reflection_test::ReflectAbstract") {
+ARBOOK_REGISTER(rt::ReflectAbstract) {
     t.object().field("weight", &rt::ReflectAbstract::weight);
 }
 
-ARBOOK_REGISTER(rt::ReflectConcrete, "arbook::reflection_test::ReflectConcrete") {
+ARBOOK_REGISTER(rt::ReflectConcrete) {
     t.object().base<rt::ReflectAbstract>();
 }
 
@@ -172,10 +172,10 @@ TEST(ReflectionTest, LookupBySimpleAndFullName) {
     const TypeInfo* child = registry.find<ReflectChild>();
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->simpleName(), "ReflectChild");
-    EXPECT_EQ(child->fullName(), "arbook::reflection_test::ReflectChild");
+    EXPECT_EQ(child->fullName(), "arbook::engine::reflection_test::ReflectChild");
     EXPECT_EQ(child->kind(), TypeKind::Component);
     EXPECT_EQ(registry.findByName("ReflectChild"), child);
-    EXPECT_EQ(registry.findByName("arbook::reflection_test::ReflectChild"), child);
+    EXPECT_EQ(registry.findByName("arbook::engine::reflection_test::ReflectChild"), child);
     EXPECT_EQ(registry.findByName("reflection_test::ReflectChild"), nullptr);
     EXPECT_EQ(registry.findByName("NoSuchType"), nullptr);
 

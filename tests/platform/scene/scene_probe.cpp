@@ -6,14 +6,14 @@ namespace st = arbook::scene_test;
 
 ARBOOK_ENUM(st::ProbeMode, "ProbeMode", {{"Off", st::ProbeMode::Off}, {"Slow", st::ProbeMode::Slow}, {"Fast", st::ProbeMode::Fast}});
 
-ARBOOK_REGISTER(st::ProbeEntry, "arbook::scene_test::ProbeEntry") {
+ARBOOK_REGISTER(st::ProbeEntry) {
     t.record()
         .field("label", &st::ProbeEntry::label)
         .field("count", &st::ProbeEntry::count)
         .field("target", &st::ProbeEntry::target);
 }
 
-ARBOOK_REGISTER(st::ProbeData, "arbook::scene_test::ProbeData") {
+ARBOOK_REGISTER(st::ProbeData) {
     t.dataAsset()
         .base<arbook::engine::DataAsset>()
         .field("title", &st::ProbeData::title)
@@ -21,7 +21,7 @@ ARBOOK_REGISTER(st::ProbeData, "arbook::scene_test::ProbeData") {
         .field("tile", &st::ProbeData::tile);
 }
 
-ARBOOK_REGISTER(st::ProbeHolder, "arbook::scene_test::ProbeHolder") {
+ARBOOK_REGISTER(st::ProbeHolder) {
     using P = st::ProbeHolder;
     t.component()
         .base<arbook::engine::Behaviour>()
