@@ -18,7 +18,7 @@ bool usableContentFolder(const std::filesystem::path& content, std::ostream& err
 class ContentReadingHost {
 public:
     ContentReadingHost(const std::filesystem::path& content, std::ostream& err)
-        : transcript_(&err, nullptr), assets_(host_.world().service<engine::AssetDatabase>()) {
+        : transcript_(err, err, nullptr, false), assets_(host_.world().service<engine::AssetDatabase>()) {
         assets_.setContentRoot(content);
     }
 

@@ -92,13 +92,7 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     }
     std::ostream* log = options.logFile ? &logFile : nullptr;
 
-    Transcript transcript(options.quiet ? nullptr : &out, log);
-    // A quiet run also leaves out the lines that lessons trace every frame.
-    struct PerFrameLines {
-        bool previous = engine::Log::perFrameEnabled();
-        explicit PerFrameLines(bool enabled) { engine::Log::setPerFrameEnabled(enabled); }
-        ~PerFrameLines() { engine::Log::setPerFrameEnabled(previous); }
-    } perFrameLines(!options.quiet);
+    Transcript transcript(out, err, log, options.quiet);
     TeeStream failures(err, log);
     // Made before the host and gone after it: the world draws with it to the end.
     std::unique_ptr<WindowPlay> window;

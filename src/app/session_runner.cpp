@@ -128,9 +128,12 @@ struct SessionRunner::Executor {
     void operator()(const Frames& c) { frames(c.count); }
     void operator()(const Wait& c) { frames(runner.framesFor(c.seconds)); }
 
+    // Each until log waits for a line after the one the previous until log
+    // matched, so two of them wait for two lines; expectations never move
+    // that place.
     void operator()(const UntilLog& c) {
         const std::int64_t limit = runner.framesFor(c.within);
-        std::optional<std::size_t> found = runner.findLine(c.text, 0);
+        std::optional<std::size_t> found = runner.findLine(c.text, runner.untilFrom_);
         std::int64_t ran = 0;
         while (!found && ran < limit) {
             const std::size_t before = runner.lines_.size();
@@ -138,15 +141,12 @@ struct SessionRunner::Executor {
             ++ran;
             found = runner.findLine(c.text, before);
         }
-        runner.previousLogLine_ = command.line;
         if (found) {
-            // Lines after the match stay for the next log expectation: they
-            // may have come in the same frame.
-            runner.consumeLinesTo(*found + 1);
+            runner.untilFrom_ = *found + 1;
             runner.pass();
             return;
         }
-        runner.consumeLinesTo(runner.lines_.size());
+        runner.untilFrom_ = runner.lines_.size();
         if (runner.outcome_.frameLimitReached) return;
         std::string what = "no such line in " + std::to_string(ran) + (ran == 1 ? " frame" : " frames");
         if (host().hasQuit()) what += " before the app quit";
@@ -317,19 +317,22 @@ struct SessionRunner::Executor {
 
     // Expectations.
 
+    // Over every line so far: expectations read the log, they never use it up.
     void operator()(const ExpectLog& c) {
+        if (c.count) {
+            std::int64_t n = 0;
+            for (const std::string& line : runner.lines_)
+                if (line.find(c.text) != std::string::npos) ++n;
+            if (n == *c.count) return runner.pass();
+            return runner.failExpectation(command, std::to_string(n) + (n == 1 ? " such line" : " such lines"));
+        }
         const std::optional<std::size_t> found = runner.findLine(c.text, 0);
         if (c.negate) {
             if (found) return runner.failExpectation(command, inQuotes(runner.lines_[*found]));
             return runner.pass();
         }
-        const std::string since = runner.previousLogLine_ == 0
-                                      ? "since the start"
-                                      : "since the log expectation on line " + std::to_string(runner.previousLogLine_);
-        runner.previousLogLine_ = command.line;
-        runner.consumeLinesTo(runner.lines_.size());
         if (found) return runner.pass();
-        runner.failExpectation(command, "no such line " + since);
+        runner.failExpectation(command, "no such line so far");
     }
 
     void operator()(const ExpectObject& c) {
@@ -414,7 +417,7 @@ struct SessionRunner::Executor {
         // Kept out of the recorded lines: a script's own marker must not
         // satisfy its log expectations.
         runner.writingNote_ = true;
-        engine::Log::info(c.text);
+        engine::Log::note(c.text);
         runner.writingNote_ = false;
     }
 };
@@ -514,10 +517,6 @@ std::optional<std::size_t> SessionRunner::findLine(const std::string& text, std:
     for (std::size_t i = from; i < lines_.size(); ++i)
         if (lines_[i].find(text) != std::string::npos) return i;
     return std::nullopt;
-}
-
-void SessionRunner::consumeLinesTo(std::size_t end) {
-    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(std::min(end, lines_.size())));
 }
 
 void SessionRunner::pass() { ++outcome_.passed; }

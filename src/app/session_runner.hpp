@@ -73,7 +73,6 @@ private:
 
     // Log lines (formatted) since the last log expectation consumed them.
     std::optional<std::size_t> findLine(const std::string& text, std::size_t from) const;
-    void consumeLinesTo(std::size_t end);
 
     void pass();
     void failExpectation(const SessionCommand& command, const std::string& found);
@@ -85,8 +84,8 @@ private:
     const SessionScript* script_ = nullptr;
     double dt_;
     std::vector<std::string> lines_;
-    // Script line of the previous log expectation; 0 before the first one.
-    int previousLogLine_ = 0;
+    // Where the next `until log` starts looking.
+    std::size_t untilFrom_ = 0;
     int sinkId_ = -1;
     bool writingNote_ = false;
     // Inside `together` ... `end`: input lines wait for the group's frame.

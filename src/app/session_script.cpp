@@ -651,8 +651,14 @@ Parsed parseExpect(Args& a) {
     const std::string form = token->text;
     a.take(form);
     if (form == "log" || form == "nolog") {
-        ExpectLog c{{}, form == "nolog"};
-        return finish(a, a.text(c.text, "TEXT", false), c);
+        ExpectLog c{{}, form == "nolog", std::nullopt};
+        if (!a.text(c.text, "TEXT", false)) return std::nullopt;
+        if (!c.negate && a.accept("count")) {
+            int n = 0;
+            if (!a.integer(n, "N after count", countRule)) return std::nullopt;
+            c.count = n;
+        }
+        return finish(a, true, c);
     }
     if (form == "scene") {
         ExpectScene c;
@@ -928,7 +934,10 @@ std::string describe(const SessionCommand& command) {
                 return out;
             },
             [&](const Tracker& c) { return std::string(wordFor(trackerWords, c.event)) + " " + bareOrQuoted(c.name); },
-            [&](const ExpectLog& c) { return std::string(c.negate ? "expect nolog " : "expect log ") + quote(c.text); },
+            [&](const ExpectLog& c) {
+                return std::string(c.negate ? "expect nolog " : "expect log ") + quote(c.text) +
+                       (c.count ? " count " + std::to_string(*c.count) : "");
+            },
             [&](const ExpectObject& c) {
                 return "expect " + std::string(wordFor(objectStateWords, c.state)) + " " + formatPath(c.path, false);
             },

@@ -128,6 +128,8 @@ struct Tracker {
 struct ExpectLog {
     std::string text;
     bool negate = false;  // `expect nolog`
+    // `expect log "TEXT" count N`: exactly N lines so far contain TEXT.
+    std::optional<std::int64_t> count;
     bool operator==(const ExpectLog&) const = default;
 };
 struct ExpectObject {

@@ -6,13 +6,15 @@
 
 namespace arbook::runner {
 
-Transcript::Transcript(std::ostream* terminal, std::ostream* file) : terminal_(terminal), file_(file) {
+Transcript::Transcript(std::ostream& terminal, std::ostream& errors, std::ostream* file, bool quiet)
+    : terminal_(&terminal), errors_(&errors), file_(file), quiet_(quiet) {
     engine::Log::setTerminalEnabled(false);
     sinkId_ = engine::Log::addSink(
         [this](const engine::LogLine& line) {
             if (line.level == engine::LogLevel::Error) lastError_ = line.text;
-            const std::string text = line.formatted();
-            if (terminal_) *terminal_ << text << '\n' << std::flush;
+            if (quiet_ && line.perFrame) return;
+            const std::string text = format(line);
+            if (!quiet_) *(line.level == engine::LogLevel::Error ? errors_ : terminal_) << text << '\n' << std::flush;
             if (file_ && *file_) {
                 errno = 0;
                 *file_ << text << '\n' << std::flush;
@@ -20,6 +22,11 @@ Transcript::Transcript(std::ostream* terminal, std::ostream* file) : terminal_(t
             }
         },
         engine::LogLevel::Info);
+}
+
+std::string Transcript::format(const engine::LogLine& line) {
+    if (line.level == engine::LogLevel::Info && !line.note) return "book: " + line.text;
+    return line.formatted();
 }
 
 Transcript::~Transcript() {

@@ -1,18 +1,26 @@
 #pragma once
 // Where a run's engine log goes: every line at info level and above, as it is
-// written, to the terminal stream (unless quiet) and to the log file when
-// there is one. The engine's own terminal output is off meanwhile, so the
-// runner decides where each line lands.
+// written, to the terminal (unless quiet) and to the log file when there is
+// one. The engine's error lines go to the error stream; the book's own lines
+// are marked "book: " so that they do not read as the runner's or a session's
+// own; the per-frame traces are left out of a quiet run. The engine's own
+// terminal output is off meanwhile, so the runner decides where each line
+// lands. What a session's expectations read is not touched by any of this.
 #include <ostream>
 #include <streambuf>
 #include <string>
+
+#include "platform/core/log.hpp"
 
 namespace arbook::runner {
 
 class Transcript {
 public:
-    // Either stream may be null.
-    Transcript(std::ostream* terminal, std::ostream* file);
+    // `file` may be null; a quiet transcript writes nothing to the terminal.
+    Transcript(std::ostream& terminal, std::ostream& errors, std::ostream* file, bool quiet);
+
+    // How a line reads in the transcript.
+    static std::string format(const engine::LogLine& line);
     ~Transcript();
     Transcript(const Transcript&) = delete;
     Transcript& operator=(const Transcript&) = delete;
@@ -25,7 +33,9 @@ public:
 
 private:
     std::ostream* terminal_;
+    std::ostream* errors_;
     std::ostream* file_;
+    bool quiet_;
     std::string lastError_;
     int fileError_ = 0;
     int sinkId_ = -1;

@@ -20,6 +20,15 @@ void ARManager::resetFlags() { appIsPaused = loaded = working = lostQueued = fal
 
 void ARManager::onApplicationPause(bool pauseState) { appIsPaused = pauseState; }
 
+// The page targets go when their topic's scene is taken down (home leads back
+// to the menus): no loss will ever be reported for the lesson they loaded, and
+// a load they started has lost its routine. Left set, the flags would refuse
+// every page of every topic opened later.
+void ARManager::onDestroy() {
+    DefaultTrackableEventHandler::onDestroy();
+    loaded = working = lostQueued = false;
+}
+
 std::string ARManager::targetName() const { return mTrackableBehaviour->trackableName(); }
 
 void ARManager::OnTrackingFound() {
@@ -55,8 +64,22 @@ void ARManager::OnTrackingLost() {
 }
 
 void ARManager::DestroyLevelData(const std::string& objectName) {
-    if (GameObject* root = GameObject::find(objectName)) Object::destroy(root);
-    SceneManager::current().unloadUnusedAssets();
+    SceneManager& scenes = SceneManager::current();
+    if (GameObject* root = GameObject::find(objectName)) {
+        Scene* lesson = root->scene();
+        Object::destroy(root);
+        // The page's own scene stays the active one: the learner is still in
+        // the camera view, and the menus know that no unload is a way home.
+        if (lesson && &scenes.getActiveScene() == lesson && gameObject().scene())
+            scenes.setActiveScene(*gameObject().scene());
+        // The lesson's scene goes with its root: left loaded, every loss would
+        // leave one more empty scene behind. Only a scene named after the page
+        // is the lesson's, so a root met elsewhere takes nothing else along.
+        if (lesson && lesson->name() == objectName && lesson->isLoaded() && lesson != gameObject().scene() &&
+            !scenes.isUnloading(*lesson) && scenes.sceneCount() > 1)
+            scenes.unloadSceneAsync(*lesson);
+    }
+    scenes.unloadUnusedAssets();
 }
 
 }  // namespace arbook

@@ -28,6 +28,7 @@ public:
     static void resetFlags();
 
     void onApplicationPause(bool pauseState) override;
+    void onDestroy() override;
 
 protected:
     void OnTrackingFound() override;

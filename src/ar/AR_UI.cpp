@@ -13,6 +13,10 @@ namespace arbook {
 
 using namespace engine;
 
+namespace {
+HandlerKey homeKey() { return HandlerKey::of(nullptr, &AR_UI::HomeScene); }
+}  // namespace
+
 void AR_UI::ExitApplication() {
     if (Application* app = Application::current()) app->requestQuit();
 }
@@ -21,13 +25,14 @@ void AR_UI::HomeBtn() { startCoroutine(ResetHomeUI()); }
 
 Routine AR_UI::ResetHomeUI() {
     SceneManager& scenes = SceneManager::current();
-    // Made on every visit and never withdrawn: each extra run of the handler
-    // gives the same result as the first.
-    scenes.sceneUnloaded().add(HandlerKey::of(nullptr, &AR_UI::HomeScene), &AR_UI::HomeScene,
-                               labelFor(this, "HomeScene"));
+    // Made on every visit; each registration serves one unload (see HomeScene).
+    scenes.sceneUnloaded().add(homeKey(), &AR_UI::HomeScene, labelFor(this, "HomeScene"));
     // The menu scene itself is never unloaded from here.
-    if (scenes.getActiveScene().buildIndex() == 1) co_return;
-    AsyncOperationPtr operation = scenes.unloadSceneAsync(scenes.getActiveScene().buildIndex());
+    Scene& active = scenes.getActiveScene();
+    if (active.buildIndex() == 1) co_return;
+    // The active scene itself, not the first loaded scene of its build index:
+    // a lesson loaded twice must lose the copy the learner is looking at.
+    AsyncOperationPtr operation = scenes.unloadSceneAsync(active);
     // A refused unload has written the engine's line; nothing more to show.
     if (!operation) co_return;
     while (true) {
@@ -43,6 +48,10 @@ Routine AR_UI::ResetHomeUI() {
 }
 
 void AR_UI::HomeScene(Scene&) {
+    // Withdrawn once it has served: a registration left standing would take
+    // any later unload for a way home, such as a lesson whose page left the
+    // camera while its topic's scene stays active.
+    SceneManager::current().sceneUnloaded().remove(homeKey());
     Scene& active = SceneManager::current().getActiveScene();
     GameObject* canvas = nullptr;
     for (GameObject* root : active.rootObjects())

@@ -90,8 +90,15 @@ Routine MenuManager::LoadScene(SceneField scene) {
     co_await seconds(delay);
     LoadingText->setActive(true);
     AsyncOperationPtr operation = SceneManager::current().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
-    // The engine has written why; the indicator stays.
-    if (!operation) co_return;
+    if (!operation) {
+        // The engine has written why; the menu comes back as it was, the way
+        // the carousel menu gives it back.
+        LoadingText->setActive(false);
+        SceneManager::current().sceneUnloaded().remove(this, &MenuManager::OnSceneUnloaded);
+        ReturnFromARScene();
+        ShowTopics();
+        co_return;
+    }
     operation->setAllowSceneActivation(false);
     SceneManager::current().sceneLoaded().add(this, &MenuManager::SceneHdri, "SceneHdri");
     while (true) {
@@ -112,6 +119,7 @@ void MenuManager::SceneHdri(Scene& scene, LoadSceneMode) {
     Tween::cancel(*LoadingText);
     SceneManager::current().setActiveScene(scene);
     SceneManager::current().sceneLoaded().remove(this, &MenuManager::SceneHdri);
+    topicScene.opened(scene);
 }
 
 void MenuManager::AdjustTopicToStartPoint() {
@@ -124,10 +132,12 @@ void MenuManager::AdjustTopicToStartPoint() {
     setLayoutEnabled(enabled());
 }
 
-void MenuManager::OnSceneUnloaded(Scene&) {
+void MenuManager::OnSceneUnloaded(Scene& current) {
+    if (!TopicSceneReturn::isHome(gameObject().scene())) return;
     if (Screen* screen = Screen::current()) screen->setOrientation(ScreenOrientation::Portrait);
     startCoroutine(ReturnToTopicMenu());
     SceneManager::current().sceneUnloaded().remove(this, &MenuManager::OnSceneUnloaded);
+    topicScene.takeDown(current);
 }
 
 Routine MenuManager::ReturnToTopicMenu() {

@@ -17,6 +17,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/scene/template_copy.hpp"
+#include "menus/topic_scene_return.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/scroll_rect.hpp"
@@ -69,6 +70,7 @@ private:
 
     engine::Ref<engine::Image> thumbnail;
     std::vector<engine::Ref<engine::GameObject>> TopicList;
+    TopicSceneReturn topicScene;
 };
 
 }  // namespace arbook

@@ -74,7 +74,8 @@ void NewMenuManager::ClickTopic(SceneField scenename) {
     startCoroutine(LoadScene(scenename));
     // The routine's first step has run: a refused scene never unloads, and
     // the menu is already back.
-    if (loadRefused) return;
+    if (loadRefused || returnArmed) return;
+    returnArmed = true;
     SceneManager::current().sceneUnloaded().add(this, &NewMenuManager::OnSceneUnloaded, "OnSceneUnloaded");
 }
 
@@ -107,22 +108,37 @@ Routine NewMenuManager::LoadScene(SceneField scene) {
 void NewMenuManager::SceneHdri(Scene& scene, LoadSceneMode) {
     LoadingText->setActive(false);
     Menu->setEnabled(false);
+    const bool wasShown = TopicCanvas->activeSelf();
     TopicCanvas->setActive(false);
     Tween::cancel(*LoadingText);
     SceneManager::current().setActiveScene(scene);
+    if (!topicScene.isOpen()) topicCanvasShown = wasShown;
+    // Whoever opened the scene (a tile, the main panel), the menu that hid
+    // itself must come back when the learner goes home.
+    topicScene.opened(scene);
+    if (returnArmed) return;
+    returnArmed = true;
+    SceneManager::current().sceneUnloaded().add(this, &NewMenuManager::OnSceneUnloaded, "OnSceneUnloaded");
 }
 
-void NewMenuManager::OnSceneUnloaded(Scene&) {
+void NewMenuManager::OnSceneUnloaded(Scene& current) {
+    if (!TopicSceneReturn::isHome(gameObject().scene())) return;
     startCoroutine(ReturnToTopicMenu());
     // Once per ClickTopic.
+    returnArmed = false;
     SceneManager::current().sceneUnloaded().remove(this, &NewMenuManager::OnSceneUnloaded);
+    topicScene.takeDown(current);
 }
+
+std::vector<Topic> NewMenuManager::topics() const { return book ? book->Topics : std::vector<Topic>{}; }
 
 Routine NewMenuManager::ReturnToTopicMenu() {
     LoadingText->setActive(true);
     co_await seconds(0.2f);
     Menu->setEnabled(true);
-    TopicCanvas->setActive(true);
+    // A scene opened from the main panel returns to the main panel.
+    TopicCanvas->setActive(topicCanvasShown);
+    topicCanvasShown = true;
     LoadingText->setActive(false);
     retourBtn->setActive(true);
     Swipe_Menu->resetUI();
@@ -206,6 +222,7 @@ ARBOOK_REGISTER(arbook::NewMenuManager) {
         .field("VerticalLayout", &NewMenuManager::VerticalLayout)
         .field("PagesScroll", &NewMenuManager::PagesScroll)
         .field("TopicList", &NewMenuManager::TopicList, MemberFlag::HiddenInEditor)
+        .property("topics", &NewMenuManager::topics, MemberFlag::HiddenInEditor)
         .field("delay", &NewMenuManager::delay)
         .field("Menu", &NewMenuManager::Menu)
         .field("TopicCanvas", &NewMenuManager::TopicCanvas)

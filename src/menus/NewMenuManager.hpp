@@ -21,6 +21,7 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/text.hpp"
+#include "menus/topic_scene_return.hpp"
 
 namespace arbook {
 
@@ -71,8 +72,15 @@ private:
 
     engine::Ref<engine::Image> thumbnail;
     std::vector<engine::Ref<engine::GameObject>> TopicList;
-    // The book shown last; its Topics are read in place, never copied.
+    // The book shown last; `topics` reads its Topics in place, never copied.
     engine::Ref<TopicMenuData> book;
+    std::vector<Topic> topics() const;
+    // Armed by a click or by any scene that hid the menu: OnSceneUnloaded is
+    // subscribed once.
+    bool returnArmed = false;
+    TopicSceneReturn topicScene;
+    // Whether the topic menu was up when the topic's scene hid it.
+    bool topicCanvasShown = true;
     // Set by LoadScene when the engine refused the topic's scene.
     bool loadRefused = false;
 };

@@ -90,11 +90,12 @@ TEST(RunnerTest, ABrokenSceneFailsTheCheckWithFilePathAndReason) {
               "unexpected '}'; expected string literal\n"
               "scenes/Third.json: objects[0].components[0].fields.sceneName: expected string, found number 4\n");
 
-    // Playing it, the refused scene is an engine error line and the boot
-    // scene goes on.
+    // Playing it, the refused scene is an engine error line, on the error
+    // stream, and the boot scene goes on.
     Result run = arbook({"run", folder.root().string(), "--max-frames", "10"});
     EXPECT_EQ(run.code, exitOk) << run.err;
-    EXPECT_TRUE(has(run.out, "error: scenes/Other.json: scene 'Other' cannot be loaded (1 problem)")) << run.out;
+    EXPECT_TRUE(has(run.err, "error: scenes/Other.json: scene 'Other' cannot be loaded (1 problem)")) << run.err;
+    EXPECT_FALSE(has(run.out, "error: ")) << run.out;
     EXPECT_TRUE(has(run.out, "summary: 10 frames, 0.2 s of game time")) << run.out;
     EXPECT_TRUE(has(run.out, "  scenes loaded: 1 (Boot)\n  lessons shown: 0\n")) << run.out;
 
@@ -192,6 +193,22 @@ TEST(RunnerTest, ALogFileThatFailsToWriteExitsTwo) {
     Result run = arbook({"run", content, "--session", session.path(), "--log", "/dev/full", "--quiet"});
     EXPECT_EQ(run.code, exitError) << run.err;
     EXPECT_TRUE(has(run.err, "arbook: cannot write the log file /dev/full: No space left on device")) << run.err;
+}
+
+// The transcript tells the book's own lines from the session's markers, and
+// a quiet run prints less but its expectations read every line, the
+// per-frame traces of the moon lesson included.
+TEST(RunnerTest, TheBooksLinesAreMarkedAndQuietChangesNoExpectation) {
+    SessionFile session("log \"marker\"\nwait 1.5\nload Earth additive\nwait 0.6\n"
+                        "found EarthDayNight\nwait 1\nexpect log \"-0.99\"\n");
+    Result loud = arbook({"run", content, "--session", session.path()});
+    EXPECT_EQ(loud.code, exitOk) << loud.err;
+    EXPECT_TRUE(has(loud.out, "marker\n")) << loud.out;
+    EXPECT_FALSE(has(loud.out, "book: marker")) << loud.out;
+    EXPECT_TRUE(has(loud.out, "\nbook: ")) << loud.out;
+    Result quiet = arbook({"run", content, "--session", session.path(), "--quiet"});
+    EXPECT_EQ(quiet.code, exitOk) << quiet.err;
+    EXPECT_FALSE(has(quiet.out, "book: ")) << quiet.out;
 }
 
 TEST(RunnerTest, FrameLimitLogFileAndQuiet) {

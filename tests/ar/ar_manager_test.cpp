@@ -32,7 +32,7 @@ struct Cell {
     Flags after;
     bool cleanUp;           // the clean-up ran (assets unloaded, memory collected)
     bool reporterShown;     // the content under the reporting target is enabled
-    bool lessonAOpen;       // a few frames later the lesson scene PageA is open
+    bool lessonAOpen;       // a few frames later the lesson scene PageA is open (a loss takes it with its root)
     bool lessonARootThere;  // and its root object "PageA" is still there
 };
 
@@ -47,10 +47,10 @@ const Cell cells[] = {
     {"LoadingWithLossLost", Start::LoadingWithLoss, Event::LostA, loadingWithLoss, false, true, true, true},
     {"LoadingWithLossFinished", Start::LoadingWithLoss, Event::LoadFinished, shownWithLoss, false, true, true, true},
     {"ShownFound", Start::Shown, Event::FoundB, shown, false, true, true, true},
-    {"ShownLost", Start::Shown, Event::LostA, idle, true, false, true, false},
+    {"ShownLost", Start::Shown, Event::LostA, idle, true, false, false, false},
     {"ShownLostOtherPage", Start::Shown, Event::LostB, idle, true, false, true, true},
     {"ShownWithLossFound", Start::ShownWithLoss, Event::FoundB, shownWithLoss, false, true, true, true},
-    {"ShownWithLossLost", Start::ShownWithLoss, Event::LostA, idle, true, false, true, false},
+    {"ShownWithLossLost", Start::ShownWithLoss, Event::LostA, idle, true, false, false, false},
     {"ShownWithLossLostOtherPage", Start::ShownWithLoss, Event::LostB, idle, true, false, true, true},
 };
 
@@ -145,6 +145,34 @@ TEST_F(ARManagerTest, TrackerReportsLoadTheLessonBesideTheARSceneAndALaterLossRe
     frames(5);
     EXPECT_EQ(ARManager::flags(), shown);
     EXPECT_NE(engine::GameObject::find("PageA"), nullptr);
+}
+
+// Found and lost again and again, the page leaves no emptied lesson scene and
+// no object behind: the scenes and objects come back to where they were.
+TEST_F(ARManagerTest, ManyFindsAndLossesLeaveNothingBehind) {
+    const int scenesBefore = scenes().sceneCount();
+    const std::size_t objectsBefore = host.world().objectCount();
+    for (int i = 0; i < 100; ++i) {
+        tracker().found("PageA");
+        frames(5);
+        ASSERT_EQ(scenes().sceneCount(), scenesBefore + 1) << "cycle " << i;
+        tracker().lost("PageA");
+        frames(3);
+    }
+    EXPECT_EQ(scenes().sceneCount(), scenesBefore);
+    EXPECT_EQ(host.world().objectCount(), objectsBefore);
+    EXPECT_EQ(ARManager::flags(), idle);
+}
+
+// Taking the page targets down (home leads back to the menus) forgets a
+// lesson they had loaded: the next topic's pages load their lessons.
+TEST_F(ARManagerTest, TargetsTakenDownForgetTheirLesson) {
+    tracker().found("PageA");
+    frames(5);
+    ASSERT_EQ(ARManager::flags(), shown);
+    engine::Object::destroy(&a->gameObject());
+    frame();
+    EXPECT_EQ(ARManager::flags(), idle);
 }
 
 }  // namespace

@@ -252,19 +252,16 @@ TEST(MoonSystemPhaseTest, TheLowerBoundIsComparedInDoublePrecision) {
     EXPECT_EQ(MoonSystem::phaseVector(0.0f), engine::Vector4(-1, 0, 0.0f, 0));
 }
 
-TEST_F(SkyFixture, PerFrameLinesCanBeSwitchedOff) {
+TEST_F(SkyFixture, PerFrameLinesAreMarkedForAQuietTranscript) {
     GameObject& earth = GameObject::create("Earth");
     auto& moon = GameObject::create("Moon").addComponent<MoonSystem>();
     moon.gameObject().addComponent<engine::MeshRenderer>();
     moon.earth = Ref<GameObject>(&earth);
     ready();
-    engine::Log::setPerFrameEnabled(false);
     log.clear();
     frame();
-    engine::Log::setPerFrameEnabled(true);
-    EXPECT_TRUE(log.lines().empty());
-    frame();
-    EXPECT_EQ(log.texts().size(), 1u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines()[0].perFrame);
 }
 
 class SVolcaneTest : public SkyFixture {

@@ -321,13 +321,17 @@ TEST_F(MenuManagerTest, TheFirstTopicSceneStopsThePulseAndTheHandlersRunOnce) {
     EXPECT_EQ(host.engineErrors(), 0);
 }
 
-TEST_F(MenuManagerTest, ASceneNotInTheBuildLeavesTheIndicatorShowing) {
+TEST_F(MenuManagerTest, ASceneNotInTheBuildGivesTheListBack) {
     show({"Nowhere"});
+    const std::size_t unloadHandlers = manager().sceneUnloaded().size();
     clickTile(0);
-    seconds(1.0);
+    seconds(2.0);
     EXPECT_TRUE(log.contains("Nowhere"));
-    EXPECT_TRUE(menu->LoadingText->activeSelf());
+    EXPECT_FALSE(menu->LoadingText->activeSelf());
     EXPECT_TRUE(menu->Menu->enabled());
+    EXPECT_TRUE(menu->scroll->enabled()) << "the list takes clicks again";
+    // Nothing is pending: a later unload of another scene is no return.
+    EXPECT_EQ(manager().sceneUnloaded().size(), unloadHandlers);
 }
 
 }  // namespace

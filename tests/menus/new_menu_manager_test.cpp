@@ -151,13 +151,39 @@ TEST_F(NewMenuManagerTest, OpensTheCentredTopicThenComesBackWhenItsSceneIsUnload
     EXPECT_EQ(menu->Swipe_Menu->BookOpened.listenerCount(), 0u);
     EXPECT_TRUE(menu->Swipe_Menu->centredCover()->activeSelf()) << "the carousel was reset";
 
-    // The return ran once: a later unload of another scene does not run it again.
+    // A scene opened by someone else (the main panel) hides the menu the same
+    // way, and its unload brings the menu back the same way.
     manager().loadSceneAsync("Eye", engine::LoadSceneMode::Additive);
     seconds(1);
     ASSERT_EQ(manager().getActiveScene().name(), "Eye");
+    EXPECT_FALSE(menu->Menu->enabled());
     manager().unloadSceneAsync("Eye");
-    seconds(0.1);
-    EXPECT_FALSE(shown("Canvas/TopicCanvas/LoadingText"));
+    seconds(0.4);
+    EXPECT_TRUE(menu->Menu->enabled());
+    EXPECT_TRUE(shown("Canvas/TopicCanvas"));
+}
+
+// Home from a lesson over the topic's scene: the menu comes back once, and
+// the topic's scene goes, so no page is tracked under the menus.
+TEST_F(NewMenuManagerTest, HomeTakesTheTopicSceneDownWithTheLesson) {
+    auto biology = book("books/biology.asset");
+    menu->ShowMyData(biology);
+    seconds(1);
+    menu->ClickTopic(biology->Topics.at(0).Scene);
+    seconds(1.5);
+    engine::Scene* topic = manager().getSceneByName("Heart");
+    ASSERT_NE(topic, nullptr);
+    manager().loadSceneAsync("Eye", engine::LoadSceneMode::Additive);
+    seconds(1);
+    ASSERT_EQ(manager().getActiveScene().name(), "Eye");
+    manager().unloadSceneAsync(manager().getActiveScene());
+    seconds(0.5);
+    EXPECT_EQ(manager().getSceneByName("Heart"), nullptr);
+    EXPECT_EQ(manager().getSceneByName("Eye"), nullptr);
+    EXPECT_EQ(manager().sceneCount(), 1);
+    EXPECT_TRUE(menu->Menu->enabled());
+    EXPECT_TRUE(shown("Canvas/TopicCanvas"));
+    EXPECT_EQ(host.engineErrors(), 0);
 }
 
 TEST_F(NewMenuManagerTest, ATopicWhoseSceneIsNotBuiltGivesTheMenuBack) {
@@ -178,12 +204,6 @@ TEST_F(NewMenuManagerTest, ATopicWhoseSceneIsNotBuiltGivesTheMenuBack) {
     EXPECT_TRUE(musicPlaying());
     EXPECT_TRUE(menu->Swipe_Menu->gameObject().getComponent<engine::CanvasGroup>()->interactable());
 
-    // No return is pending: unloading another scene leaves the menu alone.
-    manager().loadSceneAsync("Eye", engine::LoadSceneMode::Additive);
-    seconds(1);
-    manager().unloadSceneAsync("Eye");
-    seconds(0.1);
-    EXPECT_FALSE(shown("Canvas/TopicCanvas/LoadingText"));
 }
 
 TEST_F(NewMenuManagerTest, TileAnimationsStaggerTheirDurationsThroughDelay) {

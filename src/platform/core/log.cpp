@@ -18,7 +18,6 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool terminal = true;
-    bool perFrame = true;
     LogLevel terminalMinimum = LogLevel::Info;
 };
 
@@ -39,12 +38,9 @@ const char* prefix(LogLevel level) {
 
 }  // namespace
 
-std::string LogLine::formatted() const { return prefix(level) + text; }
-
-void Log::write(LogLevel level, std::string_view text) {
-    // A name or value from content may hold a newline or terminal codes: every
-    // line stays one line, whatever it quotes.
-    LogLine line{level, printableLine(text)};
+namespace {
+void deliver(const LogLine& line) {
+    const LogLevel level = line.level;
     auto& s = state();
     if (s.terminal && level >= s.terminalMinimum) {
         std::string out = line.formatted();
@@ -56,17 +52,24 @@ void Log::write(LogLevel level, std::string_view text) {
     for (auto& entry : sinks)
         if (level >= entry.minimum) entry.sink(line);
 }
+}  // namespace
+
+std::string LogLine::formatted() const { return prefix(level) + text; }
+
+// A name or value from content may hold a newline or terminal codes: every
+// line stays one line, whatever it quotes.
+void Log::note(std::string_view text) { deliver({LogLevel::Info, printableLine(text), false, true}); }
+
+void Log::write(LogLevel level, std::string_view text, bool perFrame) {
+    deliver({level, printableLine(text), perFrame, false});
+}
 
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 void Log::debug(std::string_view text) { write(LogLevel::Debug, text); }
 
-void Log::perFrame(std::string_view text) {
-    if (state().perFrame) write(LogLevel::Info, text);
-}
-void Log::setPerFrameEnabled(bool enabled) { state().perFrame = enabled; }
-bool Log::perFrameEnabled() { return state().perFrame; }
+void Log::perFrame(std::string_view text) { write(LogLevel::Info, text, true); }
 
 int Log::addSink(LogSink sink, LogLevel minimum) {
     auto& s = state();

@@ -17,6 +17,10 @@ enum class LogLevel : std::uint8_t { Debug, Info, Warning, Error };
 struct LogLine {
     LogLevel level;
     std::string text;  // without the level prefix
+    // Written by perFrame(): a trace that a quiet transcript leaves out.
+    bool perFrame = false;
+    // Written by note(): the session's own marker, not the app's.
+    bool note = false;
     // The line as it reads in the transcript (prefix included).
     std::string formatted() const;
 };
@@ -32,12 +36,13 @@ public:
     static void error(std::string_view text);
     static void debug(std::string_view text);
     // The app's own lines that trace a value on every frame: plain lines like
-    // info(), dropped while the per-frame channel is off (a quiet run keeps
-    // its transcript and log file free of them). On by default.
+    // info(), marked so that a quiet transcript can leave them out; sinks
+    // (and so the session's log expectations) always get them.
     static void perFrame(std::string_view text);
-    static void setPerFrameEnabled(bool enabled);
-    static bool perFrameEnabled();
-    static void write(LogLevel level, std::string_view text);
+    static void write(LogLevel level, std::string_view text, bool perFrame = false);
+    // A marker of whoever drives the app (a session's `log` line): it reads
+    // like an app line but is not one.
+    static void note(std::string_view text);
 
     // Sinks receive every line at or above their level. Returns an id for removal.
     static int addSink(LogSink sink, LogLevel minimum = LogLevel::Info);

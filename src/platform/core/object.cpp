@@ -14,14 +14,30 @@ int nextInstanceId = 0;
 }
 
 namespace detail {
-void throwMissing(const std::type_info& expected, bool assigned) {
-    std::string type(simpleTypeName(expected));
-    if (assigned)
-        throw MissingReferenceError("The object of type '" + type +
-                                    "' has been destroyed but you are still trying to access it.");
-    throw MissingReferenceError("The variable of type '" + type + "' has not been assigned.");
+void throwMissing(const std::type_info& expected, bool assigned, const void* source) {
+    throw MissingReferenceError(std::string(simpleTypeName(expected)), assigned, source);
 }
 }  // namespace detail
+
+namespace {
+std::string missingMessage(const std::string& type, bool assigned, const std::string& field) {
+    if (assigned)
+        return "The object of type '" + type + "'" + (field.empty() ? "" : " in " + field) +
+               " has been destroyed but you are still trying to access it.";
+    return "The variable " + (field.empty() ? "" : field + " ") + "of type '" + type + "' has not been assigned.";
+}
+}  // namespace
+
+MissingReferenceError::MissingReferenceError(std::string referenceType, bool assigned, const void* source)
+    : std::runtime_error(missingMessage(referenceType, assigned, {})),
+      referenceType_(std::move(referenceType)),
+      assigned_(assigned),
+      source_(source) {}
+
+std::string MissingReferenceError::describe(const std::string& field) const {
+    if (!source_ || field.empty()) return what();
+    return missingMessage(referenceType_, assigned_, field);
+}
 
 Object::Object() : instanceId_(--nextInstanceId), anchor_(std::make_shared<detail::Anchor>()) {
     anchor_->object = this;

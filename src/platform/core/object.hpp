@@ -23,8 +23,8 @@ struct Anchor {
     Object* object = nullptr;
 };
 // Throws MissingReferenceError; `assigned` tells a destroyed target from a
-// reference that was never set.
-[[noreturn]] void throwMissing(const std::type_info& expected, bool assigned);
+// reference that was never set, `source` is the reference that was used.
+[[noreturn]] void throwMissing(const std::type_info& expected, bool assigned, const void* source);
 }  // namespace detail
 
 using ObjectHandle = std::shared_ptr<detail::Anchor>;
@@ -90,7 +90,7 @@ public:
     T* operator->() const { return &checked(); }
     T& checked() const {
         T* p = get();
-        if (!p) detail::throwMissing(typeid(T), anchor_ != nullptr);
+        if (!p) detail::throwMissing(typeid(T), anchor_ != nullptr, this);
         return *p;
     }
 

@@ -126,6 +126,8 @@ public:
     void set(void* instance, const Value& value) const;
     // The event list this field holds on `instance`; null for other fields.
     EventListBase* eventList(void* instance) const;
+    // Where a plain field lives in `instance`; null for properties.
+    const void* address(const void* instance) const { return address_ ? address_(instance) : nullptr; }
 
     template <class T>
         requires std::is_base_of_v<Object, T>
@@ -158,6 +160,7 @@ private:
     // Throws ValueConversionError; set() adds the member to the message.
     std::function<void(void*, const Value&)> setter_;
     std::function<EventListBase*(void*)> eventList_;
+    std::function<const void*(const void*)> address_;
 };
 
 class MethodInfo {
@@ -355,6 +358,10 @@ public:
         static_assert(ReflectedValue<M>, "this field type has no ValueTraits");
         FieldInfo& f = addField(std::move(name), typeid(M), flags);
         f.typeName = ValueTraits<M>::typeName();
+        f.address_ = [member](const void* instance) -> const void* {
+            const C& object = *detail::instanceCast<T>(const_cast<void*>(instance));
+            return &(object.*member);
+        };
         if constexpr (ValueTraits<M>::isEventList) {
             f.isEventList = true;
             f.readable = false;

@@ -13,17 +13,27 @@ namespace detail {
 Routine RoutinePromise::get_return_object() { return Routine(RoutineCoroutine::from_promise(*this)); }
 }  // namespace detail
 
+namespace {
+// A routine dropped before any scheduler took it (started on an inactive
+// object, or called by name with nowhere to start it) may still have failed
+// in its first step: that failure gets its line too.
+void discard(detail::RoutineCoroutine coroutine) {
+    if (!coroutine) return;
+    if (auto failure = std::exchange(coroutine.promise().failure, nullptr))
+        reportCallFailure("", coroutine.promise().name, "", failure);
+    coroutine.destroy();
+}
+}  // namespace
+
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
-        if (coroutine_) coroutine_.destroy();
+        discard(coroutine_);
         coroutine_ = std::exchange(o.coroutine_, {});
     }
     return *this;
 }
 
-Routine::~Routine() {
-    if (coroutine_) coroutine_.destroy();
-}
+Routine::~Routine() { discard(coroutine_); }
 
 void Routine::await_suspend(detail::RoutineCoroutine waiting) {
     waiting.promise().wait = detail::Wait{};
@@ -86,11 +96,25 @@ std::shared_ptr<RoutineState> RoutineScheduler::adoptCoroutine(Behaviour& owner,
     coroutine.promise().state = state.get();
     ++owner.liveRoutines_;
     if (coroutine.done()) {
+        // Ended in its first step, maybe by failing there.
+        reportFailure(*state);
         end(state);
         return state;
     }
     arm(*state);
     return state;
+}
+
+bool RoutineScheduler::reportFailure(RoutineState& state) {
+    auto& promise = state.coroutine.promise();
+    if (!promise.failure) return false;
+    auto failure = std::exchange(promise.failure, nullptr);
+    const ObjectHandle& owner = state.ownerHandle;
+    if (owner && owner->object)
+        reportCallFailure(state.owner, promise.name, failure);
+    else
+        reportCallFailure("", promise.name, "", failure);
+    return true;
 }
 
 void RoutineScheduler::arm(RoutineState& state) {
@@ -118,12 +142,9 @@ void RoutineScheduler::arm(RoutineState& state) {
     case WaitKind::Routine: {
         std::shared_ptr<RoutineState> child;
         if (wait.child) {
-            if (wait.child.done()) {
-                // The awaited routine ended inside its first step.
-                wait.child.destroy();
-            } else {
-                child = adoptCoroutine(*state.owner, wait.child);
-            }
+            // An awaited routine that ended inside its first step is adopted
+            // all the same, so that a failure there gets its error line.
+            child = adoptCoroutine(*state.owner, wait.child);
         } else {
             child = wait.childState.lock();
         }
@@ -159,14 +180,7 @@ void RoutineScheduler::resume(const std::shared_ptr<RoutineState>& state) {
     state->coroutine.resume();
     running_.pop_back();
     state->running = false;
-    auto& promise = state->coroutine.promise();
-    if (promise.failure) {
-        auto failure = std::exchange(promise.failure, nullptr);
-        ObjectHandle owner = state->ownerHandle;
-        if (owner && owner->object)
-            reportCallFailure(state->owner, "routine", failure);
-        else
-            reportCallFailure("", "routine", "", failure);
+    if (reportFailure(*state)) {
         end(state);
         return;
     }

@@ -59,6 +59,12 @@ struct RoutinePromise {
     Wait wait;
     std::exception_ptr failure;
     RoutineState* state = nullptr;
+    // The routine function's own name, for the error line of a failing step.
+    // The compiler builds the promise inside the routine function, so the
+    // default argument names that function.
+    const char* name;
+
+    explicit RoutinePromise(const char* function = __builtin_FUNCTION()) : name(function) {}
 
     Routine get_return_object();
     std::suspend_never initial_suspend() noexcept { return {}; }
@@ -86,8 +92,10 @@ public:
     bool done() const { return !coroutine_ || coroutine_.done(); }
     detail::RoutineCoroutine release() { return std::exchange(coroutine_, {}); }
 
-    // Waiting on a routine from another routine starts it under the same owner.
-    bool await_ready() const noexcept { return done(); }
+    // Waiting on a routine from another routine starts it under the same owner
+    // (even one that already ended in its first step, so that a failure there
+    // is reported as the owner's).
+    bool await_ready() const noexcept { return !coroutine_; }
     void await_suspend(detail::RoutineCoroutine waiting);
     void await_resume();
 

@@ -54,6 +54,8 @@ private:
     void resume(const std::shared_ptr<RoutineState>& state);
     void end(const std::shared_ptr<RoutineState>& state);
     bool ready(const RoutineState& state) const;
+    // Writes the error line of a step that failed; false when none did.
+    bool reportFailure(RoutineState& state);
     void compact();
 
     std::vector<std::shared_ptr<RoutineState>> frameWaits_;

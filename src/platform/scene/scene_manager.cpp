@@ -131,6 +131,10 @@ bool SceneManager::setActiveScene(Scene& scene) {
     return true;
 }
 
+bool SceneManager::isUnloading(const Scene& scene) const {
+    return std::find(unloading_.begin(), unloading_.end(), &scene) != unloading_.end();
+}
+
 int SceneManager::sceneCount() const {
     int n = 0;
     for (auto& s : world_.scenes())

@@ -77,6 +77,8 @@ public:
     // The earliest loaded copy.
     Scene* getSceneByName(std::string_view name) const;
     Scene* getSceneByBuildIndex(int buildIndex) const;
+    // Its unload has been asked for and not yet carried out.
+    bool isUnloading(const Scene& scene) const;
 
     Notification<Scene&, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
     Notification<Scene&>& sceneUnloaded() { return sceneUnloaded_; }

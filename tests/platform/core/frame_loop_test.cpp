@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/time.hpp"
@@ -180,6 +181,40 @@ TEST_F(FrameLoopTest, MissingReferenceEndsOneCallWithOneLinePerFrame) {
     EXPECT_EQ(log.count("has not been assigned"), 1u);
 }
 
+}  // namespace
+
+// A registered behaviour: its error lines name the field that was missing.
+struct Orbit : engine::Behaviour {
+    engine::Ref<GameObject> earth;
+    engine::Ref<engine::Transform> moon;
+    bool toEarth = true;
+    void update() override {
+        if (toEarth)
+            earth->setActive(true);
+        else
+            moon->setLocalPosition({0, 0, 0});
+    }
+};
+
+namespace {
+
+TEST_F(FrameLoopTest, MissingReferenceNamesTheComponentField) {
+    engine::LogCapture log;
+    auto& orbit = GameObject::create("sky").addComponent<Orbit>();
+    auto& moon = GameObject::create("moon");
+    orbit.moon = &moon.transform();
+    world.step(1.0 / 60);
+    orbit.toEarth = false;
+    engine::Object::destroy(&moon);
+    world.step(1.0 / 60);
+    world.step(1.0 / 60);
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{
+                               "error: MissingReferenceError in Orbit.Update on \"sky\": The variable Orbit.earth of "
+                               "type 'GameObject' has not been assigned.",
+                               "error: MissingReferenceError in Orbit.Update on \"sky\": The object of type "
+                               "'Transform' in Orbit.moon has been destroyed but you are still trying to access it."}));
+}
+
 TEST_F(FrameLoopTest, DeferredDestructionKeepsChildrenUntilFrameEnd) {
     auto& parent = GameObject::create("parent");
     auto& child = GameObject::create("child");
@@ -217,3 +252,10 @@ TEST_F(FrameLoopTest, DestroyingAnObjectDestroysItsTreeParentFirst) {
 
 }  // namespace
 }  // namespace arbook
+
+ARBOOK_REGISTER(arbook::Orbit, "arbook::frame_loop_test::Orbit") {
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("earth", &arbook::Orbit::earth)
+        .field("moon", &arbook::Orbit::moon);
+}

@@ -183,8 +183,45 @@ TEST_F(RoutineTest, StoppingFromInsideAndFailures) {
     host().startCoroutine(Probe::failing(host()));
     frames(3);
     EXPECT_EQ(host().marks, (std::vector<std::string>{"after stop@1", "fail@4"}));
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"error: Exception in Host.routine on \"host\": boom"}));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"error: Exception in Host.failing on \"host\": boom"}));
     EXPECT_EQ(world.routines().liveCount(), 0u);
+}
+
+// A failure before the first suspension ends the routine at once; it gets its
+// line all the same, named after the routine, however the routine was begun.
+TEST_F(RoutineTest, FailureInTheFirstStepWritesItsLine) {
+    struct Probe {
+        static Routine failAtOnce(Host& h) {
+            h.mark("fail");
+            throw std::runtime_error("no mask");
+            co_return;
+        }
+        static Routine awaitFailing(Host& h) {
+            co_await failAtOnce(h);
+            h.mark("after");
+        }
+    };
+    struct Case {
+        const char* name;
+        bool inactive;
+        Routine (*make)(Host&);
+        const char* line;
+    };
+    for (const Case& c : {Case{"started", false, &Probe::failAtOnce,
+                               "error: Exception in Host.failAtOnce on \"host\": no mask"},
+                          Case{"awaited", false, &Probe::awaitFailing,
+                               "error: Exception in Host.failAtOnce on \"host\": no mask"},
+                          Case{"dropped", true, &Probe::failAtOnce, "error: Exception in .failAtOnce: no mask"}}) {
+        World w;
+        auto& h = GameObject::create("host").addComponent<Host>();
+        h.gameObject().setActive(!c.inactive);
+        engine::LogCapture log;
+        h.startCoroutine(c.make(h));
+        for (int i = 0; i < 2; ++i) w.step(1.0 / 60);
+        EXPECT_EQ(log.count(c.line), 1u) << c.name;
+        EXPECT_EQ(log.count("no mask"), 1u) << c.name;
+        EXPECT_EQ(w.routines().liveCount(), 0u) << c.name;
+    }
 }
 
 TEST_F(RoutineTest, StartOnAnInactiveObjectIsRefused) {
