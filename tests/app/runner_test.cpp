@@ -123,6 +123,23 @@ TEST(RunnerTest, NamesFromContentAreEchoedAsOneEscapedLine) {
     EXPECT_FALSE(has(run.err + run.out, "\n  expectations: 99 passed")) << run.err << run.out;
 }
 
+// A boot loader whose mask is left unset fails in the first step of its
+// routine: that failure is an engine error line naming the routine and the
+// field, and the summary counts it.
+TEST(RunnerTest, ABootLoaderWithoutItsMaskReportsTheFailure) {
+    scene_test::ContentFolder folder;
+    folder.write("build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0},
+                                             {"name": "Scene1", "path": "scenes/Scene1.json"}]})");
+    folder.write("scenes/Boot.json",
+                 R"({"objects": [{"name": "Boot", "components": [{"type": "Bootstrapper", "fields": {}}]}]})");
+    folder.write("scenes/Scene1.json", R"({"objects": [{"name": "Menu"}]})");
+    Result run = arbook({"run", folder.root().string(), "--max-frames", "5"});
+    EXPECT_TRUE(has(run.err, "error: MissingReferenceError in Bootstrapper.LoadSceneAsync on \"Boot\": The variable "
+                             "Bootstrapper.loadingMask of type 'Image' has not been assigned."))
+        << run.err;
+    EXPECT_TRUE(has(run.out, "  engine errors: 1\n")) << run.out;
+}
+
 TEST(RunnerTest, UsageAndContentErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"fly"},
