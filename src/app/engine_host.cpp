@@ -10,7 +10,13 @@
 
 namespace arbook::runner {
 
-EngineHost::EngineHost() : host_(engine::HostOptions{ARBOOK_VERSION}) {
+EngineHost::EngineHost() : EngineHost(std::optional<std::filesystem::path>()) {}
+
+EngineHost::EngineHost(const std::filesystem::path& settings)
+    : EngineHost(std::optional<std::filesystem::path>(settings)) {}
+
+EngineHost::EngineHost(std::optional<std::filesystem::path> settings)
+    : host_(engine::HostOptions{ARBOOK_VERSION, std::move(settings)}) {
     installArSessionHooks(*this);
     installUiSessionHooks(*this);
     engine::World& world = host_.world();

@@ -5,7 +5,9 @@
 //
 // Make one host at a time, and destroy it before making the next.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/run_summary.hpp"
 #include "app/session_hooks.hpp"
@@ -16,6 +18,9 @@ namespace arbook::runner {
 class EngineHost {
 public:
     EngineHost();
+    // Starts from a copy of `settings` (a stored-settings file), as if a
+    // previous run had left it; the file itself is never written.
+    explicit EngineHost(const std::filesystem::path& settings);
     ~EngineHost();
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;
@@ -43,6 +48,8 @@ public:
     long engineErrors() const { return host_.engineErrors(); }
 
 private:
+    explicit EngineHost(std::optional<std::filesystem::path> settings);
+
     // The hooks outlive the world, as the modules' hooks refer to them.
     SessionHooks hooks_;
     engine::HeadlessHost host_;

@@ -117,7 +117,14 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
             err << "arbook: warning: no usable GL in the window (" << window->problem() << "): running headless\n";
         renderer = window->renderer();
     }
-    EngineHost host;
+    if (options.settings) {
+        std::error_code ec;
+        if (!fs::is_regular_file(*options.settings, ec)) {
+            err << "arbook: no settings file " << options.settings->string() << "\n";
+            return exitError;
+        }
+    }
+    EngineHost host = options.settings ? EngineHost(*options.settings) : EngineHost();
     if (window) {
         std::string error;
         if (!window->attach(host, options.record, error)) {

@@ -43,6 +43,8 @@ struct PlayOptions {
     // file or a folder of pictures) instead of the session's found and lost.
     std::optional<std::string> camera;
     std::optional<std::filesystem::path> cameraSettings;
+    // A stored-settings file to start from (copied; never written).
+    std::optional<std::filesystem::path> settings;
 };
 
 int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err);

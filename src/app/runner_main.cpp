@@ -14,6 +14,7 @@
 #include "app/session_script.hpp"
 #include "app/type_listing.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/scene/name_suggestion.hpp"
 
 #ifndef ARBOOK_VERSION
 #define ARBOOK_VERSION "0.0.0"
@@ -51,6 +52,7 @@ constexpr std::string_view usage =
     "                         (from one `log` line to the next) where it ends, into DIR\n"
     "      --record FILE      with --window: write the live input as a session script\n"
     "                         that replays headless to the same state\n"
+    "      --settings FILE    start from a copy of these stored settings\n"
     "  check [CONTENT]        validate every scene and asset of the build list\n"
     "  scenes [CONTENT]       list the build list: index, name, file, load and unload frames\n"
     "  tree [CONTENT] SCENE   print a scene's object tree (SCENE: a name or build index)\n"
@@ -66,6 +68,62 @@ constexpr std::string_view usage =
     "  --version              show the version\n"
     "\n"
     "exit codes: 0 ok, 1 a session expectation failed, 2 usage or content error\n";
+
+// Each command's own part of the help, for `arbook help COMMAND` and
+// `arbook COMMAND --help`.
+struct CommandHelp {
+    std::string_view name;
+    std::string_view text;
+};
+constexpr CommandHelp commandHelp[] = {
+    {"run",
+     "usage: arbook run [CONTENT] [OPTIONS]\n"
+     "\n"
+     "Plays a content folder (default: the demo content) from its boot scene.\n"
+     "\n"
+     "  --session FILE     session script to play; without one the content plays\n"
+     "                     until it quits, for 10 s of simulated time or --max-frames\n"
+     "  --dt SECONDS       frame delta (default 1/60)\n"
+     "  --max-frames N     stop after N frames\n"
+     "  --log FILE         also write the log to FILE\n"
+     "  --quiet            print only failures and the summary\n"
+     "  --audio            play the sound on the sound card, in real time\n"
+     "  --audio-out FILE   write the sound to a WAV file (48 kHz stereo)\n"
+     "  --settings FILE    start from a copy of these stored settings (never written)\n"
+     "\n"
+     "exit codes: 0 ok, 1 a session expectation failed, 2 usage or content error\n"},
+    {"check",
+     "usage: arbook check [CONTENT]\n"
+     "\n"
+     "Validates every scene and asset of the build list; each problem names its\n"
+     "file, its place in the file and what was expected. Exits 2 on a problem.\n"},
+    {"scenes",
+     "usage: arbook scenes [CONTENT]\n"
+     "\n"
+     "Lists the build list: index, name, file, load and unload frames.\n"},
+    {"tree",
+     "usage: arbook tree [CONTENT] SCENE\n"
+     "\n"
+     "Prints a scene's object tree. SCENE is a name or a build index, as\n"
+     "`arbook scenes CONTENT` lists them.\n"},
+    {"types",
+     "usage: arbook types\n"
+     "\n"
+     "Lists the component and data-asset types a scene may use, with their\n"
+     "fields (type, default, markers) and methods.\n"},
+};
+
+const CommandHelp* findHelp(std::string_view command) {
+    for (const CommandHelp& help : commandHelp)
+        if (help.name == command) return &help;
+    return nullptr;
+}
+
+std::vector<std::string> commandNames() {
+    std::vector<std::string> names{"help"};
+    for (const CommandHelp& help : commandHelp) names.emplace_back(help.name);
+    return names;
+}
 
 struct UsageError {
     std::string message;
@@ -185,6 +243,8 @@ PlayOptions parseRun(Arguments args) {
             options.shots = args.value(name);
         } else if (name == "--record") {
             options.record = args.value(name);
+        } else if (name == "--settings") {
+            options.settings = args.value(name);
         } else {
             args.unknown(word);
         }
@@ -294,7 +354,8 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") {
-            out << usage;
+            const CommandHelp* help = args.front() == arg ? nullptr : findHelp(args.front());
+            out << (help ? help->text : usage);
             return exitOk;
         }
     if (args.empty()) return playDemo(out, err);
@@ -303,7 +364,15 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest(args.begin() + 1, args.end());
     try {
         if (command == "help") {
-            out << usage;
+            if (rest.empty()) {
+                out << usage;
+                return exitOk;
+            }
+            const CommandHelp* help = findHelp(rest.front());
+            if (!help || rest.size() > 1)
+                throw UsageError{"help: no command " + rest.front() +
+                                 engine::suggestion(rest.front(), commandNames())};
+            out << help->text;
             return exitOk;
         }
         if (command == "--version") {
@@ -318,6 +387,11 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (command == "scenes") return listScenes(parseCheck(Arguments("scenes", std::move(rest))), out, err);
         if (command == "tree") {
             if (rest.empty()) throw UsageError{"tree needs a SCENE (a name or build index)"};
+            // `arbook tree content`: a folder where the scene should be.
+            std::error_code ec;
+            if (rest.size() == 1 && fs::is_directory(rest.front(), ec))
+                throw UsageError{"tree needs a SCENE after the content folder: arbook tree " + rest.front() +
+                                 " SCENE (the names and build indexes: arbook scenes " + rest.front() + ")"};
             const std::string scene = rest.back();
             rest.pop_back();
             return printSceneTree(parseCheck(Arguments("tree", std::move(rest))), scene, out, err);
@@ -327,7 +401,7 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return listTypes(out, err);
         }
         if (command.size() >= 2 && command[0] == '-') throw UsageError{"unknown option " + command};
-        throw UsageError{"unknown command " + command};
+        throw UsageError{"unknown command " + command + engine::suggestion(command, commandNames())};
     } catch (const UsageError& e) {
         err << "arbook: " << e.message << "\nRun arbook --help for the commands and options.\n";
         return exitError;

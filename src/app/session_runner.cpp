@@ -12,6 +12,8 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/printable.hpp"
+#include "platform/device/stored_settings.hpp"
+#include "app/material_reading.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -396,7 +398,42 @@ struct SessionRunner::Executor {
         } catch (const std::exception& e) {
             return runner.failExpectation(command, "an error reading it: " + std::string(e.what()));
         }
-        const MemberComparison result = compareMember(actual, c.op, c.value, registry.findEnum(field->type));
+        if (!c.parts.empty()) {
+            MaterialRead read = readMaterialProperty(actual, c.parts);
+            if (!read.problem.empty()) return runner.failExpectation(command, read.problem);
+            actual = std::move(read.value);
+        }
+        const MemberComparison result =
+            compareMember(actual, c.op, c.value, c.parts.empty() ? registry.findEnum(field->type) : nullptr);
+        if (result.holds) return runner.pass();
+        runner.failExpectation(command,
+                               actual.describe() + (result.problem.empty() ? "" : " (" + result.problem + ")"));
+    }
+
+    // Read from the file the settings were saved to, so that after the app
+    // quit the values are the ones it left for the next launch.
+    void operator()(const ExpectSetting& c) {
+        engine::StoredSettings& live = host().settings();
+        std::optional<engine::StoredSettings> saved;
+        if (!live.isInMemory()) {
+            engine::LogCapture quiet;
+            saved.emplace(live.filePath());
+        }
+        const engine::StoredSettings& settings = saved ? *saved : live;
+        using Kind = engine::StoredSettings::Kind;
+        const Kind kind = settings.kindOf(c.key);
+        if (c.negate) {
+            if (kind == Kind::None) return runner.pass();
+            return runner.failExpectation(command, "the setting is there");
+        }
+        engine::Value actual;
+        switch (kind) {
+            case Kind::None: return runner.failExpectation(command, "no such setting");
+            case Kind::Int: actual = engine::Value(settings.getInt(c.key)); break;
+            case Kind::Float: actual = engine::Value(settings.getFloat(c.key)); break;
+            case Kind::String: actual = engine::Value(settings.getString(c.key)); break;
+        }
+        const MemberComparison result = compareMember(actual, c.op, c.value, nullptr);
         if (result.holds) return runner.pass();
         runner.failExpectation(command,
                                actual.describe() + (result.problem.empty() ? "" : " (" + result.problem + ")"));
@@ -438,6 +475,10 @@ void SessionRunner::run(const SessionScript& script) {
     const auto& commands = script.commands;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         if (execute(commands[i]) == Flow::Next) continue;
+        // What the app saved at quit can still be checked.
+        if (host_.hasQuit() && !outcome_.frameLimitReached)
+            while (i + 1 < commands.size() && std::holds_alternative<ExpectSetting>(commands[i + 1].action))
+                execute(commands[++i]);
         const std::size_t left = commands.size() - i - 1;
         const std::string place = script.file + ":" + std::to_string(commands[i].line) + ": ";
         if (outcome_.frameLimitReached) {

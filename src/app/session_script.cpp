@@ -93,8 +93,8 @@ constexpr std::array<Word<ObjectState>, 3> objectStateWords{{
 }};
 // After `expect`, these words pick the form; an object with one of these names
 // has to be quoted to be checked by member.
-constexpr std::array<std::string_view, 6> expectKeywords{"log",      "nolog",   "active",
-                                                         "inactive", "missing", "scene"};
+constexpr std::array<std::string_view, 8> expectKeywords{"log",     "nolog", "active",  "inactive",
+                                                         "missing", "scene", "setting", "nosetting"};
 
 template <class E, std::size_t N>
 std::string listWords(const std::array<Word<E>, N>& words) {
@@ -459,18 +459,24 @@ public:
         return true;
     }
 
-    bool member(std::string& component, std::string& member) {
+    // COMPONENT.MEMBER, or COMPONENT.MEMBER.PROPERTY[.offset|.scale] for a
+    // material's shader property.
+    bool member(std::string& component, std::string& member, std::vector<std::string>& parts) {
         constexpr std::string_view expected = "COMPONENT.MEMBER (like Transform.position)";
         const Token* token = take(expected);
         if (token == nullptr) return false;
-        const std::string_view text = token->text;
-        const std::size_t dot = text.find('.');
-        if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size() ||
-            text.find('.', dot + 1) != std::string_view::npos) {
-            return fail(expected, token);
-        }
-        component = std::string(text.substr(0, dot));
-        member = std::string(text.substr(dot + 1));
+        std::vector<std::string> words;
+        std::string_view text = token->text;
+        for (std::size_t dot; (dot = text.find('.')) != std::string_view::npos; text.remove_prefix(dot + 1))
+            words.emplace_back(text.substr(0, dot));
+        words.emplace_back(text);
+        const bool empty = std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); });
+        const bool sized = words.size() == 2 || words.size() == 3 ||
+                           (words.size() == 4 && (words[3] == "offset" || words[3] == "scale"));
+        if (empty || !sized) return fail(expected, token);
+        component = words[0];
+        member = words[1];
+        parts.assign(words.begin() + 2, words.end());
         return true;
     }
 
@@ -637,14 +643,14 @@ Parsed parseTracker(Args& a, TrackerEvent event) {
 Parsed parseExpect(Args& a) {
     const Token* token = a.peek();
     if (token == nullptr) {
-        a.fail("log, nolog, active, inactive, missing, scene or an object path", nullptr);
+        a.fail("log, nolog, active, inactive, missing, scene, setting, nosetting or an object path", nullptr);
         return std::nullopt;
     }
     const bool keyword = !token->quoted && std::find(expectKeywords.begin(), expectKeywords.end(),
                                                      token->text) != expectKeywords.end();
     if (!keyword) {
         ExpectMember c;
-        const bool ok = a.path(c.path) && a.member(c.component, c.member) && a.word(c.op, compareWords) &&
+        const bool ok = a.path(c.path) && a.member(c.component, c.member, c.parts) && a.word(c.op, compareWords) &&
                         a.value(c.value, c.quoted);
         return finish(a, ok, c);
     }
@@ -659,6 +665,13 @@ Parsed parseExpect(Args& a) {
             c.count = n;
         }
         return finish(a, true, c);
+    }
+    if (form == "setting" || form == "nosetting") {
+        ExpectSetting c;
+        c.negate = form == "nosetting";
+        if (!a.text(c.key, "KEY", false)) return std::nullopt;
+        if (c.negate) return finish(a, true, c);
+        return finish(a, a.word(c.op, compareWords) && a.value(c.value, c.quoted), c);
     }
     if (form == "scene") {
         ExpectScene c;
@@ -946,8 +959,16 @@ std::string describe(const SessionCommand& command) {
             },
             [&](const ExpectMember& c) {
                 const bool quoteValue = c.quoted || needsQuotes(c.value);
-                return "expect " + formatPath(c.path, true) + " " + bareOrQuoted(c.component + "." + c.member) + " " +
+                std::string member = c.component + "." + c.member;
+                for (const std::string& part : c.parts) member += "." + part;
+                return "expect " + formatPath(c.path, true) + " " + bareOrQuoted(member) + " " +
                        std::string(wordFor(compareWords, c.op)) + " " + (quoteValue ? quote(c.value) : c.value);
+            },
+            [&](const ExpectSetting& c) {
+                if (c.negate) return "expect nosetting " + quote(c.key);
+                const bool quoteValue = c.quoted || needsQuotes(c.value);
+                return "expect setting " + quote(c.key) + " " + std::string(wordFor(compareWords, c.op)) + " " +
+                       (quoteValue ? quote(c.value) : c.value);
             },
             [&](const Log& c) { return "log " + quote(c.text); },
             [&](const Screenshot& c) { return "screenshot " + quote(c.file); },

@@ -150,7 +150,22 @@ struct ExpectMember {
     CompareOp op = CompareOp::Equal;
     std::string value;
     bool quoted = false;
+    // A material's shader property after the member that holds the material:
+    // `MeshRenderer.material._Cutoff` gives {"_Cutoff"}, a texture's offset
+    // {"_MainTex", "offset"}, the enabled keywords {"keywords"}.
+    std::vector<std::string> parts;
     bool operator==(const ExpectMember&) const = default;
+};
+
+// `expect setting KEY OP VALUE`, `expect nosetting KEY`: the stored settings
+// as saved (read from the file), also after the app quit.
+struct ExpectSetting {
+    std::string key;
+    bool negate = false;
+    CompareOp op = CompareOp::Equal;
+    std::string value;
+    bool quoted = false;
+    bool operator==(const ExpectSetting&) const = default;
 };
 
 struct Log { std::string text; bool operator==(const Log&) const = default; };
@@ -159,7 +174,8 @@ struct Screenshot { std::string file; bool operator==(const Screenshot&) const =
 
 using Action = std::variant<Dt, Frames, Wait, UntilLog, Pointer, Drag, Click, MouseButton, Axes, Key,
                             Press, Touch, Accel, Orientation, Device, Screen, Pause, Resume, Quit,
-                            Location, Together, End, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember, Log, Screenshot>;
+                            Location, Together, End, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember,
+                            ExpectSetting, Log, Screenshot>;
 
 struct SessionCommand {
     int line = 0;  // 1-based line in the script

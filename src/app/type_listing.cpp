@@ -38,8 +38,11 @@ void writeField(std::ostream& out, const FieldInfo& field) {
     }
     if (field.obsolete) addMarker(markers, "obsolete");
     if (field.hiddenInEditor) addMarker(markers, "hidden");
+    if (!field.isPublic) addMarker(markers, field.serialized ? "private, serialised" : "private");
+    if (field.required) addMarker(markers, "required");
     const std::string fallback = field.defaultText();
-    out << "  field " << field.name << ": " << field.typeName << (fallback.empty() ? "" : " = " + fallback)
+    const std::string& type = field.declaredTypeName.empty() ? field.typeName : field.declaredTypeName;
+    out << "  field " << field.name << ": " << type << (fallback.empty() ? "" : " = " + fallback)
         << closed(markers) << enumChoices(field) << "\n";
 }
 

@@ -73,7 +73,7 @@ ARBOOK_REGISTER(arbook::AR_UI) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("progressHolder", &AR_UI::progressHolder)
-        .field("progressBar", &AR_UI::progressBar)
+        .field("progressBar", &AR_UI::progressBar, arbook::engine::MemberFlag::Required)
         .method("ExitApplication", &AR_UI::ExitApplication)
         .method("HomeBtn", &AR_UI::HomeBtn)
         .method("ResetHomeUI", &AR_UI::ResetHomeUI);

@@ -49,5 +49,5 @@ ARBOOK_REGISTER(arbook::VirtualButtonEventHandler) {
         .field("OnButtonPressed", &VirtualButtonEventHandler::OnButtonPressed)
         .field("OnButtonReleased", &VirtualButtonEventHandler::OnButtonReleased)
         .field("pageButtons", &VirtualButtonEventHandler::pageButtons)
-        .field("btnplay", &VirtualButtonEventHandler::btnplay);
+        .field("btnplay", &VirtualButtonEventHandler::btnplay, arbook::engine::MemberFlag::Required);
 }

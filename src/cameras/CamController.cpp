@@ -24,10 +24,13 @@ void CamController::start() {
 }
 
 void CamController::update() {
-    if (CycleCamera()) {
+    if (CycleCamera() && !AllCameras.empty()) {
         // Only the enabled flags change; the cameras' objects stay active.
+        // The index is checked where it is used: the list comes from the scene.
+        const int count = static_cast<int>(AllCameras.size());
+        if (CameraIndex < 0 || CameraIndex >= count) CameraIndex = 0;
         AllCameras[static_cast<std::size_t>(CameraIndex)]->setEnabled(false);
-        CameraIndex = (CameraIndex + 1) % static_cast<int>(AllCameras.size());
+        CameraIndex = (CameraIndex + 1) % count;
         AllCameras[static_cast<std::size_t>(CameraIndex)]->setEnabled(true);
     }
     Transform& rig = transform();
@@ -66,6 +69,6 @@ ARBOOK_REGISTER(arbook::CamController) {
         .field("DesktopCamera", &CamController::DesktopCamera)
         .field("MobileCamera", &CamController::MobileCamera)
         .property("PreviousPosition", &CamController::PreviousPosition)
-        .field("CameraIndex", &CamController::CameraIndex)
-        .field("AllCameras", &CamController::AllCameras);
+        .field("CameraIndex", &CamController::CameraIndex, arbook::engine::MemberFlag::Private)
+        .field("AllCameras", &CamController::AllCameras, arbook::engine::MemberFlag::Private);
 }

@@ -27,6 +27,11 @@ void GravityCamera::update() {
         sumX += sample.x;
         sumY += sample.y;
     }
+    // A window of 0 or less keeps no sample. Its average is taken as a zero
+    // reading rather than 0 / 0 (which would put NaN into the pose): the camera
+    // then holds the pose of a zero reading every frame and no longer follows
+    // the device. A window that keeps nothing has nothing to follow; making
+    // it one sample instead would hide a content mistake behind motion.
     float n = static_cast<float>(filter.size());
     float avgX = n > 0.0f ? sumX / n : 0.0f;
     float avgY = n > 0.0f ? sumY / n : 0.0f;
@@ -64,7 +69,7 @@ ARBOOK_REGISTER(arbook::GravityCamera) {
         .field("verticalRange", &GravityCamera::verticalRange)
         .field("filterWindowSize", &GravityCamera::filterWindowSize)
         .atMost(GravityCamera::maxFilterWindowSize)
-        .field("initialPosition", &GravityCamera::initialPosition)
-        .field("initialRotation", &GravityCamera::initialRotation)
-        .property("filter", &GravityCamera::samples);
+        .field("initialPosition", &GravityCamera::initialPosition, arbook::engine::MemberFlag::Private)
+        .field("initialRotation", &GravityCamera::initialRotation, arbook::engine::MemberFlag::Private)
+        .property("filter", &GravityCamera::samples, arbook::engine::MemberFlag::Private);
 }

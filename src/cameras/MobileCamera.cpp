@@ -74,6 +74,6 @@ ARBOOK_REGISTER(arbook::MobileCamera) {
         .field("Camera", &MobileCamera::Camera)
         .field("PanSpeed", &MobileCamera::PanSpeed)
         .field("ZoomSpeed", &MobileCamera::ZoomSpeed)
-        .field("Moving", &MobileCamera::Moving)
+        .field("Moving", &MobileCamera::Moving, arbook::engine::MemberFlag::Private)
         .method("CycleCamera", &MobileCamera::CycleCamera);
 }

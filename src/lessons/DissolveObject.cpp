@@ -34,8 +34,8 @@ ARBOOK_REGISTER(arbook::DissolveObject) {
     using arbook::engine::MemberFlag;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("noiseStrength", &DissolveObject::noiseStrength)
-        .field("objectHeight", &DissolveObject::objectHeight)
-        .field("material", &DissolveObject::material, MemberFlag::HiddenInEditor)
+        .field("noiseStrength", &DissolveObject::noiseStrength, arbook::engine::MemberFlag::PrivateSerialized)
+        .field("objectHeight", &DissolveObject::objectHeight, arbook::engine::MemberFlag::PrivateSerialized)
+        .field("material", &DissolveObject::material, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .method("SetHeight", &DissolveObject::SetHeight, MemberFlag::Reachable);
 }

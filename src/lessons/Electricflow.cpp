@@ -51,7 +51,7 @@ ARBOOK_REGISTER(arbook::Electricflow) {
         .field("coil", &Electricflow::coil)
         .field("hint", &Electricflow::hint)
         .field("Lamp", &Electricflow::Lamp)
-        .field("isOn", &Electricflow::isOn)
+        .field("isOn", &Electricflow::isOn, arbook::engine::MemberFlag::Private)
         .field("particleSystem", &Electricflow::particleSystem)
         .field("switchBtn", &Electricflow::switchBtn)
         .field("soundSwitch", &Electricflow::soundSwitch)

@@ -45,10 +45,10 @@ ARBOOK_REGISTER(arbook::LightControllerCircuit) {
         .base<arbook::engine::Behaviour>()
         .field("Lamp1", &LightControllerCircuit::Lamp1)
         .field("Lamp2", &LightControllerCircuit::Lamp2)
-        .field("isOn", &LightControllerCircuit::isOn)
+        .field("isOn", &LightControllerCircuit::isOn, arbook::engine::MemberFlag::Private)
         .field("hint", &LightControllerCircuit::hint)
         .field("switchMetal", &LightControllerCircuit::switchMetal)
-        .field("CanShow", &LightControllerCircuit::CanShow)
+        .field("CanShow", &LightControllerCircuit::CanShow, arbook::engine::MemberFlag::Private)
         .method("StartSwitchAnimation", &LightControllerCircuit::StartSwitchAnimation)
         .method("Light", &LightControllerCircuit::Light);
 }

@@ -24,6 +24,6 @@ ARBOOK_REGISTER(arbook::nightCycle) {
     using arbook::nightCycle;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("rend", &nightCycle::rend, arbook::engine::MemberFlag::HiddenInEditor)
+        .field("rend", &nightCycle::rend, arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("earth", &nightCycle::earth);
 }

@@ -5,8 +5,8 @@
 ARBOOK_REGISTER(arbook::SceneField) {
     using arbook::SceneField;
     t.record()
-        .field("m_SceneAsset", &SceneField::m_SceneAsset)
-        .field("m_SceneName", &SceneField::m_SceneName)
+        .field("m_SceneAsset", &SceneField::m_SceneAsset, arbook::engine::MemberFlag::PrivateSerialized)
+        .field("m_SceneName", &SceneField::m_SceneName, arbook::engine::MemberFlag::PrivateSerialized)
         .property("SceneName", &SceneField::SceneName);
 }
 

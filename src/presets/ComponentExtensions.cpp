@@ -21,7 +21,9 @@ bool ComponentExtensions::transfer(Component& comp, Component& other, bool consi
     if (!type) return true;  // nothing registered, nothing to copy
     const auto members = type->fields(considerBaseClasses ? Scope::WithBases : Scope::Declared);
     for (const FieldInfo* property : members) {
-        if (!property->isProperty || !property->writable) continue;
+        // Public instance members only: a private one is the component's own
+        // run-time state (a gravity camera's start pose), not a setting.
+        if (!property->isProperty || !property->writable || !property->isPublic) continue;
         try {
             if (HasAnnotation<ObsoleteAttribute>(*property) || HasAnnotation<EditorBrowsableAttribute>(*property))
                 continue;
@@ -38,7 +40,7 @@ bool ComponentExtensions::transfer(Component& comp, Component& other, bool consi
     }
     for (const FieldInfo* field : members) {
         // Event lists are wiring, not values; const fields cannot be set.
-        if (field->isProperty || field->isEventList || !field->writable) continue;
+        if (field->isProperty || field->isEventList || !field->writable || !field->isPublic) continue;
         field->set(&comp, field->get(static_cast<const Component*>(&other)));
     }
     return true;

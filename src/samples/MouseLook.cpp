@@ -44,7 +44,7 @@ ARBOOK_REGISTER(arbook::MouseLook) {
         .field("maximumX", &MouseLook::maximumX)
         .field("minimumY", &MouseLook::minimumY)
         .field("maximumY", &MouseLook::maximumY)
-        .field("rotationY", &MouseLook::rotationY)
-        .field("rotationX", &MouseLook::rotationX)
+        .field("rotationY", &MouseLook::rotationY, arbook::engine::MemberFlag::Private)
+        .field("rotationX", &MouseLook::rotationX, arbook::engine::MemberFlag::Private)
         .field("camera", &MouseLook::camera);
 }

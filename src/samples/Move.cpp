@@ -30,6 +30,6 @@ ARBOOK_REGISTER(arbook::Move) {
         .base<arbook::engine::Behaviour>()
         .field("CurveSpeed", &Move::CurveSpeed)
         .field("MoveSpeed", &Move::MoveSpeed)
-        .field("fTime", &Move::fTime)
-        .field("vLastPos", &Move::vLastPos);
+        .field("fTime", &Move::fTime, arbook::engine::MemberFlag::Private)
+        .field("vLastPos", &Move::vLastPos, arbook::engine::MemberFlag::Private);
 }

@@ -54,9 +54,9 @@ ARBOOK_REGISTER(arbook::TestCharacter) {
     using arbook::TestCharacter;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("_agent", &TestCharacter::_agent)
-        .field("rotationSpeed", &TestCharacter::rotationSpeed)
-        .field("_animator", &TestCharacter::_animator)
+        .field("_agent", &TestCharacter::_agent, arbook::engine::MemberFlag::PrivateSerialized)
+        .field("rotationSpeed", &TestCharacter::rotationSpeed, arbook::engine::MemberFlag::PrivateSerialized)
+        .field("_animator", &TestCharacter::_animator, arbook::engine::MemberFlag::Private)
         .field("joystick", &TestCharacter::joystick)
-        .field("hasRootMotion", &TestCharacter::hasRootMotion);
+        .field("hasRootMotion", &TestCharacter::hasRootMotion, arbook::engine::MemberFlag::Private);
 }

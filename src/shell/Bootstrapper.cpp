@@ -35,7 +35,7 @@ ARBOOK_REGISTER(arbook::Bootstrapper) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("sceneToLoad", &Bootstrapper::sceneToLoad)
-        .field("loadingMask", &Bootstrapper::loadingMask)
+        .field("loadingMask", &Bootstrapper::loadingMask, arbook::engine::MemberFlag::Required)
         .field("loadingSpeed", &Bootstrapper::loadingSpeed)
         .method("LoadSceneAsync", &Bootstrapper::LoadSceneAsync);
 }

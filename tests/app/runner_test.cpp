@@ -172,7 +172,26 @@ TEST(RunnerTest, HelpVersionAndTypes) {
     EXPECT_EQ(help.code, exitOk);
     for (const char* word : {"run [CONTENT]", "--session", "--dt", "--max-frames", "--log", "--quiet", "check", "types"})
         EXPECT_TRUE(has(help.out, word)) << word;
-    EXPECT_EQ(arbook({"run", "--help"}).out, help.out);
+    // Each command has its own help, asked for either way.
+    Result runHelp = arbook({"run", "--help"});
+    EXPECT_EQ(runHelp.code, exitOk);
+    EXPECT_TRUE(has(runHelp.out, "usage: arbook run [CONTENT] [OPTIONS]")) << runHelp.out;
+    EXPECT_FALSE(has(runHelp.out, "arbook types")) << runHelp.out;
+    EXPECT_EQ(arbook({"help", "run"}).out, runHelp.out);
+    EXPECT_TRUE(has(arbook({"help", "tree"}).out, "usage: arbook tree [CONTENT] SCENE"));
+
+    // Mistakes say what was meant.
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Case& c : {Case{{"chek", content}, "unknown command chek (did you mean check?)"},
+                          Case{{"help", "rnu"}, "help: no command rnu (did you mean run?)"},
+                          Case{{"tree", content}, "tree needs a SCENE after the content folder: arbook tree "}}) {
+        Result r = arbook(c.args);
+        EXPECT_EQ(r.code, exitError) << c.says;
+        EXPECT_TRUE(has(r.err, c.says)) << r.err;
+    }
 
     Result version = arbook({"--version"});
     EXPECT_EQ(version.code, exitOk);
@@ -187,6 +206,10 @@ TEST(RunnerTest, HelpVersionAndTypes) {
     EXPECT_LT(types.out.find("Data assets:"), types.out.find("arbook::engine::DataAsset "));
     EXPECT_TRUE(has(types.out, "\narbook::ANimationStart (base Behaviour)\n"));
     EXPECT_TRUE(has(types.out, "  method StartAnimation(int)\n  method Alert(string)\n"));
+    // A field shows the type it is declared with, not the one that type specialises.
+    EXPECT_TRUE(has(types.out, "m_MyEvent: CustomEvents")) << types.out;
+    // Private members are marked as such.
+    EXPECT_TRUE(has(types.out, "field CameraIndex: int = 0 [private]")) << types.out;
 }
 
 // A wait that would take more frames than the limit fails at once, naming

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/engine_host.hpp"
+#include "cameras/GravityCamera.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
@@ -31,6 +32,8 @@ public:
     int shared_ = 0;
     int awakes = 0;
     int starts = 0;
+    int cursor_ = 0;     // registered private
+    int serialised_ = 0; // registered private, set by scenes
 
     int Value() const { return value_; }
     void setValue(int v) { value_ = v; }
@@ -78,7 +81,9 @@ ARBOOK_REGISTER(arbook::presets_test::PresetProbe) {
         .property("material", &P::material, &P::setMaterial)
         .property("sharedMaterial", &P::sharedMaterial, &P::setSharedMaterial)
         .field("speed", &P::speed)
-        .field("label", &P::label);
+        .field("label", &P::label)
+        .field("cursor", &P::cursor_, Private)
+        .field("serialised", &P::serialised_, PrivateSerialized);
 }
 ARBOOK_REGISTER(arbook::presets_test::DerivedProbe) {
     t.component().base<arbook::presets_test::PresetProbe>();
@@ -115,6 +120,7 @@ protected:
 TEST_F(PresetTest, TransferCopiesWritableVisiblePropertiesAndFieldsAndLogsFailures) {
     PresetProbe& source = probe("Source", 4.0f, 9, 3);
     source.label = "copied";
+    source.cursor_ = source.serialised_ = 5;
     PresetProbe& target = probe("Target", 1.0f, 0, 0);
     LogCapture log;
     PresetProbe* result = ComponentExtensions::TransferValuesFrom(target, source);
@@ -127,6 +133,8 @@ TEST_F(PresetTest, TransferCopiesWritableVisiblePropertiesAndFieldsAndLogsFailur
     EXPECT_EQ(target.legacy_, 0);        // obsolete
     EXPECT_EQ(target.hidden_, 0);        // editor-hidden
     EXPECT_TRUE(log.contains("Failing cannot be set"));
+    EXPECT_EQ(target.cursor_, 0);        // private: public instance members only
+    EXPECT_EQ(target.serialised_, 0);
 
     // Only the declared members: the base's "enabled" stays.
     source.setEnabled(false);
@@ -134,6 +142,25 @@ TEST_F(PresetTest, TransferCopiesWritableVisiblePropertiesAndFieldsAndLogsFailur
     EXPECT_TRUE(target.enabled());
     ComponentExtensions::TransferValuesFrom(target, source, true);
     EXPECT_FALSE(target.enabled());
+}
+
+// A gravity camera's start pose is its own: a preset of another camera
+// brings the settings over, and the camera still goes back to where it began.
+TEST_F(PresetTest, AGravityCameraKeepsItsOwnStartPose) {
+    auto camera = [](const char* name, Vector3 at, float range) -> GravityCamera& {
+        GameObject& object = GameObject::create(name);
+        object.transform().setPosition(at);
+        GravityCamera& gravity = object.addComponent<GravityCamera>();
+        gravity.horizontalRange = range;
+        return gravity;
+    };
+    GravityCamera& source = camera("Source", Vector3(5, 0, 0), 45.0f);
+    GravityCamera& target = camera("Target", Vector3(0, 0, -3), 60.0f);
+    host.step(kFrame);
+    ComponentExtensions::TransferValuesFrom(target, source);
+    EXPECT_EQ(target.horizontalRange, 45.0f);
+    target.setEnabled(false);
+    EXPECT_EQ(target.transform().position(), Vector3(0, 0, -3));
 }
 
 TEST_F(PresetTest, TransferRefusesOtherRuntimeTypesAndGoesOnAfterAMissingTwin) {

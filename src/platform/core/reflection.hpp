@@ -59,7 +59,20 @@ class TypeBuilder;
 enum class TypeKind { Component, DataAsset, Record, Object, Other };
 enum class Scope { Declared, WithBases };
 
-enum class MemberFlag : unsigned { None = 0, Obsolete = 1u << 0, HiddenInEditor = 1u << 1, Reachable = 1u << 2 };
+// Private: a private member, not read from scene files and not copied by
+// presets (templates still copy it). PrivateSerialized: a private member that
+// scenes set all the same; presets skip it too.
+enum class MemberFlag : unsigned {
+    None = 0,
+    Obsolete = 1u << 0,
+    HiddenInEditor = 1u << 1,
+    Reachable = 1u << 2,
+    Private = 1u << 3,
+    PrivateSerialized = 1u << 4,
+    // A reference the behaviour cannot do without: `arbook check` wants it set
+    // on every component of the type that a scene file places.
+    Required = 1u << 5,
+};
 constexpr MemberFlag operator|(MemberFlag a, MemberFlag b) {
     return static_cast<MemberFlag>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
@@ -109,6 +122,9 @@ class FieldInfo {
 public:
     std::string name;
     std::string typeName;  // for display: "float", "List<Topic>", "Camera", "EventList<int>"
+    // The type as the class declares it, where it names a specialisation of
+    // typeName ("CustomEvents" for an EventList<HitEventArgs>).
+    std::string declaredTypeName;
     std::type_index type{typeid(void)};
     const TypeInfo* owner = nullptr;  // the declaring type
     bool readable = true;
@@ -119,6 +135,10 @@ public:
     bool isEventList = false;  // wired through eventList(), never read or set as a value
     // Counts and sizes that size buffers: the most a content file may ask for.
     std::optional<std::int64_t> maximum;
+    bool isPublic = true;
+    // Scene and asset files may set it: public members and serialised private ones.
+    bool serialized = true;
+    bool required = false;
 
     // Event lists read as null.
     Value get(const void* instance) const;
@@ -358,6 +378,10 @@ public:
         static_assert(ReflectedValue<M>, "this field type has no ValueTraits");
         FieldInfo& f = addField(std::move(name), typeid(M), flags);
         f.typeName = ValueTraits<M>::typeName();
+        if constexpr (requires { ValueTraits<M>::declaredName(); })
+            f.declaredTypeName = ValueTraits<M>::declaredName();
+        else
+            f.declaredTypeName = f.typeName;
         f.address_ = [member](const void* instance) -> const void* {
             const C& object = *detail::instanceCast<T>(const_cast<void*>(instance));
             return &(object.*member);
@@ -514,6 +538,9 @@ private:
         f.owner = &info_;
         f.obsolete = hasFlag(flags, MemberFlag::Obsolete);
         f.hiddenInEditor = hasFlag(flags, MemberFlag::HiddenInEditor);
+        f.isPublic = !hasFlag(flags, MemberFlag::Private) && !hasFlag(flags, MemberFlag::PrivateSerialized);
+        f.serialized = !hasFlag(flags, MemberFlag::Private);
+        f.required = hasFlag(flags, MemberFlag::Required);
         return f;
     }
 

@@ -378,6 +378,14 @@ void StoredSettings::setInt(std::string_view key, int value) { store(key, value)
 void StoredSettings::setFloat(std::string_view key, float value) { store(key, value); }
 void StoredSettings::setString(std::string_view key, std::string_view value) { store(key, std::string(value)); }
 
+StoredSettings::Kind StoredSettings::kindOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return Kind::None;
+    if (std::holds_alternative<int>(it->second)) return Kind::Int;
+    if (std::holds_alternative<float>(it->second)) return Kind::Float;
+    return Kind::String;
+}
+
 bool StoredSettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void StoredSettings::deleteKey(std::string_view key) {

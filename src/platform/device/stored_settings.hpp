@@ -40,6 +40,10 @@ public:
     void setString(std::string_view key, std::string_view value);
 
     bool hasKey(std::string_view key) const;
+    // The value as a session reads it: an int, a float or a string Value;
+    // null when the key is not there.
+    enum class Kind { None, Int, Float, String };
+    Kind kindOf(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
 

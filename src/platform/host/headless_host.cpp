@@ -11,10 +11,21 @@ HeadlessHost::PrivateFolder::PrivateFolder() : path(makeRunFolder()) {}
 
 HeadlessHost::PrivateFolder::~PrivateFolder() { removeRunFolder(path); }
 
-HeadlessHost::HeadlessHost(HostOptions options)
-    : settings_(folder_.path.empty()
-                    ? std::make_unique<StoredSettings>()
-                    : std::make_unique<StoredSettings>((folder_.path / "settings.json").string())) {
+namespace {
+std::unique_ptr<StoredSettings> settingsIn(const std::filesystem::path& folder,
+                                           const std::optional<std::filesystem::path>& startFrom) {
+    if (folder.empty()) return std::make_unique<StoredSettings>();
+    const std::filesystem::path file = folder / "settings.json";
+    if (startFrom) {
+        std::error_code ec;
+        std::filesystem::copy_file(*startFrom, file, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) Log::warning("cannot start from the settings in " + startFrom->string() + ": " + ec.message());
+    }
+    return std::make_unique<StoredSettings>(file.string());
+}
+}  // namespace
+
+HeadlessHost::HeadlessHost(HostOptions options) : settings_(settingsIn(folder_.path, options.startSettings)) {
     if (folder_.path.empty())
         Log::warning("no temporary folder for this run's settings: they are kept in memory");
     application_.setPersistentDataPath(folder_.path.string());

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/world.hpp"
@@ -28,6 +29,9 @@ namespace arbook::engine {
 struct HostOptions {
     // What Application::version() reports.
     std::string version = "0.0.0";
+    // A stored-settings file the run starts from: copied into the run's own
+    // folder, never written.
+    std::optional<std::filesystem::path> startSettings;
 };
 
 class HeadlessHost {

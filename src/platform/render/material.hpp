@@ -87,6 +87,9 @@ public:
     void setShader(Shader shader) { shader_ = std::move(shader); }
 
     bool hasProperty(std::string_view name) const;
+    // Which table a property lives in (a name may be in more than one).
+    bool hasNumber(std::string_view name) const { return numbers_.find(name) != numbers_.end(); }
+    bool hasVector(std::string_view name) const { return vectors_.find(name) != vectors_.end(); }
 
     void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name) const;

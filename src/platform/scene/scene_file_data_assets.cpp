@@ -1,6 +1,26 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/scene/scene_file_parser.hpp"
 
 namespace arbook::engine::scene_file {
+
+namespace {
+// "; the data asset types are: CameraSettings, TopicMenuData", so that an
+// author who guessed a name sees what there is.
+std::string knownTypes(const TypeInfo* root) {
+    std::vector<std::string> names;
+    if (root)
+        for (const TypeInfo* t : TypeRegistry::instance().all())
+            if (t != root && t->isA(root) && t->canCreate()) names.push_back(t->simpleName());
+    if (names.empty()) return {};
+    std::sort(names.begin(), names.end());
+    std::string out = "; the data asset types are: ";
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+    return out;
+}
+}  // namespace
 
 Value dataValue(const ValueDesc& desc, DataAsset& owner) {
     switch (desc.kind) {
@@ -43,10 +63,10 @@ std::shared_ptr<DataAsset> FileParser::parseDataAsset(std::string_view text) {
             const std::string& name = typeName->get_ref<const std::string&>();
             const TypeInfo* found = registry.findByName(name);
             if (!found)
-                problem("unknown data asset type " + inQuotes(name) +
-                        suggestion(name, typeNames(dataAssetType)));
+                problem("unknown data asset type " + inQuotes(name) + suggestion(name, typeNames(dataAssetType)) +
+                        knownTypes(dataAssetType));
             else if (!dataAssetType || !found->isA(dataAssetType))
-                problem(inQuotes(name) + " is not a data asset type");
+                problem(inQuotes(name) + " is not a data asset type" + knownTypes(dataAssetType));
             else if (!found->canCreate())
                 problem("data asset type " + found->simpleName() +
                         " cannot be made (it is abstract or has no public default constructor)");

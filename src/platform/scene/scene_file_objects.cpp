@@ -341,6 +341,12 @@ void FileParser::readComponent(const Json& j, int object, int slot) {
 
 std::optional<ValueDesc> FileParser::readFieldValue(const Json& j, const TypeInfo& owner,
                                                     const FieldInfo& field) {
+    // Run-time state of the behaviour: what content could put there (an index
+    // out of range, a switch already on) is nothing the behaviour expects.
+    if (!field.serialized) {
+        problem(owner.simpleName() + "." + field.name + " is private and cannot be set from content files");
+        return std::nullopt;
+    }
     if (!field.writable) {
         problem(owner.simpleName() + "." + field.name +
                 (field.isProperty ? " is a read-only property" : " is a read-only field"));

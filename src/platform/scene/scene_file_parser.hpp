@@ -19,6 +19,7 @@
 #include "platform/scene/data_asset.hpp"
 #include "platform/scene/field_shape.hpp"
 #include "platform/scene/json_messages.hpp"
+#include "platform/scene/name_suggestion.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/scene/template_copy.hpp"
 
@@ -39,8 +40,6 @@ std::string inQuotes(std::string_view text);
 std::string numberText(const Json& j);
 // What a value in the file is, for "expected ..., found ..." messages.
 std::string describe(const Json& j);
-// " (did you mean speed?)" when some names are close to the wrong one.
-std::string suggestion(std::string_view wrong, const std::vector<std::string>& names);
 std::vector<std::string> fieldNames(const TypeInfo& type);
 std::vector<std::string> methodNames(const TypeInfo& type);
 // Simple names of the registered types derived from `root`.

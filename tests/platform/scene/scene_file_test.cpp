@@ -182,6 +182,8 @@ const BadScene badScenes[] = {
      "a component needs a \"type\""},
     {"UnknownField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"cout": 1}}]}]})",
      "objects[0].components[0].fields.cout", "ProbeHolder has no field \"cout\" (did you mean count"},
+    {"PrivateField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"cursor": 7}}]}]})",
+     "objects[0].components[0].fields.cursor", "ProbeHolder.cursor is private and cannot be set from content files"},
     {"StringForInt", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": "3"}}]}]})",
      "objects[0].components[0].fields.count", "expected int, found string \"3\""},
     {"FractionForInt", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": 1.5}}]}]})",
@@ -387,8 +389,8 @@ TEST_F(SceneFileTest, DataAssetsAreCheckedLikeScenes) {
         const char* problem;
     };
     const Case cases[] = {
-        {R"({"type": "ProbeDat"})", "data/X.asset: type: unknown data asset type \"ProbeDat\" (did you mean ProbeData?)"},
-        {R"({"type": "ProbeHolder"})", "data/X.asset: type: \"ProbeHolder\" is not a data asset type"},
+        {R"({"type": "ProbeDat"})", "data/X.asset: type: unknown data asset type \"ProbeDat\" (did you mean ProbeData?); the data asset types are: "},
+        {R"({"type": "ProbeHolder"})", "data/X.asset: type: \"ProbeHolder\" is not a data asset type; the data asset types are: "},
         {R"({"fields": {}})", "data/X.asset: a data asset needs a \"type\""},
         {R"({"type": "ProbeData", "fields": {"tile": {"template": "templates/None.json"}}})",
          "data/X.asset: fields.tile: file \"templates/None.json\" does not exist"},
@@ -398,7 +400,16 @@ TEST_F(SceneFileTest, DataAssetsAreCheckedLikeScenes) {
         ContentReader reader(assets);
         EXPECT_FALSE(reader.parseDataAsset("data/X.asset", c.text)) << c.text;
         ASSERT_EQ(reader.problems().size(), 1u) << c.text;
-        EXPECT_EQ(reader.problems().front().text(), c.problem);
+        const std::string text = reader.problems().front().text();
+        const std::string_view want = c.problem;
+        if (want.ends_with("are: ")) {
+            // A wrong type name lists the ones there are.
+            EXPECT_EQ(text.rfind(want, 0), 0u) << text;
+            EXPECT_NE(text.find("ProbeData", want.size()), std::string::npos) << text;
+            EXPECT_EQ(text.find("DataAsset,"), std::string::npos) << "only types a file can make: " << text;
+        } else {
+            EXPECT_EQ(text, want);
+        }
     }
 }
 

@@ -26,6 +26,7 @@ ARBOOK_REGISTER(st::ProbeHolder) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("count", &P::count)
+        .field("cursor", &P::cursor, Private)
         .field("small", &P::small)
         .field("speed", &P::speed)
         .field("precise", &P::precise)

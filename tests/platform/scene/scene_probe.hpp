@@ -37,6 +37,7 @@ public:
 class ProbeHolder : public engine::Behaviour {
 public:
     int count = 0;
+    int cursor = 0;  // run-time state: registered private
     std::uint8_t small = 0;
     float speed = 0;
     double precise = 0;
