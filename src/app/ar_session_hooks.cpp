@@ -33,8 +33,10 @@ public:
         tracker().found(std::string(target));
         return std::nullopt;
     }
+    // A page still in view may go out of it after its scene went: the
+    // learner takes the book away once the menus are back.
     std::optional<std::string> lost(std::string_view target) override {
-        if (auto refused = checkTarget(target)) return refused;
+        if (auto refused = checkTarget(target); refused && !objectTracker().isInView(target)) return refused;
         tracker().lost(std::string(target));
         return std::nullopt;
     }
@@ -50,7 +52,8 @@ public:
     }
 
 private:
-    engine::ScriptedTracker& tracker() { return world_.service<engine::ObjectTracker>().scripted(); }
+    engine::ObjectTracker& objectTracker() { return world_.service<engine::ObjectTracker>(); }
+    engine::ScriptedTracker& tracker() { return objectTracker().scripted(); }
 
     std::optional<std::string> checkTarget(std::string_view name) {
         if (sceneHas<engine::ImageTargetBehaviour>(world_, name,

@@ -10,20 +10,25 @@ MaterialRead readMaterialProperty(const engine::Value& material, const std::vect
         const engine::ObjectHandle& handle = material.asObject().handle;
         if (handle && handle->object) read = dynamic_cast<const engine::Material*>(handle->object);
     }
-    if (!read) return {{}, "no material there to read " + parts.front() + " of (found " + material.describe() + ")"};
+    if (!read)
+        return {{}, "no material there to read " + parts.front() + " of (found " + material.describe() + ")"};
     const std::string& name = parts.front();
     if (parts.size() == 1 && name == "keywords") {
         std::string words;
-        for (const std::string& keyword : read->enabledKeywords()) words += (words.empty() ? "" : " ") + keyword;
+        for (const std::string& keyword : read->enabledKeywords())
+            words += (words.empty() ? "" : " ") + keyword;
         return {engine::Value(words), {}};
     }
     if (parts.size() == 2) {
         const bool offset = parts[1] == "offset";
         return {engine::Value(offset ? read->getTextureOffset(name) : read->getTextureScale(name)), {}};
     }
-    if (engine::Ref<engine::Texture> texture = read->getTexture(name)) return {engine::Value(texture->name()), {}};
+    if (engine::Ref<engine::Texture> texture = read->getTexture(name))
+        return {engine::Value(texture->name()), {}};
     if (!read->hasProperty(name))
-        return {{}, "material " + read->name() + " has no property " + name + " (shader " + read->shaderName() + ")"};
+        return {
+            {},
+            "material " + read->name() + " has no property " + name + " (shader " + read->shaderName() + ")"};
     if (read->hasVector(name) && !read->hasNumber(name)) {
         const engine::Vector4 v = read->getVector(name);
         return {engine::Value(engine::Color(v.x, v.y, v.z, v.w)), {}};

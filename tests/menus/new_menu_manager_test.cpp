@@ -89,7 +89,7 @@ TEST_F(NewMenuManagerTest, ShowsABookAsOneTilePerTopicAndTopicsWithoutSceneGetNo
         EXPECT_EQ(menu->VerticalLayout->transform().getChild(i), &t.transform());
         auto* picture = t.transform().getChild(0)->gameObject().getComponent<engine::Image>();
         EXPECT_EQ(picture->sprite().get(), books[0]->Topics[static_cast<std::size_t>(i)].TopicImage.get());
-        EXPECT_EQ(button(t).onClick.listenerCount(), i == 3 ? 0u : 1u) << "tile " << i;
+        EXPECT_EQ(button(t).onClick.listenerCount(), 1u) << "tile " << i;
     }
     EXPECT_EQ(menu->Swipe_Menu->snapPoints().size(), 4u);
 
@@ -110,6 +110,12 @@ TEST_F(NewMenuManagerTest, ShowsABookAsOneTilePerTopicAndTopicsWithoutSceneGetNo
     EXPECT_TRUE(menu->tiles().empty());
     EXPECT_EQ(menu->VerticalLayout->transform().childCount(), 0);
     EXPECT_EQ(menu->TopicTitle->text(), "Empty");
+
+    // The nature book's second topic has no scene yet: its tile gets no action.
+    menu->ShowMyData(book("books/nature.asset"));
+    ASSERT_EQ(menu->tiles().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(button(tile(i)).onClick.listenerCount(), i == 1 ? 0u : 1u) << "tile " << i;
 }
 
 TEST_F(NewMenuManagerTest, OpensTheCentredTopicThenComesBackWhenItsSceneIsUnloaded) {

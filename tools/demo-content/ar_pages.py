@@ -6,6 +6,7 @@ import json, zlib, struct
 topics = {"Heart": ["HeartPump", "Lungs", "CellDivision"],
           "Eye": ["EyeLens", "Butterfly", "Gallery", "Skeleton", "DraggablePicture", "GravityView"],
           "Digestion": ["Stomach", "Fertilisation"],
+          "Cells": ["CellDivision", "Fertilisation"],
           "Earth": ["WaterCycle", "Volcano", "WaterDam", "MoonPhases", "EarthDayNight", "Eruption"],
           "Physics": ["Thermometer", "Circuit", "CircuitHints", "Friction", "ExplodedMachine", "Dissolve",
                       "Conveyor", "FlipBook"],

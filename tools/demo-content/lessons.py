@@ -99,6 +99,11 @@ def overlay(page, play_wiring, play_sprite="images/play.png", extra_buttons=()):
     for name, method, px in [("VoiceButton", "playVoice", 560), ("EffectsButton", "playEffect", 700), ("MuteButton", "MuteEffect", 840)]:
         children.append(obj(name.lower(), name, [rt([px, 110], [120, 120], [0, 0], [0, 0]), image(name.lower() + "_image", f"images/{name.lower()}.png"),
                                                  button(name.lower() + "_button", [call("sound", method)])]))
+    # Pause and stop, in a column under the quit button.
+    for name, method, py in [("PauseVoiceButton", "pauseVoice", -290), ("PauseEffectButton", "pauseEffect", -430),
+                             ("StopEffectButton", "StopEffect", -570), ("StopNarrationButton", "StopVoice", -710)]:
+        children.append(obj(name.lower(), name, [rt([-110, py], [120, 120], [1, 1], [1, 1]), image(name.lower() + "_image", "images/button.png"),
+                                                 button(name.lower() + "_button", [call("sound", method)])]))
     return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                       {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}},
                                       sound, {"id": "languages", "type": "TextLanguage", "fields": {}}, source("voice"), source("effect", "audio/bubbles.wav", loop=True)], children)

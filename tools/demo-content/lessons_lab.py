@@ -80,6 +80,12 @@ scenes["PresetCopy"] = lesson("PresetCopy", [
 scenes["GpsPhone"] = lesson("GpsPhone", [
     obj("gps", "Gps", [comp("gps_navigation", "GpsNavigation"),
                        comp("gps_location", "GpsLocation", position={"latitude": 36.8, "longitude": 10.18, "altitude": 10})]),
+    # The phone on the page dials too: the camera's raycaster hands a tap on
+    # its collider the same press a screen button gets.
+    obj("gps_camera", "LabCamera", [comp("gps_camera_c", "Camera"), comp("gps_raycaster", "PhysicsRaycaster")],
+        transform=at(0, 1, -8)),
+    mesh("phone_model", "Cube", "preset_grey", [comp("phone_collider", "BoxCollider"), comp("phone_model_call", "PhoneCall")],
+         name="Phone", transform=at(0, 1, 0)),
 ], [control("call_btn", "CallButton", "images/call_button.png", [comp("call_btn_phone", "PhoneCall")], 0)])
 scenes["Character"] = lesson("Character", [
     camera("character", (0, 1, -8)),

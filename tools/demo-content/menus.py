@@ -18,7 +18,9 @@ for key, name in books:
         {"id": f"{key}_button", "type": "Button", "fields": {"onClick": [
             {"target": "menu_manager", "method": "ShowMyData", "arg": {"asset": f"books/{key}.asset"}},
             {"target": "topic_canvas", "method": "SetActive", "arg": True},
-            {"target": "books_panel", "method": "SetActive", "arg": False}]}}],
+            {"target": "books_panel", "method": "SetActive", "arg": False},
+            # The tiles grow in with the heading and the back button.
+            {"target": "menu_manager", "method": "ReturnFromARScene"}]}}],
         [obj(f"{key}_cover", "Cover", [rt(size=[500, 700]), img(f"{key}_cover_image", f"images/cover_{key}.png")])]))
 
 scene = {"objects": [
@@ -42,7 +44,9 @@ scene = {"objects": [
                     {"id": "vertical_layout_fitter", "type": "ContentSizeFitter", "fields": {"horizontalFit": "PreferredSize"}},
                     {"id": "topics_group", "type": "CanvasGroup", "fields": {}},
                     {"id": "topics_carousel", "type": "swipe_menu", "fields": {
-                        "scrollbar": {"ref": "pages_scrollbar_obj"}, "scrollRect": {"ref": "pages_scroll"}}}]),
+                        "scrollbar": {"ref": "pages_scrollbar_obj"}, "scrollRect": {"ref": "pages_scroll"},
+                        "OnChange": [{"target": "swipe_sound", "method": "Play"}],
+                        "BookOpening": [{"target": "opening_sound", "method": "Play"}]}}]),
                 obj("pages_scrollbar_obj", "Scrollbar", [
                     rt(amin=[0, 0], amax=[1, 0], size=[0, 20], pivot=[0.5, 0]),
                     {"id": "pages_scrollbar", "type": "Scrollbar", "fields": {"direction": "LeftToRight"}}])]),
@@ -52,7 +56,9 @@ scene = {"objects": [
                 img("retour_image", "images/back.png"),
                 {"id": "retour_button", "type": "Button", "fields": {"onClick": [
                     {"target": "topic_canvas", "method": "SetActive", "arg": False},
-                    {"target": "books_panel", "method": "SetActive", "arg": True}]}}]),
+                    {"target": "books_panel", "method": "SetActive", "arg": True},
+                    # The book's tiles go with it; the next book builds its own.
+                    {"target": "topics_carousel", "method": "resetPageScroll"}]}}]),
             obj("loading_text", "LoadingText", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[800, 160], pos=[0, 240])], [
                 obj("loading_label", "Label", [rt(size=[800, 80], pos=[0, 40]), text("loading_label_text", "Loading...", 40)]),
                 obj("loading_bar", "ProgressBar", [rt(size=[800, 24], pos=[0, -40]),
@@ -75,7 +81,8 @@ scene = {"objects": [
                     {"id": "books_fitter", "type": "ContentSizeFitter", "fields": {"horizontalFit": "PreferredSize"}},
                     {"id": "books_group", "type": "CanvasGroup", "fields": {}},
                     {"id": "books_carousel", "type": "swipe_menu", "fields": {
-                        "scrollbar": {"ref": "books_scrollbar_obj"}, "scrollRect": {"ref": "books_scroll"}}}],
+                        "scrollbar": {"ref": "books_scrollbar_obj"}, "scrollRect": {"ref": "books_scroll"},
+                        "OnChange": [{"target": "swipe_sound", "method": "Play"}]}}],
                     book_objs),
                 obj("books_scrollbar_obj", "Scrollbar", [
                     rt(amin=[0, 0], amax=[1, 0], size=[0, 20], pivot=[0.5, 0]),
@@ -89,7 +96,9 @@ scene = {"objects": [
             "Swipe_Menu": {"ref": "topics_carousel"}, "Swipe_Menu_books": {"ref": "books_carousel"},
             "clicksound": {"ref": "click_sound"}, "backgroundMusic": {"ref": "music"}}}], [
         obj("music_obj", "Music", [{"id": "music", "type": "AudioSource", "fields": {"clip": {"asset": "audio/menu_music.ogg"}, "loop": True, "playOnAwake": True}}]),
-        obj("click_obj", "ClickSound", [{"id": "click_sound", "type": "AudioSource", "fields": {"clip": {"asset": "audio/click.wav"}, "playOnAwake": False}}])])]}
+        obj("click_obj", "ClickSound", [{"id": "click_sound", "type": "AudioSource", "fields": {"clip": {"asset": "audio/click.wav"}, "playOnAwake": False}}]),
+        obj("swipe_obj", "SwipeSound", [{"id": "swipe_sound", "type": "AudioSource", "fields": {"clip": {"asset": "audio/click.wav"}, "playOnAwake": False, "volume": 0.3}}]),
+        obj("opening_obj", "OpeningSound", [{"id": "opening_sound", "type": "AudioSource", "fields": {"clip": {"asset": "audio/click.wav"}, "playOnAwake": False, "pitch": 0.6}}])])]}
 
 # The shell of the menu scene: the intro video over everything, the interface
 # it holds back (main panel, music toggle, hints, slider), the single-list
@@ -232,7 +241,8 @@ boot = {"objects": [
         obj("mask", "LoadingMask", [rt(size=[400, 400]), img("mask_image", "images/mask.png", None, type="Filled", fillMethod="Radial360", fillAmount=0)])])]}
 json.dump(boot, open(C + "/scenes/Boot.json", "w"), indent=1)
 
-for name, title in [("Heart", "The heart"), ("Eye", "The eye"), ("Digestion", "Digestion"), ("Earth", "Our Earth"), ("Physics", "Heat and electricity")]:
+for name, title in [("Heart", "The heart"), ("Eye", "The eye"), ("Digestion", "Digestion"), ("Cells", "Cell division"),
+                    ("Earth", "Our Earth"), ("Physics", "Heat and electricity")]:
     s = {"objects": [
         {"id": "camera", "name": "ARCamera", "transform": {"position": [0, 0, 0]}, "components": []},
         obj("topic", name + "Topic", [], [obj("label", "Title", [])])]}

@@ -99,6 +99,22 @@ Vector3 Camera::worldToScreenPoint(const Vector3& worldPoint) const {
     return {(clip.x / clip.w + 1.0f) * 0.5f * width, (clip.y / clip.w + 1.0f) * 0.5f * height, depth};
 }
 
+void Camera::screenPointToRay(const Vector2& screenPoint, Vector3& origin, Vector3& direction) const {
+    float width = 1.0f;
+    float height = 1.0f;
+    if (Screen* screen = Screen::current()) {
+        width = static_cast<float>(screen->width());
+        height = static_cast<float>(screen->height());
+    }
+    const Vector4 ndc(2.0f * screenPoint.x / width - 1.0f, 2.0f * screenPoint.y / height - 1.0f, 0.5f, 1.0f);
+    // A point between the clip planes, whichever depth range the projection
+    // uses, lies on the pixel's ray in front of the camera.
+    const Vector4 far = (projectionMatrix() * worldToCameraMatrix()).inverse() * ndc;
+    origin = transform().position();
+    const Vector3 through = far.w != 0.0f ? Vector3(far.x / far.w, far.y / far.w, far.z / far.w) : origin;
+    direction = (through - origin).normalized();
+}
+
 void Camera::onEnable() {
     if (ActiveCameras* list = activeCameras()) list->cameras.push_back(handle());
 }

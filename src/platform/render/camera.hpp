@@ -30,6 +30,7 @@
 #include "platform/core/math/color.hpp"
 #include "platform/core/math/matrix4x4.hpp"
 #include "platform/core/math/rect.hpp"
+#include "platform/core/math/vector2.hpp"
 #include "platform/core/math/vector3.hpp"
 #include "platform/core/math/vector4.hpp"
 
@@ -101,6 +102,9 @@ public:
     // direction, negative behind it. A point at depth 0 reports the screen's
     // centre.
     Vector3 worldToScreenPoint(const Vector3& worldPoint) const;
+    // The ray from the camera through a screen pixel (origin at the bottom
+    // left): it starts at the camera and its direction is unit length.
+    void screenPointToRay(const Vector2& screenPoint, Vector3& origin, Vector3& direction) const;
 
     // Every enabled camera on an active object, in rendering order: by depth,
     // ties in enabling order.

@@ -1,11 +1,14 @@
 #include "platform/ui/event_system.hpp"
 
+#include <algorithm>
+
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/draw_order.hpp"
+#include "platform/ui/physics_raycaster.hpp"
 
 namespace arbook::engine {
 
@@ -72,12 +75,21 @@ void EventSystem::setEnabled(bool enabled) {
 }
 
 std::vector<GameObject*> EventSystem::raycastAll(Vector2 screenPoint) const {
-    return engine::raycastAll(world_, screenPoint);
+    std::vector<GameObject*> hits = engine::raycastAll(world_, screenPoint);
+    for (GameObject* object : physicsRaycastAll(world_, screenPoint))
+        if (std::find(hits.begin(), hits.end(), object) == hits.end()) hits.push_back(object);
+    return hits;
 }
 
-GameObject* EventSystem::raycast(Vector2 screenPoint) const { return engine::raycast(world_, screenPoint); }
+GameObject* EventSystem::raycast(Vector2 screenPoint) const {
+    if (GameObject* element = engine::raycast(world_, screenPoint)) return element;
+    const std::vector<GameObject*> objects = physicsRaycastAll(world_, screenPoint);
+    return objects.empty() ? nullptr : objects.front();
+}
 
-bool EventSystem::isPointerOverGameObject() const { return lastPosition_ && raycast(*lastPosition_); }
+// Over the interface only: a 3D object under the pointer does not keep the
+// viewing cameras from taking a drag.
+bool EventSystem::isPointerOverGameObject() const { return lastPosition_ && engine::raycast(world_, *lastPosition_); }
 
 void EventSystem::process() {
     if (const Input* input = Input::current()) process(*input);

@@ -3,6 +3,10 @@
 // (mouse button 0, which the first finger drives on a phone; the first touch
 // when touches do not drive the mouse) into UI events.
 //
+// The hits come from the canvases' graphics and, for 3D objects with a
+// collider, from every enabled PhysicsRaycaster (physics_raycaster.hpp); a UI
+// element under the pointer is on top of any 3D object.
+//
 // It is a world service, made on first use (a canvas makes it when it
 // wakes). On construction it adds its own hook at the input step (step 1 of
 // the frame), so it must be made after the hook that takes the frame's input
@@ -55,7 +59,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
 
-    // Topmost first; see draw_order.hpp.
+    // Topmost first: UI elements (draw_order.hpp), then the objects whose
+    // colliders the enabled PhysicsRaycasters hit, nearest first.
     std::vector<GameObject*> raycastAll(Vector2 screenPoint) const;
     GameObject* raycast(Vector2 screenPoint) const;
     // Whether a raycast target is under the pointer where it was last seen.
