@@ -89,6 +89,10 @@ constexpr CommandHelp commandHelp[] = {
      "  --quiet            print only failures and the summary\n"
      "  --audio            play the sound on the sound card, in real time\n"
      "  --audio-out FILE   write the sound to a WAV file (48 kHz stereo)\n"
+     "  --offscreen        draw every frame with the GPU renderer, without a display\n"
+     "  --window           show the book in a window (mouse, keys, resize, close)\n"
+     "  --shots DIR        with --offscreen or --window: a picture at every `log`\n"
+     "                     line of the session and one at the end, into DIR\n"
      "  --settings FILE    start from a copy of these stored settings (never written)\n"
      "\n"
      "exit codes: 0 ok, 1 a session expectation failed, 2 usage or content error\n"},

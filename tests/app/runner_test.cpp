@@ -140,6 +140,28 @@ TEST(RunnerTest, ABootLoaderWithoutItsMaskReportsTheFailure) {
     EXPECT_TRUE(has(run.out, "  engine errors: 1\n")) << run.out;
 }
 
+// A run can start from stored settings, and a session can check what the app
+// saved as it quit: the skip-intro key skips the film and is gone afterwards.
+TEST(RunnerTest, StoredSettingsGoInWithSettingsAndAreCheckedAfterQuit) {
+    SessionFile session("expect setting DONT_PLAY_INTRO == 1\nwait 0.2\n"
+                        "expect IntroPlayer VideoPlayer.isPlaying == False\nexpect active Canvas/Interface\n"
+                        "quit\nexpect nosetting DONT_PLAY_INTRO\nexpect setting DONT_PLAY_INTRO == 1\n");
+    const std::filesystem::path settings = session.dir() / "first.settings";
+    std::ofstream(settings) << "arbook-settings 1\ni \"DONT_PLAY_INTRO\" 1\nend 1\n";
+    Result run = arbook({"run", content, "--session", session.path(), "--settings", settings.string(), "--quiet"});
+    EXPECT_EQ(run.code, exitFailed) << run.err;
+    EXPECT_TRUE(has(run.out, "expectations: 4 passed, 1 failed")) << run.out << run.err;
+    EXPECT_TRUE(has(run.err, "test.session:7: expectation failed: expect setting \"DONT_PLAY_INTRO\" == 1: found no "
+                             "such setting"))
+        << run.err;
+    // The file the run started from is left as it was.
+    std::ifstream in(settings);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_TRUE(has(kept.str(), "DONT_PLAY_INTRO")) << kept.str();
+    EXPECT_EQ(arbook({"run", content, "--settings", "/no/such.settings"}).code, exitError);
+}
+
 TEST(RunnerTest, UsageAndContentErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"fly"},
