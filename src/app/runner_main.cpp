@@ -93,6 +93,7 @@ constexpr CommandHelp commandHelp[] = {
      "  --window           show the book in a window (mouse, keys, resize, close)\n"
      "  --shots DIR        with --offscreen or --window: a picture at every `log`\n"
      "                     line of the session and one at the end, into DIR\n"
+     "  --record FILE      with --window: write the live input as a session script\n"
      "  --settings FILE    start from a copy of these stored settings (never written)\n"
      "\n"
      "exit codes: 0 ok, 1 a session expectation failed, 2 usage or content error\n"},
