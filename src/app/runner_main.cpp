@@ -69,64 +69,47 @@ constexpr std::string_view usage =
     "\n"
     "exit codes: 0 ok, 1 a session expectation failed, 2 usage or content error\n";
 
-// Each command's own part of the help, for `arbook help COMMAND` and
-// `arbook COMMAND --help`.
-struct CommandHelp {
-    std::string_view name;
-    std::string_view text;
-};
-constexpr CommandHelp commandHelp[] = {
-    {"run",
-     "usage: arbook run [CONTENT] [OPTIONS]\n"
-     "\n"
-     "Plays a content folder (default: the demo content) from its boot scene.\n"
-     "\n"
-     "  --session FILE     session script to play; without one the content plays\n"
-     "                     until it quits, for 10 s of simulated time or --max-frames\n"
-     "  --dt SECONDS       frame delta (default 1/60)\n"
-     "  --max-frames N     stop after N frames\n"
-     "  --log FILE         also write the log to FILE\n"
-     "  --quiet            print only failures and the summary\n"
-     "  --audio            play the sound on the sound card, in real time\n"
-     "  --audio-out FILE   write the sound to a WAV file (48 kHz stereo)\n"
-     "  --offscreen        draw every frame with the GPU renderer, without a display\n"
-     "  --window           show the book in a window (mouse, keys, resize, close)\n"
-     "  --shots DIR        with --offscreen or --window: a picture at every `log`\n"
-     "                     line of the session and one at the end, into DIR\n"
-     "  --record FILE      with --window: write the live input as a session script\n"
-     "  --settings FILE    start from a copy of these stored settings (never written)\n"
-     "\n"
-     "exit codes: 0 ok, 1 a session expectation failed, 2 usage or content error\n"},
-    {"check",
-     "usage: arbook check [CONTENT]\n"
-     "\n"
-     "Validates every scene and asset of the build list; each problem names its\n"
-     "file, its place in the file and what was expected. Exits 2 on a problem.\n"},
-    {"scenes",
-     "usage: arbook scenes [CONTENT]\n"
-     "\n"
-     "Lists the build list: index, name, file, load and unload frames.\n"},
-    {"tree",
-     "usage: arbook tree [CONTENT] SCENE\n"
-     "\n"
-     "Prints a scene's object tree. SCENE is a name or a build index, as\n"
-     "`arbook scenes CONTENT` lists them.\n"},
-    {"types",
-     "usage: arbook types\n"
-     "\n"
-     "Lists the component and data-asset types a scene may use, with their\n"
-     "fields (type, default, markers) and methods.\n"},
-};
-
-const CommandHelp* findHelp(std::string_view command) {
-    for (const CommandHelp& help : commandHelp)
-        if (help.name == command) return &help;
-    return nullptr;
+// One command's part of the usage, for `arbook help COMMAND` and `arbook
+// COMMAND --help`: its line (the synopsis, then what it does) and the option
+// lines indented under it. Empty for a name that is no command.
+std::string commandHelp(std::string_view command) {
+    std::string out;
+    std::size_t at = 0;
+    bool inCommand = false;
+    while (at < usage.size()) {
+        const std::size_t end = usage.find('\n', at);
+        const std::string_view line = usage.substr(at, end - at);
+        at = end == std::string_view::npos ? usage.size() : end + 1;
+        const bool commandLine = line.size() > 2 && line.starts_with("  ") && line[2] != ' ';
+        if (commandLine) {
+            if (inCommand) break;
+            const std::string_view rest = line.substr(2);
+            const std::size_t gap = rest.find("  ");
+            const std::string_view synopsis = rest.substr(0, gap);
+            if (synopsis.substr(0, synopsis.find(' ')) != command) continue;
+            inCommand = true;
+            out = "usage: arbook " + std::string(synopsis) + "\n";
+            if (gap != std::string_view::npos) {
+                const std::size_t text = rest.find_first_not_of(' ', gap);
+                out += "\n" + std::string(rest.substr(text)) + "\n";
+            }
+            continue;
+        }
+        if (inCommand) out += std::string(line.substr(std::min<std::size_t>(line.size(), 2))) + "\n";
+    }
+    return out;
 }
 
+// The commands the usage lists, for suggestions.
 std::vector<std::string> commandNames() {
     std::vector<std::string> names{"help"};
-    for (const CommandHelp& help : commandHelp) names.emplace_back(help.name);
+    for (std::size_t at = 0; at < usage.size();) {
+        const std::size_t end = usage.find('\n', at);
+        const std::string_view line = usage.substr(at, end - at);
+        at = end == std::string_view::npos ? usage.size() : end + 1;
+        if (line.size() > 2 && line.starts_with("  ") && line[2] >= 'a' && line[2] <= 'z')
+            names.emplace_back(line.substr(2, line.find_first_of(" ", 2) - 2));
+    }
     return names;
 }
 
@@ -359,8 +342,11 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") {
-            const CommandHelp* help = args.front() == arg ? nullptr : findHelp(args.front());
-            out << (help ? help->text : usage);
+            const std::string help = args.front() == arg ? std::string() : commandHelp(args.front());
+            if (help.empty())
+                out << usage;
+            else
+                out << help;
             return exitOk;
         }
     if (args.empty()) return playDemo(out, err);
@@ -373,11 +359,11 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 out << usage;
                 return exitOk;
             }
-            const CommandHelp* help = findHelp(rest.front());
-            if (!help || rest.size() > 1)
+            const std::string help = commandHelp(rest.front());
+            if (help.empty() || rest.size() > 1)
                 throw UsageError{"help: no command " + rest.front() +
                                  engine::suggestion(rest.front(), commandNames())};
-            out << help->text;
+            out << help;
             return exitOk;
         }
         if (command == "--version") {

@@ -197,10 +197,12 @@ TEST(RunnerTest, HelpVersionAndTypes) {
     // Each command has its own help, asked for either way.
     Result runHelp = arbook({"run", "--help"});
     EXPECT_EQ(runHelp.code, exitOk);
-    EXPECT_TRUE(has(runHelp.out, "usage: arbook run [CONTENT] [OPTIONS]")) << runHelp.out;
+    EXPECT_EQ(runHelp.out.rfind("usage: arbook run [CONTENT]\n\nplay a content folder", 0), 0u) << runHelp.out;
+    EXPECT_TRUE(has(runHelp.out, "\n    --session FILE")) << runHelp.out;
     EXPECT_FALSE(has(runHelp.out, "arbook types")) << runHelp.out;
     EXPECT_EQ(arbook({"help", "run"}).out, runHelp.out);
-    EXPECT_TRUE(has(arbook({"help", "tree"}).out, "usage: arbook tree [CONTENT] SCENE"));
+    EXPECT_EQ(arbook({"help", "tree"}).out,
+              "usage: arbook tree [CONTENT] SCENE\n\nprint a scene's object tree (SCENE: a name or build index)\n");
 
     // Mistakes say what was meant.
     struct Case {
