@@ -9,13 +9,13 @@ for d in ["books", "images"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 # (covers, topic icons, buttons) are art.py's.
 png(f"{C}/images/mask.png", 64, 64, (255, 255, 255, 255))
 
-# Book -> (title, [(topic picture, topic name, scene)]). An empty scene name
-# and a scene the build list lacks are kept on purpose: the menus show how
-# they handle both.
+# Book -> (title, [(topic picture, topic name, scene)]). A scene the build
+# list lacks is kept on purpose, and the nature book of menus.py keeps a topic
+# with an empty scene name: the menus show how they handle both.
 books = {
     "biology": ("The Living Body", [("topic_heart", "The heart", "Heart"), ("topic_eye", "The eye", "Eye"),
                                     ("topic_digestion", "Digestion", "Digestion"),
-                                    ("topic_cells", "Cell division", "")]),
+                                    ("topic_cells", "Cell division", "Cells")]),
     "earth": ("Our Earth", [("topic_water_cycle", "The water cycle", "Earth"),
                             ("topic_volcano", "Volcanoes", "Earth"), ("topic_circuits", "The lab", "Lab")]),
     "physics": ("Heat and Electricity", [("topic_thermometer", "The thermometer", "Physics"),
