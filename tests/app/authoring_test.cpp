@@ -10,7 +10,7 @@
 
 #include "app/run_arbook.hpp"
 #include "app/run_command.hpp"
-#include "platform/scene/content_folder.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::runner {
 namespace {
