@@ -13,9 +13,11 @@ class OffscreenGlContext final : public GlContext {
 public:
     OffscreenGlContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
     ~OffscreenGlContext() override {
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        // The surfaceless display is one per process, shared by every context
+        // on it: terminating it would end the other renderers' contexts too.
+        if (eglGetCurrentContext() == context_)
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
-        eglTerminate(display_);
     }
 
     void makeCurrent() override { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
