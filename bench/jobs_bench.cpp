@@ -54,7 +54,14 @@ void BM_JobRenderFrame_JobSystem(benchmark::State& state) {
     state.counters["threads"] = static_cast<double>(state.range(0) + 1);
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
-BENCHMARK(BM_JobRenderFrame_JobSystem)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Arg(14)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JobRenderFrame_JobSystem)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(7)
+    ->Arg(14)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Only the job (schedule and complete), without the serial copy.
 void BM_RenderJobCompute_JobSystem(benchmark::State& state) {
@@ -67,7 +74,14 @@ void BM_RenderJobCompute_JobSystem(benchmark::State& state) {
     state.counters["threads"] = static_cast<double>(state.range(0) + 1);
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
-BENCHMARK(BM_RenderJobCompute_JobSystem)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Arg(14)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderJobCompute_JobSystem)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(7)
+    ->Arg(14)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor for the compute: oneTBB's parallel_for over the same kernel, on
 // an arena of `range(0)` + 1 threads.
@@ -77,9 +91,10 @@ void BM_RenderJobCompute_TbbParallelFor(benchmark::State& state) {
     for (auto _ : state) {
         const JobRender::RenderJob job = frame.job();
         arena.execute([&] {
-            tbb::parallel_for(tbb::blocked_range<int>(0, kInstances, kBatch), [&job](const tbb::blocked_range<int>& r) {
-                for (int i = r.begin(); i != r.end(); ++i) job.Execute(i);
-            });
+            tbb::parallel_for(tbb::blocked_range<int>(0, kInstances, kBatch),
+                              [&job](const tbb::blocked_range<int>& r) {
+                                  for (int i = r.begin(); i != r.end(); ++i) job.Execute(i);
+                              });
         });
         benchmark::DoNotOptimize(frame.output.span().data());
     }

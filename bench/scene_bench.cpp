@@ -79,27 +79,34 @@ std::string sceneText(int count) {
     std::string text = "{\"objects\": [";
     auto object = [](int i, int root, const std::string& children) {
         const std::string id = std::to_string(i);
-        return "{\"id\": \"o" + id + "\", \"name\": \"Item " + id +
-               "\", \"transform\": {\"position\": [" + id + ", 0, 1], \"rotation\": [0, 45, 0]}, \"components\": ["
-               "{\"id\": \"s" + id + "\", \"type\": \"SceneBenchSpin\", \"fields\": {\"speed\": 1.5, \"axis\": [0, 1, 0]}}, "
-               "{\"type\": \"SceneBenchLabel\", \"fields\": {\"text\": \"Label " + id + "\", \"size\": 14}}, "
-               "{\"type\": \"SceneBenchLink\", \"fields\": {\"target\": {\"ref\": \"o" + std::to_string(root) +
-               "\"}, \"spinner\": {\"ref\": \"s" + id + "\"}, \"onHit\": [{\"target\": \"s" + id +
-               "\", \"method\": \"Spin\"}]}}]" + children + "}";
+        return "{\"id\": \"o" + id + "\", \"name\": \"Item " + id + "\", \"transform\": {\"position\": [" +
+               id +
+               ", 0, 1], \"rotation\": [0, 45, 0]}, \"components\": ["
+               "{\"id\": \"s" +
+               id +
+               "\", \"type\": \"SceneBenchSpin\", \"fields\": {\"speed\": 1.5, \"axis\": [0, 1, 0]}}, "
+               "{\"type\": \"SceneBenchLabel\", \"fields\": {\"text\": \"Label " +
+               id +
+               "\", \"size\": 14}}, "
+               "{\"type\": \"SceneBenchLink\", \"fields\": {\"target\": {\"ref\": \"o" +
+               std::to_string(root) + "\"}, \"spinner\": {\"ref\": \"s" + id +
+               "\"}, \"onHit\": [{\"target\": \"s" + id + "\", \"method\": \"Spin\"}]}}]" + children + "}";
     };
     for (int group = 0; group * 10 < count; ++group) {
         const int root = group * 10;
         std::string children;
-        for (int i = root + 1; i < root + 10 && i < count; ++i) children += (children.empty() ? "" : ", ") + object(i, root, "");
-        text += (group ? ", " : "") + object(root, root, children.empty() ? "" : ", \"children\": [" + children + "]");
+        for (int i = root + 1; i < root + 10 && i < count; ++i)
+            children += (children.empty() ? "" : ", ") + object(i, root, "");
+        text += (group ? ", " : "") +
+                object(root, root, children.empty() ? "" : ", \"children\": [" + children + "]");
     }
     return text + "]}";
 }
 
 void perObject(benchmark::State& state, int count) {
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["per_object"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 std::shared_ptr<const SceneDescription> parse(AssetDatabase& assets, const std::string& text) {
@@ -169,7 +176,8 @@ void BM_SceneLoad_PlainSimdjson(benchmark::State& state) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
         std::size_t seen = 0;
-        for (simdjson::dom::element object : simdjson::dom::array(parser.parse(text)["objects"])) seen += walkObject(object);
+        for (simdjson::dom::element object : simdjson::dom::array(parser.parse(text)["objects"]))
+            seen += walkObject(object);
         benchmark::DoNotOptimize(seen);
     }
     perObject(state, count);

@@ -44,19 +44,34 @@ void BM_TweenStep100k(benchmark::State& state) {
         const float duration = 0.5f + static_cast<float>(i % 5) * 0.25f;
         TweenHandle h;
         switch (kind == mixOfKinds ? i % 7 : kind) {
-            case 0: h = engine.scale(go, {2.0f, 2.0f, 2.0f}, duration); break;
-            case 1: h = engine.moveY(go, 3.0f, duration); break;
-            case 2: h = engine.moveLocalX(go, -3.0f, duration); break;
-            case 3: h = engine.moveLocalY(go, 3.0f, duration); break;
-            case 4: h = engine.rotateAround(go, Vector3::up(), 90.0f, duration); break;
-            case 5: h = engine.alpha(go.addComponent<Image>(), 0.0f, duration); break;
+            case 0:
+                h = engine.scale(go, {2.0f, 2.0f, 2.0f}, duration);
+                break;
+            case 1:
+                h = engine.moveY(go, 3.0f, duration);
+                break;
+            case 2:
+                h = engine.moveLocalX(go, -3.0f, duration);
+                break;
+            case 3:
+                h = engine.moveLocalY(go, 3.0f, duration);
+                break;
+            case 4:
+                h = engine.rotateAround(go, Vector3::up(), 90.0f, duration);
+                break;
+            case 5:
+                h = engine.alpha(go.addComponent<Image>(), 0.0f, duration);
+                break;
             default:
                 h = engine.value(go, 0.0f, 1.0f, duration, [&sink, i](float v) { sink[i] = v; });
                 break;
         }
         // Endless loops keep the count steady across iterations.
         h.setEase(easeFor(i));
-        if (i % 2) h.setLoopPingPong(); else h.setLoopRestart();
+        if (i % 2)
+            h.setLoopPingPong();
+        else
+            h.setLoopRestart();
     }
     for (auto _ : state) {
         engine.advance(frameDelta);
@@ -65,7 +80,13 @@ void BM_TweenStep100k(benchmark::State& state) {
     if (engine.liveCount() != static_cast<std::size_t>(liveTweens)) state.SkipWithError("tweens ended");
     reportPerTween(state);
 }
-BENCHMARK(BM_TweenStep100k)->Arg(mixOfKinds)->Arg(0)->Arg(4)->Arg(6)->ArgName("kind")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TweenStep100k)
+    ->Arg(mixOfKinds)
+    ->Arg(0)
+    ->Arg(4)
+    ->Arg(6)
+    ->ArgName("kind")
+    ->Unit(benchmark::kMillisecond);
 
 // The floor for a transform tween: a minimal scale tween (times, from/to,
 // ease, a Transform pointer) writing the same kind of Transforms.
@@ -82,14 +103,16 @@ void BM_TweenStep100k_MinimalTransform(benchmark::State& state) {
     for (int i = 0; i < liveTweens; ++i) {
         auto& go = GameObject::create("t");
         const float duration = 0.5f + static_cast<float>(i % 5) * 0.25f;
-        tweens.push_back({&go.transform(), 0.0f, duration, go.transform().localScale(), {2.0f, 2.0f, 2.0f}, easeFor(i)});
+        tweens.push_back(
+            {&go.transform(), 0.0f, duration, go.transform().localScale(), {2.0f, 2.0f, 2.0f}, easeFor(i)});
     }
     for (auto _ : state) {
         for (MinimalTween& t : tweens) {
             float e = t.elapsed + frameDelta;
             if (e > t.duration) e -= t.duration;
             t.elapsed = e;
-            t.transform->setLocalScale(Vector3::lerpUnclamped(t.from, t.to, evaluate(t.ease, e / t.duration)));
+            t.transform->setLocalScale(
+                Vector3::lerpUnclamped(t.from, t.to, evaluate(t.ease, e / t.duration)));
         }
         benchmark::ClobberMemory();
     }

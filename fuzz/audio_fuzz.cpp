@@ -10,9 +10,7 @@
 // libsndfile 1.2.0 leaks libvorbis's setup (about 6 KB) when it gives up on a
 // damaged Vorbis header. It is not ours to fix and not a crash; left unmuted it
 // stops every run within seconds.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:vorbis_info_init\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace arbook::engine;
@@ -33,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto samples = decodeAudioSamples(bytes, error, kMaxFrames);
     if (samples) {
         const auto channels = static_cast<std::size_t>(info->channels);
-        if (samples->size() % channels != 0 || samples->size() / channels > static_cast<std::size_t>(kMaxFrames)) {
+        if (samples->size() % channels != 0 ||
+            samples->size() / channels > static_cast<std::size_t>(kMaxFrames)) {
             __builtin_trap();
         }
     } else if (error.empty()) {

@@ -73,8 +73,8 @@ void readVideo(arbook::engine::AssetDatabase& assets, std::string_view text) {
     expectReason(clip, error);
     if (!clip) return;
     // An accepted clip holds only values the player can use.
-    if (!(clip->duration() >= 0.0) || !std::isfinite(clip->duration()) || clip->width() < 1 || clip->height() < 1 ||
-        !(clip->frameRate() > 0.0) || !std::isfinite(clip->frameRate()))
+    if (!(clip->duration() >= 0.0) || !std::isfinite(clip->duration()) || clip->width() < 1 ||
+        clip->height() < 1 || !(clip->frameRate() > 0.0) || !std::isfinite(clip->frameRate()))
         std::abort();
     (void)clip->frameCount();
 }
@@ -102,16 +102,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string error;
     switch (data[0] % 9) {
-        case 0: expectReason(Material::parse(text, &assets, error), error); break;
-        case 1: expectReason(AnimationClip::parse(text, error), error); break;
-        case 2: expectReason(AnimatorController::parse(text, &assets, error), error); break;
-        case 3: expectReason(PageDatabase::parse(text, assets, error), error); break;
+        case 0:
+            expectReason(Material::parse(text, &assets, error), error);
+            break;
+        case 1:
+            expectReason(AnimationClip::parse(text, error), error);
+            break;
+        case 2:
+            expectReason(AnimatorController::parse(text, &assets, error), error);
+            break;
+        case 3:
+            expectReason(PageDatabase::parse(text, assets, error), error);
+            break;
         case 4: {
             ContentReader reader(assets);
             if (!reader.parseDataAsset("books/Fuzz.asset", text) && reader.problems().empty()) std::abort();
             break;
         }
-        case 5: readSettings(text); break;
+        case 5:
+            readSettings(text);
+            break;
         case 6:
             readMesh(assets, text);
             break;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (!size2d || size2d->first != image->width || size2d->second != image->height ||
-        image->rgba.size() != static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4) {
+        image->rgba.size() !=
+            static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4) {
         __builtin_trap();
     }
     std::vector<std::uint8_t> encoded;

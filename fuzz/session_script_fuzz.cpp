@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto result = arbook::runner::parseSessionScript(text, "fuzz.session");
     for (const auto& command : result.script.commands) {
-        const auto again = arbook::runner::parseSessionScript(arbook::runner::describe(command), "fuzz.session");
+        const auto again =
+            arbook::runner::parseSessionScript(arbook::runner::describe(command), "fuzz.session");
         if (!again.ok() || again.script.commands.size() != 1) std::abort();
         auto copy = again.script.commands.front();
         copy.line = command.line;

@@ -56,8 +56,8 @@ private:
     engine::ScriptedTracker& tracker() { return objectTracker().scripted(); }
 
     std::optional<std::string> checkTarget(std::string_view name) {
-        if (sceneHas<engine::ImageTargetBehaviour>(world_, name,
-                                                    [](const auto& t) -> const std::string& { return t.trackableName(); }))
+        if (sceneHas<engine::ImageTargetBehaviour>(
+                world_, name, [](const auto& t) -> const std::string& { return t.trackableName(); }))
             return std::nullopt;
         return "no image target named " + std::string(name);
     }
@@ -74,8 +74,8 @@ private:
 }  // namespace
 
 bool isPageLesson(engine::World& world, std::string_view scene) {
-    return sceneHas<engine::ImageTargetBehaviour>(world, scene,
-                                                  [](const auto& t) -> const std::string& { return t.trackableName(); });
+    return sceneHas<engine::ImageTargetBehaviour>(
+        world, scene, [](const auto& t) -> const std::string& { return t.trackableName(); });
 }
 
 void installArSessionHooks(EngineHost& host) {

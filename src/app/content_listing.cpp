@@ -27,7 +27,8 @@ std::optional<engine::BuildList> readBuildList(engine::AssetDatabase& assets, st
 const engine::BuildEntry* findEntry(const engine::BuildList& list, const std::string& scene) {
     int index = -1;
     const char* end = scene.data() + scene.size();
-    if (auto [p, ec] = std::from_chars(scene.data(), end, index); ec == std::errc() && p == end) return list.at(index);
+    if (auto [p, ec] = std::from_chars(scene.data(), end, index); ec == std::errc() && p == end)
+        return list.at(index);
     if (auto found = list.indexOf(scene)) return list.at(*found);
     return nullptr;
 }
@@ -59,9 +60,8 @@ int listScenes(const std::filesystem::path& content, std::ostream& out, std::ost
     if (!list) return exitError;
     int index = 0;
     for (const engine::BuildEntry& entry : list->entries())
-        out << index++ << "  " << engine::printable(entry.name) << "  " << engine::printable(entry.path) << "  load "
-            << entry.loadFrames << " frames, unload "
-            << entry.unloadFrames << "\n";
+        out << index++ << "  " << engine::printable(entry.name) << "  " << engine::printable(entry.path)
+            << "  load " << entry.loadFrames << " frames, unload " << entry.unloadFrames << "\n";
     return exitOk;
 }
 
@@ -74,7 +74,8 @@ int printSceneTree(const std::filesystem::path& content, const std::string& scen
     if (!list) return exitError;
     const engine::BuildEntry* entry = findEntry(*list, scene);
     if (!entry) {
-        err << "arbook: no scene " << engine::printable(scene) << " in the build list (arbook scenes lists them)\n";
+        err << "arbook: no scene " << engine::printable(scene)
+            << " in the build list (arbook scenes lists them)\n";
         return exitError;
     }
     engine::ContentReader reader(assets);

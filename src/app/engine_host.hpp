@@ -35,7 +35,9 @@ public:
     engine::StoredSettings& settings() { return host_.settings(); }
     SessionHooks& hooks() { return hooks_; }
 
-    void setBeforeStep(std::function<void(double dt)> beforeStep) { host_.setBeforeStep(std::move(beforeStep)); }
+    void setBeforeStep(std::function<void(double dt)> beforeStep) {
+        host_.setBeforeStep(std::move(beforeStep));
+    }
     // One frame of `dt` seconds; see HeadlessHost::step.
     void step(double dt) { host_.step(dt); }
     void quit() { host_.quit(); }

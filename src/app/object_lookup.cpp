@@ -63,7 +63,8 @@ ObjectLookup findObject(engine::World& world, const ObjectPath& path) {
         std::string where = path.scene ? "scene " + inQuotes(*path.scene) : std::string("the loaded scenes");
         return {nullptr, "no root object " + inQuotes(path.segments.front()) + " in " + where};
     }
-    return {nullptr, inQuotes(joined(path.segments, deepest)) + " has no child " + inQuotes(path.segments[deepest])};
+    return {nullptr,
+            inQuotes(joined(path.segments, deepest)) + " has no child " + inQuotes(path.segments[deepest])};
 }
 
 }  // namespace arbook::runner

@@ -20,9 +20,9 @@
 #include "app/transcript.hpp"
 #include "app/window_play.hpp"
 #include "platform/audio_mix/sound_system.hpp"
-#include "platform/media/video_playback.hpp"
 #include "platform/core/log.hpp"
 #include "platform/gl/gl_renderer.hpp"
+#include "platform/media/video_playback.hpp"
 #include "platform/render/render_backend.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
@@ -104,7 +104,8 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     if (options.render == RenderMode::Offscreen) {
         std::string why;
         offscreen = engine::makeOffscreenRenderer(why);
-        if (!offscreen) err << "arbook: warning: no usable GL for --offscreen (" << why << "): running headless\n";
+        if (!offscreen)
+            err << "arbook: warning: no usable GL for --offscreen (" << why << "): running headless\n";
         renderer = offscreen.get();
     } else if (options.render == RenderMode::Window) {
         std::string why;
@@ -114,7 +115,8 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
             return exitError;
         }
         if (!window->renderer())
-            err << "arbook: warning: no usable GL in the window (" << window->problem() << "): running headless\n";
+            err << "arbook: warning: no usable GL in the window (" << window->problem()
+                << "): running headless\n";
         renderer = window->renderer();
     }
     if (options.settings) {
@@ -135,7 +137,8 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     std::unique_ptr<engine::SoundSystem> sound;
     if (options.audioOut || options.audio) {
         engine::SoundOptions soundOptions;
-        soundOptions.destination = options.audioOut ? engine::SoundDestination::WavFile : engine::SoundDestination::Device;
+        soundOptions.destination =
+            options.audioOut ? engine::SoundDestination::WavFile : engine::SoundDestination::Device;
         if (options.audioOut) soundOptions.wavPath = options.audioOut->string();
         std::string error;
         sound = engine::SoundSystem::start(host.world(), soundOptions, error);
@@ -209,9 +212,10 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
     if (window) window->finish(host);
     // The run ends the way the app does on a device.
     host.quit();
-    const RunFigures figures{host.framesRun(), host.gameSeconds(),
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-                             host.engineErrors()};
+    const RunFigures figures{
+        host.framesRun(), host.gameSeconds(),
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+        host.engineErrors()};
 
     if (sound) {
         std::string error;
@@ -225,9 +229,10 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         log->flush();
         // A log that lost lines (a full disk) must not pass for a whole one.
         if (!*log) {
-            const int error = transcript.fileError() != 0 ? transcript.fileError() : (errno != 0 ? errno : EIO);
-            err << "arbook: cannot write the log file " << options.logFile->string() << ": " << std::strerror(error)
-                << "\n";
+            const int error =
+                transcript.fileError() != 0 ? transcript.fileError() : (errno != 0 ? errno : EIO);
+            err << "arbook: cannot write the log file " << options.logFile->string() << ": "
+                << std::strerror(error) << "\n";
             return exitError;
         }
     }

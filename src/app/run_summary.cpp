@@ -9,7 +9,8 @@ namespace arbook::runner {
 
 void NameTally::add(const std::string& name) {
     ++total_;
-    auto it = std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.first == name; });
+    auto it =
+        std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.first == name; });
     if (it == names_.end())
         names_.emplace_back(name, 1);
     else
@@ -42,7 +43,8 @@ void writeTally(std::ostream& out, const char* label, const NameTally& tally) {
 
 }  // namespace
 
-void writeSummary(std::ostream& out, const RunRecord& record, const RunFigures& figures, const SessionOutcome& outcome) {
+void writeSummary(std::ostream& out, const RunRecord& record, const RunFigures& figures,
+                  const SessionOutcome& outcome) {
     out << "summary: " << figures.frames << (figures.frames == 1 ? " frame, " : " frames, ")
         << fixed(figures.gameSeconds, 1) << " s of game time in " << fixed(figures.wallSeconds, 3)
         << " s of wall time";

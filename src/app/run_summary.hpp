@@ -44,6 +44,7 @@ struct RunFigures {
     long engineErrors = 0;
 };
 
-void writeSummary(std::ostream& out, const RunRecord& record, const RunFigures& figures, const SessionOutcome& outcome);
+void writeSummary(std::ostream& out, const RunRecord& record, const RunFigures& figures,
+                  const SessionOutcome& outcome);
 
 }  // namespace arbook::runner

@@ -205,7 +205,8 @@ PlayOptions parseRun(Arguments args) {
         } else if (name == "--max-frames") {
             const std::string text = args.value(name);
             auto count = parseCount(text);
-            if (!count) throw UsageError{"run: --max-frames needs a whole number of 0 or more, found " + text};
+            if (!count)
+                throw UsageError{"run: --max-frames needs a whole number of 0 or more, found " + text};
             options.maxFrames = *count;
         } else if (name == "--log") {
             options.logFile = args.value(name);
@@ -281,7 +282,8 @@ TrackOptions parseTrack(Arguments args) {
         }
     }
     if (!pages) throw UsageError{"track needs --pages FILE.pages"};
-    if (!camera) throw UsageError{"track needs --camera SOURCE (a device, a video file or a folder of pictures)"};
+    if (!camera)
+        throw UsageError{"track needs --camera SOURCE (a device, a video file or a folder of pictures)"};
     return options;
 }
 
@@ -303,7 +305,8 @@ PagesOptions parsePages(Arguments args) {
             const std::string text = args.value(name);
             auto count = parseCount(text);
             if (!count || *count < 100 || *count > 4000)
-                throw UsageError{"pages: --width needs a whole number of pixels from 100 to 4000, found " + text};
+                throw UsageError{"pages: --width needs a whole number of pixels from 100 to 4000, found " +
+                                 text};
             options.width = static_cast<int>(*count);
         } else {
             args.unknown(word);
@@ -372,10 +375,13 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return exitOk;
         }
         if (command == "run") return playContent(parseRun(Arguments("run", std::move(rest))), out, err);
-        if (command == "check") return checkContentFolder(parseCheck(Arguments("check", std::move(rest))), out, err);
+        if (command == "check")
+            return checkContentFolder(parseCheck(Arguments("check", std::move(rest))), out, err);
         if (command == "track") return trackCamera(parseTrack(Arguments("track", std::move(rest))), out, err);
-        if (command == "pages") return drawPrintPages(parsePages(Arguments("pages", std::move(rest))), out, err);
-        if (command == "scenes") return listScenes(parseCheck(Arguments("scenes", std::move(rest))), out, err);
+        if (command == "pages")
+            return drawPrintPages(parsePages(Arguments("pages", std::move(rest))), out, err);
+        if (command == "scenes")
+            return listScenes(parseCheck(Arguments("scenes", std::move(rest))), out, err);
         if (command == "tree") {
             if (rest.empty()) throw UsageError{"tree needs a SCENE (a name or build index)"};
             // `arbook tree content`: a folder where the scene should be.

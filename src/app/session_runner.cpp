@@ -7,15 +7,15 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/material_reading.hpp"
 #include "app/object_lookup.hpp"
 #include "app/value_compare.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/printable.hpp"
-#include "platform/device/stored_settings.hpp"
-#include "app/material_reading.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/device/stored_settings.hpp"
 #include "platform/scene/scene_manager.hpp"
 
 namespace arbook::runner {
@@ -30,41 +30,58 @@ std::string commandName(const SessionCommand& command) {
 
 engine::TouchPhase toEngine(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return engine::TouchPhase::Began;
-        case TouchPhase::Moved: return engine::TouchPhase::Moved;
-        case TouchPhase::Stationary: return engine::TouchPhase::Stationary;
-        case TouchPhase::Ended: return engine::TouchPhase::Ended;
-        case TouchPhase::Cancelled: return engine::TouchPhase::Canceled;
+        case TouchPhase::Began:
+            return engine::TouchPhase::Began;
+        case TouchPhase::Moved:
+            return engine::TouchPhase::Moved;
+        case TouchPhase::Stationary:
+            return engine::TouchPhase::Stationary;
+        case TouchPhase::Ended:
+            return engine::TouchPhase::Ended;
+        case TouchPhase::Cancelled:
+            return engine::TouchPhase::Canceled;
     }
     return engine::TouchPhase::Canceled;
 }
 
 engine::ScreenOrientation toEngine(ScreenOrientation orientation) {
     switch (orientation) {
-        case ScreenOrientation::Portrait: return engine::ScreenOrientation::Portrait;
-        case ScreenOrientation::PortraitUpsideDown: return engine::ScreenOrientation::PortraitUpsideDown;
-        case ScreenOrientation::LandscapeLeft: return engine::ScreenOrientation::LandscapeLeft;
-        case ScreenOrientation::LandscapeRight: return engine::ScreenOrientation::LandscapeRight;
+        case ScreenOrientation::Portrait:
+            return engine::ScreenOrientation::Portrait;
+        case ScreenOrientation::PortraitUpsideDown:
+            return engine::ScreenOrientation::PortraitUpsideDown;
+        case ScreenOrientation::LandscapeLeft:
+            return engine::ScreenOrientation::LandscapeLeft;
+        case ScreenOrientation::LandscapeRight:
+            return engine::ScreenOrientation::LandscapeRight;
     }
     return engine::ScreenOrientation::Portrait;
 }
 
 engine::DeviceKind toEngine(DeviceKind kind) {
     switch (kind) {
-        case DeviceKind::Handheld: return engine::DeviceKind::Handheld;
-        case DeviceKind::Desktop: return engine::DeviceKind::Desktop;
-        case DeviceKind::Console: return engine::DeviceKind::Console;
-        case DeviceKind::Unknown: return engine::DeviceKind::Unknown;
+        case DeviceKind::Handheld:
+            return engine::DeviceKind::Handheld;
+        case DeviceKind::Desktop:
+            return engine::DeviceKind::Desktop;
+        case DeviceKind::Console:
+            return engine::DeviceKind::Console;
+        case DeviceKind::Unknown:
+            return engine::DeviceKind::Unknown;
     }
     return engine::DeviceKind::Unknown;
 }
 
 engine::ScriptedLocation toEngine(LocationState state) {
     switch (state) {
-        case LocationState::Off: return engine::ScriptedLocation::Off;
-        case LocationState::Failing: return engine::ScriptedLocation::Failing;
-        case LocationState::Initializing: return engine::ScriptedLocation::Initializing;
-        case LocationState::Running: return engine::ScriptedLocation::Running;
+        case LocationState::Off:
+            return engine::ScriptedLocation::Off;
+        case LocationState::Failing:
+            return engine::ScriptedLocation::Failing;
+        case LocationState::Initializing:
+            return engine::ScriptedLocation::Initializing;
+        case LocationState::Running:
+            return engine::ScriptedLocation::Running;
     }
     return engine::ScriptedLocation::Off;
 }
@@ -160,10 +177,18 @@ struct SessionRunner::Executor {
     void operator()(const Pointer& c) {
         const auto x = static_cast<float>(c.x), y = static_cast<float>(c.y);
         switch (c.action) {
-            case PointerAction::Down: input().mouseDown(0, x, y); break;
-            case PointerAction::Move: input().mouseMove(x, y); break;
-            case PointerAction::Up: input().mouseUp(0, x, y); break;
-            case PointerAction::Tap: tap(x, y); return;
+            case PointerAction::Down:
+                input().mouseDown(0, x, y);
+                break;
+            case PointerAction::Move:
+                input().mouseMove(x, y);
+                break;
+            case PointerAction::Up:
+                input().mouseUp(0, x, y);
+                break;
+            case PointerAction::Tap:
+                tap(x, y);
+                return;
         }
         inputFrame();
     }
@@ -291,7 +316,8 @@ struct SessionRunner::Executor {
 
     void operator()(const SceneLoad& c) {
         auto& scenes = host().world().service<engine::SceneManager>();
-        if (!scenes.loadSceneAsync(c.name, c.additive ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single))
+        if (!scenes.loadSceneAsync(
+                c.name, c.additive ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single))
             return fail("the engine refused to load " + inQuotes(c.name));
         runner.frame();
     }
@@ -308,10 +334,18 @@ struct SessionRunner::Executor {
         if (!tracker) return fail("no image tracker for " + inQuotes(c.name) + " (AR not available)");
         std::optional<std::string> refused;
         switch (c.event) {
-            case TrackerEvent::Found: refused = tracker->found(c.name); break;
-            case TrackerEvent::Lost: refused = tracker->lost(c.name); break;
-            case TrackerEvent::VirtualPress: refused = tracker->press(c.name); break;
-            case TrackerEvent::VirtualRelease: refused = tracker->release(c.name); break;
+            case TrackerEvent::Found:
+                refused = tracker->found(c.name);
+                break;
+            case TrackerEvent::Lost:
+                refused = tracker->lost(c.name);
+                break;
+            case TrackerEvent::VirtualPress:
+                refused = tracker->press(c.name);
+                break;
+            case TrackerEvent::VirtualRelease:
+                refused = tracker->release(c.name);
+                break;
         }
         if (refused) return fail(*refused);
         runner.frame();
@@ -326,7 +360,8 @@ struct SessionRunner::Executor {
             for (const std::string& line : runner.lines_)
                 if (line.find(c.text) != std::string::npos) ++n;
             if (n == *c.count) return runner.pass();
-            return runner.failExpectation(command, std::to_string(n) + (n == 1 ? " such line" : " such lines"));
+            return runner.failExpectation(command,
+                                          std::to_string(n) + (n == 1 ? " such line" : " such lines"));
         }
         const std::optional<std::size_t> found = runner.findLine(c.text, 0);
         if (c.negate) {
@@ -347,7 +382,8 @@ struct SessionRunner::Executor {
         if (holds) return runner.pass();
         if (!object) return runner.failExpectation(command, "no such object (" + lookup.problem + ")");
         if (active) return runner.failExpectation(command, "it active");
-        runner.failExpectation(command, object->activeSelf() ? "it inactive (a parent is inactive)" : "it inactive");
+        runner.failExpectation(command,
+                               object->activeSelf() ? "it inactive (a parent is inactive)" : "it inactive");
     }
 
     void operator()(const ExpectScene& c) {
@@ -364,8 +400,10 @@ struct SessionRunner::Executor {
                 // A scene loaded twice goes by one name: either copy may be the active one.
                 const engine::Scene* active = world.tryActiveScene();
                 if (scene && active && active->name() == c.name) return runner.pass();
-                if (!scene) return runner.failExpectation(command, "it not loaded (" + loadedScenes(world) + ")");
-                return runner.failExpectation(command, active ? "active scene " + active->name() : "no active scene");
+                if (!scene)
+                    return runner.failExpectation(command, "it not loaded (" + loadedScenes(world) + ")");
+                return runner.failExpectation(command,
+                                              active ? "active scene " + active->name() : "no active scene");
             }
         }
     }
@@ -390,7 +428,8 @@ struct SessionRunner::Executor {
         if (!type) return runner.failExpectation(command, c.component + " is not registered for reflection");
         const engine::FieldInfo* field = type->findField(c.member);
         if (!field || !field->readable || field->isEventList)
-            return runner.failExpectation(command, "no readable member " + c.member + " in " + type->simpleName() +
+            return runner.failExpectation(command, "no readable member " + c.member + " in " +
+                                                       type->simpleName() +
                                                        " (members: " + memberNames(*type) + ")");
         engine::Value actual;
         try {
@@ -406,8 +445,8 @@ struct SessionRunner::Executor {
         const MemberComparison result =
             compareMember(actual, c.op, c.value, c.parts.empty() ? registry.findEnum(field->type) : nullptr);
         if (result.holds) return runner.pass();
-        runner.failExpectation(command,
-                               actual.describe() + (result.problem.empty() ? "" : " (" + result.problem + ")"));
+        runner.failExpectation(
+            command, actual.describe() + (result.problem.empty() ? "" : " (" + result.problem + ")"));
     }
 
     // Read from the file the settings were saved to, so that after the app
@@ -428,21 +467,29 @@ struct SessionRunner::Executor {
         }
         engine::Value actual;
         switch (kind) {
-            case Kind::None: return runner.failExpectation(command, "no such setting");
-            case Kind::Int: actual = engine::Value(settings.getInt(c.key)); break;
-            case Kind::Float: actual = engine::Value(settings.getFloat(c.key)); break;
-            case Kind::String: actual = engine::Value(settings.getString(c.key)); break;
+            case Kind::None:
+                return runner.failExpectation(command, "no such setting");
+            case Kind::Int:
+                actual = engine::Value(settings.getInt(c.key));
+                break;
+            case Kind::Float:
+                actual = engine::Value(settings.getFloat(c.key));
+                break;
+            case Kind::String:
+                actual = engine::Value(settings.getString(c.key));
+                break;
         }
         const MemberComparison result = compareMember(actual, c.op, c.value, nullptr);
         if (result.holds) return runner.pass();
-        runner.failExpectation(command,
-                               actual.describe() + (result.problem.empty() ? "" : " (" + result.problem + ")"));
+        runner.failExpectation(
+            command, actual.describe() + (result.problem.empty() ? "" : " (" + result.problem + ")"));
     }
 
     void operator()(const Screenshot& c) {
         if (!runner.options_.screenshot) {
-            runner.failures_ << runner.script_->file << ":" << command.line
-                             << ": screenshot: a headless run makes no pictures (run with --offscreen or --window)\n";
+            runner.failures_
+                << runner.script_->file << ":" << command.line
+                << ": screenshot: a headless run makes no pictures (run with --offscreen or --window)\n";
             return;
         }
         std::string error;
@@ -495,7 +542,8 @@ void SessionRunner::run(const SessionScript& script) {
     }
     if (togetherLine_ != 0) {
         ++outcome_.commandsFailed;
-        failures_ << script.file << ":" << togetherLine_ << ": together has no end; its input never reached a frame\n";
+        failures_ << script.file << ":" << togetherLine_
+                  << ": together has no end; its input never reached a frame\n";
         togetherLine_ = 0;
     }
     script_ = nullptr;
@@ -509,14 +557,16 @@ void SessionRunner::runFree(std::int64_t frames) {
 SessionRunner::Flow SessionRunner::execute(const SessionCommand& command) {
     // Only input lines and device settings can wait for a group's frame.
     if (togetherLine_ != 0 &&
-        !(std::holds_alternative<Pointer>(command.action) && std::get<Pointer>(command.action).action != PointerAction::Tap) &&
-        !std::holds_alternative<MouseButton>(command.action) && !std::holds_alternative<Axes>(command.action) &&
-        !std::holds_alternative<Key>(command.action) && !std::holds_alternative<Touch>(command.action) &&
-        !std::holds_alternative<Accel>(command.action) && !std::holds_alternative<Orientation>(command.action) &&
+        !(std::holds_alternative<Pointer>(command.action) &&
+          std::get<Pointer>(command.action).action != PointerAction::Tap) &&
+        !std::holds_alternative<MouseButton>(command.action) &&
+        !std::holds_alternative<Axes>(command.action) && !std::holds_alternative<Key>(command.action) &&
+        !std::holds_alternative<Touch>(command.action) && !std::holds_alternative<Accel>(command.action) &&
+        !std::holds_alternative<Orientation>(command.action) &&
         !std::holds_alternative<Screen>(command.action) && !std::holds_alternative<Device>(command.action) &&
         !std::holds_alternative<End>(command.action) && !std::holds_alternative<Together>(command.action)) {
-        failCommand(command, "only input lines may stand between together (line " + std::to_string(togetherLine_) +
-                                 ") and end");
+        failCommand(command, "only input lines may stand between together (line " +
+                                 std::to_string(togetherLine_) + ") and end");
         return Flow::Next;
     }
     try {

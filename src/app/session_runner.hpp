@@ -36,7 +36,7 @@ struct SessionOptions {
 };
 
 struct SessionOutcome {
-    int passed = 0;          // expectations, `until log` included
+    int passed = 0;  // expectations, `until log` included
     int failed = 0;
     int commandsFailed = 0;  // commands that could not be done
     bool frameLimitReached = false;

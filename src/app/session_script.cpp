@@ -355,7 +355,8 @@ public:
     bool fail(std::string_view expected, const Token* found, std::string_view note = {}) {
         if (!failed_) {
             failed_ = true;
-            error_ = std::string(command_) + ": expected " + std::string(expected) + ", found " + shown(found);
+            error_ =
+                std::string(command_) + ": expected " + std::string(expected) + ", found " + shown(found);
             if (!note.empty()) error_ += " (" + std::string(note) + ")";
         }
         return false;
@@ -446,7 +447,8 @@ public:
     bool text(std::string& out, std::string_view name, bool allowEmpty) {
         const Token* token = take(name);
         if (token == nullptr) return false;
-        if (token->text.empty() && !allowEmpty) return fail(std::string("a non-empty ") + std::string(name), token);
+        if (token->text.empty() && !allowEmpty)
+            return fail(std::string("a non-empty ") + std::string(name), token);
         out = token->text;
         return true;
     }
@@ -470,7 +472,8 @@ public:
         for (std::size_t dot; (dot = text.find('.')) != std::string_view::npos; text.remove_prefix(dot + 1))
             words.emplace_back(text.substr(0, dot));
         words.emplace_back(text);
-        const bool empty = std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); });
+        const bool empty =
+            std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); });
         const bool sized = words.size() == 2 || words.size() == 3 ||
                            (words.size() == 4 && (words[3] == "offset" || words[3] == "scale"));
         if (empty || !sized) return fail(expected, token);
@@ -570,8 +573,8 @@ Parsed parsePress(Args& a) {
 
 Parsed parseTouch(Args& a) {
     Touch c;
-    if (!(a.integer(c.id, "ID", countRule) && a.word(c.phase, touchPhaseWords) && a.number(c.x, "X", anyRule) &&
-          a.number(c.y, "Y", anyRule))) {
+    if (!(a.integer(c.id, "ID", countRule) && a.word(c.phase, touchPhaseWords) &&
+          a.number(c.x, "X", anyRule) && a.number(c.y, "Y", anyRule))) {
         return std::nullopt;
     }
     if (a.accept("taps") && !a.integer(c.taps, "N after taps", tapsRule)) return std::nullopt;
@@ -581,8 +584,7 @@ Parsed parseTouch(Args& a) {
 
 Parsed parseAccel(Args& a) {
     Accel c;
-    const bool ok =
-        a.number(c.x, "X", anyRule) && a.number(c.y, "Y", anyRule) && a.number(c.z, "Z", anyRule);
+    const bool ok = a.number(c.x, "X", anyRule) && a.number(c.y, "Y", anyRule) && a.number(c.z, "Z", anyRule);
     return finish(a, ok, c);
 }
 
@@ -613,8 +615,9 @@ Parsed parseLocation(Args& a) {
         if (!a.end("end of line (only running takes LAT LON ALT ACCURACY TIMESTAMP)")) return std::nullopt;
         return c;
     }
-    const bool ok = a.number(c.latitude, "LAT", latitudeRule) && a.number(c.longitude, "LON", longitudeRule) &&
-                    a.number(c.altitude, "ALT", anyRule) && a.number(c.accuracy, "ACCURACY", nonNegativeRule) &&
+    const bool ok = a.number(c.latitude, "LAT", latitudeRule) &&
+                    a.number(c.longitude, "LON", longitudeRule) && a.number(c.altitude, "ALT", anyRule) &&
+                    a.number(c.accuracy, "ACCURACY", nonNegativeRule) &&
                     a.number(c.timestamp, "TIMESTAMP", nonNegativeRule);
     return finish(a, ok, c);
 }
@@ -650,8 +653,8 @@ Parsed parseExpect(Args& a) {
                                                      token->text) != expectKeywords.end();
     if (!keyword) {
         ExpectMember c;
-        const bool ok = a.path(c.path) && a.member(c.component, c.member, c.parts) && a.word(c.op, compareWords) &&
-                        a.value(c.value, c.quoted);
+        const bool ok = a.path(c.path) && a.member(c.component, c.member, c.parts) &&
+                        a.word(c.op, compareWords) && a.value(c.value, c.quoted);
         return finish(a, ok, c);
     }
     const std::string form = token->text;
@@ -758,8 +761,8 @@ std::string unknownCommand(const Token& token) {
     // Only near misses are worth suggesting: two edits turn "fly" into "key".
     std::size_t bestDistance = token.text.size() <= 4 ? 2 : 3;
     for (const auto& entry : commands) {
-        const std::size_t lengths = std::max(token.text.size(), entry.name.size()) -
-                                    std::min(token.text.size(), entry.name.size());
+        const std::size_t lengths =
+            std::max(token.text.size(), entry.name.size()) - std::min(token.text.size(), entry.name.size());
         if (lengths >= bestDistance) continue;
         const std::size_t distance = editDistance(token.text, entry.name);
         if (distance < bestDistance) {
@@ -779,8 +782,9 @@ std::string formatNumber(double v) {
     const double magnitude = std::fabs(v);
     // Plain digits read better than exponents for the sizes scripts use.
     const bool plain = v == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
-    const auto result = plain ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::fixed)
-                              : std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
+    const auto result =
+        plain ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::fixed)
+              : std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
     if (result.ec != std::errc{}) return "?";
     return std::string(buffer.data(), result.ptr);
 }
@@ -798,7 +802,9 @@ bool needsQuotes(std::string_view text) {
     return text.empty() || text.find_first_of(" \t#\"") != std::string_view::npos;
 }
 
-std::string bareOrQuoted(std::string_view text) { return needsQuotes(text) ? quote(text) : std::string(text); }
+std::string bareOrQuoted(std::string_view text) {
+    return needsQuotes(text) ? quote(text) : std::string(text);
+}
 
 std::string formatPath(const ObjectPath& path, bool guardKeywords) {
     std::string text = path.scene ? *path.scene + ":" : std::string();
@@ -921,54 +927,68 @@ std::string describe(const SessionCommand& command) {
                 return "button " + std::to_string(c.button) + " " + std::string(wordFor(downUpWords, c.down));
             },
             [&](const Axes& c) { return "axes " + n(c.dx) + " " + n(c.dy); },
-            [&](const Key& c) { return "key " + bareOrQuoted(c.name) + " " + std::string(wordFor(downUpWords, c.down)); },
+            [&](const Key& c) {
+                return "key " + bareOrQuoted(c.name) + " " + std::string(wordFor(downUpWords, c.down));
+            },
             [&](const Press& c) { return "press " + bareOrQuoted(c.name); },
             [&](const Touch& c) {
-                return "touch " + std::to_string(c.id) + " " + std::string(wordFor(touchPhaseWords, c.phase)) + " " +
-                       n(c.x) + " " + n(c.y) + (c.taps == 1 ? "" : " taps " + std::to_string(c.taps));
+                return "touch " + std::to_string(c.id) + " " +
+                       std::string(wordFor(touchPhaseWords, c.phase)) + " " + n(c.x) + " " + n(c.y) +
+                       (c.taps == 1 ? "" : " taps " + std::to_string(c.taps));
             },
             [&](const Accel& c) { return "accel " + n(c.x) + " " + n(c.y) + " " + n(c.z); },
-            [&](const Orientation& c) { return "orientation " + std::string(wordFor(orientationWords, c.value)); },
+            [&](const Orientation& c) {
+                return "orientation " + std::string(wordFor(orientationWords, c.value));
+            },
             [&](const Device& c) { return "device " + std::string(wordFor(deviceWords, c.kind)); },
-            [&](const Screen& c) { return "screen " + std::to_string(c.width) + " " + std::to_string(c.height); },
+            [&](const Screen& c) {
+                return "screen " + std::to_string(c.width) + " " + std::to_string(c.height);
+            },
             [&](const Pause&) { return std::string("pause"); },
             [&](const Resume&) { return std::string("resume"); },
             [&](const Quit&) { return std::string("quit"); },
             [&](const Together&) { return std::string("together"); },
             [&](const End&) { return std::string("end"); },
-            [&](const SceneLoad& c) { return "load " + bareOrQuoted(c.name) + (c.additive ? " additive" : ""); },
+            [&](const SceneLoad& c) {
+                return "load " + bareOrQuoted(c.name) + (c.additive ? " additive" : "");
+            },
             [&](const SceneUnload& c) { return "unload " + bareOrQuoted(c.name); },
             [&](const Location& c) {
                 std::string out = "location " + std::string(wordFor(locationWords, c.state));
                 if (c.state == LocationState::Running) {
-                    out += " " + n(c.latitude) + " " + n(c.longitude) + " " + n(c.altitude) + " " + n(c.accuracy) +
-                           " " + n(c.timestamp);
+                    out += " " + n(c.latitude) + " " + n(c.longitude) + " " + n(c.altitude) + " " +
+                           n(c.accuracy) + " " + n(c.timestamp);
                 }
                 return out;
             },
-            [&](const Tracker& c) { return std::string(wordFor(trackerWords, c.event)) + " " + bareOrQuoted(c.name); },
+            [&](const Tracker& c) {
+                return std::string(wordFor(trackerWords, c.event)) + " " + bareOrQuoted(c.name);
+            },
             [&](const ExpectLog& c) {
                 return std::string(c.negate ? "expect nolog " : "expect log ") + quote(c.text) +
                        (c.count ? " count " + std::to_string(*c.count) : "");
             },
             [&](const ExpectObject& c) {
-                return "expect " + std::string(wordFor(objectStateWords, c.state)) + " " + formatPath(c.path, false);
+                return "expect " + std::string(wordFor(objectStateWords, c.state)) + " " +
+                       formatPath(c.path, false);
             },
             [&](const ExpectScene& c) {
-                return "expect scene " + bareOrQuoted(c.name) + " " + std::string(wordFor(sceneStateWords, c.state));
+                return "expect scene " + bareOrQuoted(c.name) + " " +
+                       std::string(wordFor(sceneStateWords, c.state));
             },
             [&](const ExpectMember& c) {
                 const bool quoteValue = c.quoted || needsQuotes(c.value);
                 std::string member = c.component + "." + c.member;
                 for (const std::string& part : c.parts) member += "." + part;
                 return "expect " + formatPath(c.path, true) + " " + bareOrQuoted(member) + " " +
-                       std::string(wordFor(compareWords, c.op)) + " " + (quoteValue ? quote(c.value) : c.value);
+                       std::string(wordFor(compareWords, c.op)) + " " +
+                       (quoteValue ? quote(c.value) : c.value);
             },
             [&](const ExpectSetting& c) {
                 if (c.negate) return "expect nosetting " + quote(c.key);
                 const bool quoteValue = c.quoted || needsQuotes(c.value);
-                return "expect setting " + quote(c.key) + " " + std::string(wordFor(compareWords, c.op)) + " " +
-                       (quoteValue ? quote(c.value) : c.value);
+                return "expect setting " + quote(c.key) + " " + std::string(wordFor(compareWords, c.op)) +
+                       " " + (quoteValue ? quote(c.value) : c.value);
             },
             [&](const Log& c) { return "log " + quote(c.text); },
             [&](const Screenshot& c) { return "screenshot " + quote(c.file); },

@@ -36,9 +36,18 @@ enum class CompareOp { Equal, NotEqual, Less, Greater, Approx };
 // frames), and one wait, drag or `until ... within` runs at most maxWaitFrames.
 inline constexpr double minFrameSeconds = 0.0001;
 inline constexpr std::int64_t maxWaitFrames = 1'000'000;
-struct Dt { double seconds = 0; bool operator==(const Dt&) const = default; };
-struct Frames { int count = 0; bool operator==(const Frames&) const = default; };
-struct Wait { double seconds = 0; bool operator==(const Wait&) const = default; };
+struct Dt {
+    double seconds = 0;
+    bool operator==(const Dt&) const = default;
+};
+struct Frames {
+    int count = 0;
+    bool operator==(const Frames&) const = default;
+};
+struct Wait {
+    double seconds = 0;
+    bool operator==(const Wait&) const = default;
+};
 struct UntilLog {
     std::string text;
     double within = 10;
@@ -55,7 +64,10 @@ struct Drag {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, seconds = 0;
     bool operator==(const Drag&) const = default;
 };
-struct Click { ObjectPath path; bool operator==(const Click&) const = default; };
+struct Click {
+    ObjectPath path;
+    bool operator==(const Click&) const = default;
+};
 
 // Mouse and keyboard.
 struct MouseButton {
@@ -63,13 +75,19 @@ struct MouseButton {
     bool down = false;
     bool operator==(const MouseButton&) const = default;
 };
-struct Axes { double dx = 0, dy = 0; bool operator==(const Axes&) const = default; };
+struct Axes {
+    double dx = 0, dy = 0;
+    bool operator==(const Axes&) const = default;
+};
 struct Key {
     std::string name;
     bool down = false;
     bool operator==(const Key&) const = default;
 };
-struct Press { std::string name; bool operator==(const Press&) const = default; };
+struct Press {
+    std::string name;
+    bool operator==(const Press&) const = default;
+};
 
 struct Touch {
     int id = 0;
@@ -80,7 +98,10 @@ struct Touch {
 };
 
 // Device.
-struct Accel { double x = 0, y = 0, z = 0; bool operator==(const Accel&) const = default; };
+struct Accel {
+    double x = 0, y = 0, z = 0;
+    bool operator==(const Accel&) const = default;
+};
 struct Orientation {
     ScreenOrientation value = ScreenOrientation::Portrait;
     bool operator==(const Orientation&) const = default;
@@ -89,10 +110,19 @@ struct Device {
     DeviceKind kind = DeviceKind::Unknown;
     bool operator==(const Device&) const = default;
 };
-struct Screen { int width = 0, height = 0; bool operator==(const Screen&) const = default; };
-struct Pause { bool operator==(const Pause&) const = default; };
-struct Resume { bool operator==(const Resume&) const = default; };
-struct Quit { bool operator==(const Quit&) const = default; };
+struct Screen {
+    int width = 0, height = 0;
+    bool operator==(const Screen&) const = default;
+};
+struct Pause {
+    bool operator==(const Pause&) const = default;
+};
+struct Resume {
+    bool operator==(const Resume&) const = default;
+};
+struct Quit {
+    bool operator==(const Quit&) const = default;
+};
 // The fix fields are only meaningful while running; they stay zero otherwise.
 struct Location {
     LocationState state = LocationState::Off;
@@ -103,8 +133,12 @@ struct Location {
 // `together` ... `end`: the input lines between them (pointer down/move/up,
 // mouse buttons, axes, keys, touches, device settings) reach the same frame,
 // which runs at `end` (three fingers landing at once).
-struct Together { bool operator==(const Together&) const = default; };
-struct End { bool operator==(const End&) const = default; };
+struct Together {
+    bool operator==(const Together&) const = default;
+};
+struct End {
+    bool operator==(const End&) const = default;
+};
 
 // Scenes of the build list, by name: what a button of the app would ask for.
 struct SceneLoad {
@@ -168,14 +202,20 @@ struct ExpectSetting {
     bool operator==(const ExpectSetting&) const = default;
 };
 
-struct Log { std::string text; bool operator==(const Log&) const = default; };
+struct Log {
+    std::string text;
+    bool operator==(const Log&) const = default;
+};
 // Writes what the last frame showed to a PNG file (offscreen or in a window).
-struct Screenshot { std::string file; bool operator==(const Screenshot&) const = default; };
+struct Screenshot {
+    std::string file;
+    bool operator==(const Screenshot&) const = default;
+};
 
-using Action = std::variant<Dt, Frames, Wait, UntilLog, Pointer, Drag, Click, MouseButton, Axes, Key,
-                            Press, Touch, Accel, Orientation, Device, Screen, Pause, Resume, Quit,
-                            Location, Together, End, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject, ExpectScene, ExpectMember,
-                            ExpectSetting, Log, Screenshot>;
+using Action = std::variant<Dt, Frames, Wait, UntilLog, Pointer, Drag, Click, MouseButton, Axes, Key, Press,
+                            Touch, Accel, Orientation, Device, Screen, Pause, Resume, Quit, Location,
+                            Together, End, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject,
+                            ExpectScene, ExpectMember, ExpectSetting, Log, Screenshot>;
 
 struct SessionCommand {
     int line = 0;  // 1-based line in the script
@@ -189,8 +229,8 @@ struct SessionScript {
 };
 
 struct ParseResult {
-    SessionScript script;              // the commands that parsed, even when some lines did not
-    std::vector<std::string> errors;   // "FILE:LINE: message", in line order
+    SessionScript script;             // the commands that parsed, even when some lines did not
+    std::vector<std::string> errors;  // "FILE:LINE: message", in line order
     bool ok() const { return errors.empty(); }
 };
 

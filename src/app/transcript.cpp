@@ -14,7 +14,8 @@ Transcript::Transcript(std::ostream& terminal, std::ostream& errors, std::ostrea
             if (line.level == engine::LogLevel::Error) lastError_ = line.text;
             if (quiet_ && line.perFrame) return;
             const std::string text = format(line);
-            if (!quiet_) *(line.level == engine::LogLevel::Error ? errors_ : terminal_) << text << '\n' << std::flush;
+            if (!quiet_)
+                *(line.level == engine::LogLevel::Error ? errors_ : terminal_) << text << '\n' << std::flush;
             if (file_ && *file_) {
                 errno = 0;
                 *file_ << text << '\n' << std::flush;

@@ -60,7 +60,8 @@ void writeType(std::ostream& out, const TypeInfo& type) {
     std::string notes;
     const bool placeable = type.kind() == TypeKind::Record || type.canCreate();
     if (!placeable) notes = "abstract";
-    if (const TypeInfo* base = type.base()) notes += (notes.empty() ? "base " : ", base ") + base->simpleName();
+    if (const TypeInfo* base = type.base())
+        notes += (notes.empty() ? "base " : ", base ") + base->simpleName();
     out << (notes.empty() ? "" : " (" + notes + ")") << "\n";
 
     for (const FieldInfo* field : type.fields(engine::Scope::Declared)) writeField(out, *field);
@@ -69,7 +70,8 @@ void writeType(std::ostream& out, const TypeInfo& type) {
     // Inherited members by name only: their base type has its own entry.
     for (const TypeInfo* base = type.base(); base; base = base->base()) {
         std::string names;
-        for (const FieldInfo* field : base->fields(engine::Scope::Declared)) names += (names.empty() ? "" : ", ") + field->name;
+        for (const FieldInfo* field : base->fields(engine::Scope::Declared))
+            names += (names.empty() ? "" : ", ") + field->name;
         for (const MethodInfo* method : base->methods(engine::Scope::Declared))
             names += (names.empty() ? "" : ", ") + method->name + "()";
         if (!names.empty()) out << "  from " << base->simpleName() << ": " << names << "\n";

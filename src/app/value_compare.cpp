@@ -54,7 +54,8 @@ std::optional<std::vector<double>> parseNumbers(std::string_view text) {
     while (true) {
         const std::size_t comma = text.find(',');
         std::string_view part = text.substr(0, comma);
-        if (const std::size_t colon = part.find(':'); colon != std::string_view::npos) part = part.substr(colon + 1);
+        if (const std::size_t colon = part.find(':'); colon != std::string_view::npos)
+            part = part.substr(colon + 1);
         auto number = parseNumber(part);
         if (!number) return std::nullopt;
         numbers.push_back(*number);
@@ -66,22 +67,32 @@ std::optional<std::vector<double>> parseNumbers(std::string_view text) {
 
 bool ordered(double a, double b, CompareOp op) {
     switch (op) {
-        case CompareOp::Equal: return a == b;
-        case CompareOp::NotEqual: return a != b;
-        case CompareOp::Less: return a < b;
-        case CompareOp::Greater: return a > b;
-        case CompareOp::Approx: return std::fabs(a - b) <= approxTolerance;
+        case CompareOp::Equal:
+            return a == b;
+        case CompareOp::NotEqual:
+            return a != b;
+        case CompareOp::Less:
+            return a < b;
+        case CompareOp::Greater:
+            return a > b;
+        case CompareOp::Approx:
+            return std::fabs(a - b) <= approxTolerance;
     }
     return false;
 }
 
 std::string_view opText(CompareOp op) {
     switch (op) {
-        case CompareOp::Equal: return "==";
-        case CompareOp::NotEqual: return "!=";
-        case CompareOp::Less: return "<";
-        case CompareOp::Greater: return ">";
-        case CompareOp::Approx: return "~=";
+        case CompareOp::Equal:
+            return "==";
+        case CompareOp::NotEqual:
+            return "!=";
+        case CompareOp::Less:
+            return "<";
+        case CompareOp::Greater:
+            return ">";
+        case CompareOp::Approx:
+            return "~=";
     }
     return "?";
 }
@@ -91,7 +102,8 @@ MemberComparison refused(std::string problem) { return {false, std::move(problem
 MemberComparison equality(bool equal, CompareOp op, std::string_view kindName) {
     if (op == CompareOp::Equal) return {equal, {}};
     if (op == CompareOp::NotEqual) return {!equal, {}};
-    const char* what = op == CompareOp::Approx ? " compares numbers and vectors, not " : " compares numbers, not ";
+    const char* what =
+        op == CompareOp::Approx ? " compares numbers and vectors, not " : " compares numbers, not ";
     return refused(std::string(opText(op)) + what + std::string(kindName));
 }
 
@@ -121,7 +133,8 @@ std::vector<double> partsOf(const Value& value) {
             auto r = value.asRect();
             return {r.x, r.y, r.width, r.height};
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -131,8 +144,8 @@ MemberComparison compareParts(const Value& actual, CompareOp op, std::string_vie
     // A colour's alpha may be left out, as in RGB(1, 0, 0).
     if (want && actual.kind() == ValueKind::Color && want->size() == 3) want->push_back(1.0);
     if (!want || want->size() != have.size())
-        return refused(inQuotes(expected) + " is not a " + actual.kindName() + " (" + std::to_string(have.size()) +
-                       " numbers)");
+        return refused(inQuotes(expected) + " is not a " + actual.kindName() + " (" +
+                       std::to_string(have.size()) + " numbers)");
     if (op == CompareOp::Less || op == CompareOp::Greater)
         return refused(std::string(opText(op)) + " compares numbers, not " + actual.kindName());
     const CompareOp partOp = op == CompareOp::Approx ? CompareOp::Approx : CompareOp::Equal;
@@ -209,16 +222,20 @@ MemberComparison compareMember(const Value& actual, CompareOp op, std::string_vi
             if (!number) return refused(inQuotes(expected) + " is not a number");
             return {ordered(actual.asDouble(), *number, op), {}};
         }
-        case ValueKind::String: return equality(actual.asString() == expected, op, "strings");
+        case ValueKind::String:
+            return equality(actual.asString() == expected, op, "strings");
         case ValueKind::Vector2:
         case ValueKind::Vector3:
         case ValueKind::Vector4:
         case ValueKind::Quaternion:
         case ValueKind::Color:
-        case ValueKind::Rect: return compareParts(actual, op, expected);
-        case ValueKind::Object: return compareObject(actual, op, expected);
+        case ValueKind::Rect:
+            return compareParts(actual, op, expected);
+        case ValueKind::Object:
+            return compareObject(actual, op, expected);
         case ValueKind::List:
-        case ValueKind::Record: return equality(actual.describe() == expected, op, actual.kindName());
+        case ValueKind::Record:
+            return equality(actual.describe() == expected, op, actual.kindName());
     }
     return refused("cannot compare " + actual.kindName());
 }

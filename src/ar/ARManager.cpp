@@ -86,6 +86,6 @@ void ARManager::DestroyLevelData(const std::string& objectName) {
 
 ARBOOK_REGISTER(arbook::ARManager) {
     using arbook::ARManager;
-    t.component().base<arbook::engine::DefaultTrackableEventHandler>().method("LoadLevel", &ARManager::LoadLevel,
-                                                                             arbook::engine::MemberFlag::Reachable);
+    t.component().base<arbook::engine::DefaultTrackableEventHandler>().method(
+        "LoadLevel", &ARManager::LoadLevel, arbook::engine::MemberFlag::Reachable);
 }

@@ -60,7 +60,8 @@ void AR_UI::HomeScene(Scene&) {
             break;
         }
     if (!canvas)
-        throw MissingReferenceError("the active scene \"" + active.name() + "\" has no root object named \"Canvas\"");
+        throw MissingReferenceError("the active scene \"" + active.name() +
+                                    "\" has no root object named \"Canvas\"");
     canvas->setActive(true);
     GameObject& holder = requireChild(requireChild(requireChild(*canvas, 0), 0), 0);
     requireComponent<swipe_menu>(holder).resetUI();

@@ -19,5 +19,6 @@ void SceneOrientation::awake() {
 }  // namespace arbook
 
 ARBOOK_REGISTER(arbook::SceneOrientation) {
-    t.component().base<arbook::engine::Behaviour>().field("orientation", &arbook::SceneOrientation::orientation);
+    t.component().base<arbook::engine::Behaviour>().field("orientation",
+                                                          &arbook::SceneOrientation::orientation);
 }

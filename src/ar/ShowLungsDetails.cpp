@@ -46,6 +46,8 @@ ARBOOK_REGISTER(arbook::ShowLungsDetails) {
         .field("Interpolation_time", &ShowLungsDetails::Interpolation_time)
         .field("alpha", &ShowLungsDetails::alpha)
         .field("isDown", &ShowLungsDetails::isDown)
-        .method("HandleVirtualButtonPressed", &ShowLungsDetails::HandleVirtualButtonPressed, MemberFlag::Reachable)
-        .method("HandleVirtualButtonReleased", &ShowLungsDetails::HandleVirtualButtonReleased, MemberFlag::Reachable);
+        .method("HandleVirtualButtonPressed", &ShowLungsDetails::HandleVirtualButtonPressed,
+                MemberFlag::Reachable)
+        .method("HandleVirtualButtonReleased", &ShowLungsDetails::HandleVirtualButtonReleased,
+                MemberFlag::Reachable);
 }

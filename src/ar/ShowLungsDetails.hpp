@@ -12,8 +12,8 @@ class ShowLungsDetails : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> lungs;
     engine::Ref<engine::MeshRenderer> meshRenderer;  // of lungs, taken when made
-    float Interpolation_time = 0.0f;  // progress of the current fade; >= 1 when done
-    float alpha = 1.0f;               // the opacity last written
+    float Interpolation_time = 0.0f;                 // progress of the current fade; >= 1 when done
+    float alpha = 1.0f;                              // the opacity last written
     bool isDown = false;
 
     void awake() override;

@@ -38,7 +38,9 @@ void VirtualButtonEventHandler::OnButtonPressedHandler(VirtualButtonBehaviour&) 
     btnplay->onClick.invoke();
 }
 
-void VirtualButtonEventHandler::OnButtonReleasedHandler(VirtualButtonBehaviour&) { OnButtonReleased.invoke(); }
+void VirtualButtonEventHandler::OnButtonReleasedHandler(VirtualButtonBehaviour&) {
+    OnButtonReleased.invoke();
+}
 
 }  // namespace arbook
 

@@ -29,14 +29,18 @@ void checkPageTargets(const ContentCheckContext& context, std::vector<ContentPro
             if (!component.type || component.type->simpleName() != "ImageTargetBehaviour") continue;
             for (const FieldDesc& field : component.fields) {
                 if (!field.field || field.field->name != "TrackableName") continue;
-                if (field.value.kind != ValueDesc::Kind::Plain || field.value.plain.kind() != ValueKind::String) continue;
+                if (field.value.kind != ValueDesc::Kind::Plain ||
+                    field.value.plain.kind() != ValueKind::String)
+                    continue;
                 const std::string& page = field.value.plain.asString();
-                const std::string place = scene.placeOfComponent(static_cast<int>(c)) + ".fields.TrackableName";
+                const std::string place =
+                    scene.placeOfComponent(static_cast<int>(c)) + ".fields.TrackableName";
                 if (!reported.insert(page).second) continue;
                 const auto index = context.buildList.indexOf(page);
                 if (!index) {
                     problems.push_back(
-                        {scene.file, place, "page \"" + page + "\" has no lesson scene of that name in the build list"});
+                        {scene.file, place,
+                         "page \"" + page + "\" has no lesson scene of that name in the build list"});
                     continue;
                 }
                 // A file listed twice was read once, under its first entry.
@@ -45,7 +49,8 @@ void checkPageTargets(const ContentCheckContext& context, std::vector<ContentPro
                     if (lesson.entry->path == file && lesson.description &&
                         !hasRoot(*lesson.description, page))
                         problems.push_back({lesson.description->file, "objects",
-                                            "the lesson of page \"" + page + "\" needs a root object named \"" + page +
+                                            "the lesson of page \"" + page +
+                                                "\" needs a root object named \"" + page +
                                                 "\" for the page's loss to take away"});
             }
         }

@@ -44,17 +44,23 @@ void CamController::update() {
 CameraDelta CamController::CalculateNextTransform() {
     const Transform& rig = transform();
     switch (deviceKind()) {
-        case DeviceKind::Handheld: return MobileCamera->CalculateNextTransform(rig.right(), rig.up(), rig.forward());
-        case DeviceKind::Desktop: return DesktopCamera->CalculateNextTransform(rig.right(), rig.up(), rig.forward());
-        default: return {};
+        case DeviceKind::Handheld:
+            return MobileCamera->CalculateNextTransform(rig.right(), rig.up(), rig.forward());
+        case DeviceKind::Desktop:
+            return DesktopCamera->CalculateNextTransform(rig.right(), rig.up(), rig.forward());
+        default:
+            return {};
     }
 }
 
 bool CamController::CycleCamera() {
     switch (deviceKind()) {
-        case DeviceKind::Handheld: return MobileCamera->CycleCamera();
-        case DeviceKind::Desktop: return DesktopCamera->CycleCamera();
-        default: return false;
+        case DeviceKind::Handheld:
+            return MobileCamera->CycleCamera();
+        case DeviceKind::Desktop:
+            return DesktopCamera->CycleCamera();
+        default:
+            return false;
     }
 }
 

@@ -19,7 +19,8 @@ void GravityCamera::update() {
     restorePose();
     const Input* in = Input::current();
     filter.push_back(in ? in->acceleration() : Vector3::zero());
-    while (filter.size() > static_cast<std::size_t>(std::clamp(filterWindowSize, 0, maxFilterWindowSize))) filter.pop_front();
+    while (filter.size() > static_cast<std::size_t>(std::clamp(filterWindowSize, 0, maxFilterWindowSize)))
+        filter.pop_front();
 
     float sumX = 0.0f;
     float sumY = 0.0f;

@@ -32,7 +32,8 @@ bool MobileCamera::CycleCamera() const {
     return began == 3;
 }
 
-CameraDelta MobileCamera::CalculateNextTransform(const Vector3& right, const Vector3& up, const Vector3& forward) {
+CameraDelta MobileCamera::CalculateNextTransform(const Vector3& right, const Vector3& up,
+                                                 const Vector3& forward) {
     CameraDelta delta;
     const Input* in = Input::current();
     int count = in ? in->touchCount() : 0;

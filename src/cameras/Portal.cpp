@@ -15,7 +15,8 @@ void Portal::lateUpdate() {
 void Portal::place(Camera& camera) const {
     // The main camera's pose in the source's space, turned half a turn so that
     // looking into the source becomes looking out of the destination.
-    Matrix4x4 flip = Matrix4x4::trs(MathUtil::ZeroV3, Quaternion::angleAxis(180.0f, Vector3::up()), MathUtil::OneV3);
+    Matrix4x4 flip =
+        Matrix4x4::trs(MathUtil::ZeroV3, Quaternion::angleAxis(180.0f, Vector3::up()), MathUtil::OneV3);
     Matrix4x4 m = flip * Source->worldToLocalMatrix();
     const Transform& viewer = MainCamera->transform();
     Vector3 p = MathUtil::ToV3(m * MathUtil::PosToV4(viewer.position()));

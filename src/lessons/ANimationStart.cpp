@@ -17,8 +17,8 @@ void ANimationStart::StartAnimation(int WichOne) {
     // Five stages, each with its animation, model and button.
     const std::size_t shortest = std::min({devision_cellulaire.size(), devision.size(), Buttons.size()});
     if (WichOne < 0 || WichOne >= stageCount || shortest < static_cast<std::size_t>(stageCount)) {
-        Log::info("ANimationStart: no stage " + std::to_string(WichOne) + " among " + std::to_string(shortest) +
-                  " complete stages; the press is ignored");
+        Log::info("ANimationStart: no stage " + std::to_string(WichOne) + " among " +
+                  std::to_string(shortest) + " complete stages; the press is ignored");
         return;
     }
     const auto chosen = static_cast<std::size_t>(WichOne);
@@ -36,7 +36,9 @@ void ANimationStart::StartAnimation(int WichOne) {
 
 void ANimationStart::Alert(std::string message) {
     if (message == "Started") {
-        Tween::scale(*TargetButton, Vector3(0.3f, 0.3f, 0.0f), 0.5f).setEase(Ease::InOutCubic).setLoopPingPong();
+        Tween::scale(*TargetButton, Vector3(0.3f, 0.3f, 0.0f), 0.5f)
+            .setEase(Ease::InOutCubic)
+            .setLoopPingPong();
         Started = true;
         Log::info("startedAlertAlert");
     } else if (message == "Ended") {

@@ -19,7 +19,8 @@ ARBOOK_REGISTER(arbook::BoatController) {
     using arbook::BoatController;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("animator", &BoatController::animator, arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("animator", &BoatController::animator,
+               arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("without_friction", &BoatController::without_friction)
         .method("withFriction", &BoatController::withFriction)
         .method("withoutFriction", &BoatController::withoutFriction)

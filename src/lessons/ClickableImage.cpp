@@ -46,5 +46,6 @@ bool ClickableImage::IsImageInsideScreen(const RectTransform& rectTransform) {
 
 ARBOOK_REGISTER(arbook::ClickableImage) {
     using arbook::ClickableImage;
-    t.component().base<arbook::engine::Behaviour>().field("lastMousePosition", &ClickableImage::lastMousePosition);
+    t.component().base<arbook::engine::Behaviour>().field("lastMousePosition",
+                                                          &ClickableImage::lastMousePosition);
 }

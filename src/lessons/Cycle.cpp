@@ -10,7 +10,8 @@ using namespace engine;
 
 void Cycle::start() {
     pRain.clear();
-    for (ParticleSystem* system : Rain->getComponentsInChildren<ParticleSystem>(false)) pRain.emplace_back(system);
+    for (ParticleSystem* system : Rain->getComponentsInChildren<ParticleSystem>(false))
+        pRain.emplace_back(system);
 }
 
 // A press before the "Started" event is accepted again.

@@ -36,6 +36,7 @@ ARBOOK_REGISTER(arbook::DissolveObject) {
         .base<arbook::engine::Behaviour>()
         .field("noiseStrength", &DissolveObject::noiseStrength, arbook::engine::MemberFlag::PrivateSerialized)
         .field("objectHeight", &DissolveObject::objectHeight, arbook::engine::MemberFlag::PrivateSerialized)
-        .field("material", &DissolveObject::material, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("material", &DissolveObject::material,
+               MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .method("SetHeight", &DissolveObject::SetHeight, MemberFlag::Reachable);
 }

@@ -19,7 +19,7 @@ private:
     void SetHeight(float height);
 
     float noiseStrength = 0.25f;
-    float objectHeight = 1.0f;  // world units
+    float objectHeight = 1.0f;               // world units
     engine::Ref<engine::Material> material;  // the renderer's own copy, fetched when created
 };
 

@@ -8,7 +8,9 @@ namespace arbook {
 
 using namespace engine;
 
-void EarthRotator::update() { transform().rotate(Vector3(0.0f, 1.0f, 0.0f), -speed * Time::deltaTime(), Space::Self); }
+void EarthRotator::update() {
+    transform().rotate(Vector3(0.0f, 1.0f, 0.0f), -speed * Time::deltaTime(), Space::Self);
+}
 
 }  // namespace arbook
 

@@ -15,6 +15,7 @@ ARBOOK_REGISTER(arbook::Metro_Controller) {
     using arbook::Metro_Controller;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("animator", &Metro_Controller::animator, arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("animator", &Metro_Controller::animator,
+               arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .method("ExplodView", &Metro_Controller::ExplodView);
 }

@@ -8,7 +8,9 @@ namespace arbook {
 
 using namespace engine;
 
-void MoonPhases::start() { slider->onValueChanged.addListener(this, &MoonPhases::UpdateLightMoon, "UpdateLightMoon"); }
+void MoonPhases::start() {
+    slider->onValueChanged.addListener(this, &MoonPhases::UpdateLightMoon, "UpdateLightMoon");
+}
 
 void MoonPhases::UpdateLightMoon(float value) {
     // Single precision, in this order, as the lesson was tuned with.

@@ -29,6 +29,7 @@ ARBOOK_REGISTER(arbook::MoonSystem) {
     using arbook::MoonSystem;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("rend", &MoonSystem::rend, arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("rend", &MoonSystem::rend,
+               arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("earth", &MoonSystem::earth);
 }

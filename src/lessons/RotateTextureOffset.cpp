@@ -21,6 +21,7 @@ ARBOOK_REGISTER(arbook::RotateTextureOffset) {
     using arbook::RotateTextureOffset;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("rend", &RotateTextureOffset::rend, arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("rend", &RotateTextureOffset::rend,
+               arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("scrollSpeed", &RotateTextureOffset::scrollSpeed);
 }

@@ -22,7 +22,9 @@ int animatedTexture::frameIndex(float runningTime, int framesPerSecond, int fram
 void animatedTexture::update() {
     if (frames.empty()) return;
     const int index = frameIndex(Time::time(), framesPerSecond, static_cast<int>(frames.size()));
-    requireComponent<Renderer>(gameObject()).material().setMainTexture(frames[static_cast<std::size_t>(index)]);
+    requireComponent<Renderer>(gameObject())
+        .material()
+        .setMainTexture(frames[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace arbook

@@ -21,8 +21,8 @@ void fecondation::StartAnimate() {
 
 void fecondation::prepareClip(std::size_t index) {
     if (index >= sfx_clips.size()) {
-        Log::info("fecondation: no sound " + std::to_string(index) + " among " + std::to_string(sfx_clips.size()) +
-                  " in sfx_clips");
+        Log::info("fecondation: no sound " + std::to_string(index) + " among " +
+                  std::to_string(sfx_clips.size()) + " in sfx_clips");
         return;
     }
     sfx->clip = sfx_clips[index];

@@ -24,6 +24,7 @@ ARBOOK_REGISTER(arbook::nightCycle) {
     using arbook::nightCycle;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("rend", &nightCycle::rend, arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("rend", &nightCycle::rend,
+               arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("earth", &nightCycle::earth);
 }

@@ -24,6 +24,7 @@ ARBOOK_REGISTER(arbook::nightCycle_va) {
     using arbook::nightCycle_va;
     t.component()
         .base<arbook::engine::Behaviour>()
-        .field("rend", &nightCycle_va::rend, arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("rend", &nightCycle_va::rend,
+               arbook::engine::MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("earth", &nightCycle_va::earth);
 }

@@ -14,7 +14,9 @@ constexpr float restingScale = 0.3054179f;
 }
 
 void pulseOn(Image& button) {
-    Tween::scale(button.gameObject(), Vector3(0.4f, 0.4f, 0.0f), 0.5f).setEase(Ease::InOutCubic).setLoopPingPong();
+    Tween::scale(button.gameObject(), Vector3(0.4f, 0.4f, 0.0f), 0.5f)
+        .setEase(Ease::InOutCubic)
+        .setLoopPingPong();
 }
 
 void pulseOff(Image& button) {

@@ -89,7 +89,8 @@ void MenuManager::ClickTopic(SceneField scenename) {
 Routine MenuManager::LoadScene(SceneField scene) {
     co_await seconds(delay);
     LoadingText->setActive(true);
-    AsyncOperationPtr operation = SceneManager::current().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
+    AsyncOperationPtr operation =
+        SceneManager::current().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
     if (!operation) {
         // The engine has written why; the menu comes back as it was, the way
         // the carousel menu gives it back.
@@ -223,14 +224,16 @@ ARBOOK_REGISTER(arbook::MenuManager) {
         .base<arbook::engine::Behaviour>()
         .field("Position", &MenuManager::Position)
         .field("TopicItem", &MenuManager::TopicItem)
-        .field("thumbnail", &MenuManager::thumbnail, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("thumbnail", &MenuManager::thumbnail,
+               MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("TopicTitle", &MenuManager::TopicTitle)
         .field("retourBtn", &MenuManager::retourBtn)
         .field("glassPanel", &MenuManager::glassPanel)
         .field("LoadingText", &MenuManager::LoadingText)
         .field("VerticalLayout", &MenuManager::VerticalLayout)
         .field("scroll", &MenuManager::scroll)
-        .field("TopicList", &MenuManager::TopicList, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("TopicList", &MenuManager::TopicList,
+               MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("delay", &MenuManager::delay)
         .field("Menu", &MenuManager::Menu)
         .field("TopicCanvas", &MenuManager::TopicCanvas)

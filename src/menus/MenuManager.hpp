@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "menus/topic_catalogue.hpp"
+#include "menus/topic_scene_return.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/scene/template_copy.hpp"
-#include "menus/topic_scene_return.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/scroll_rect.hpp"
@@ -26,7 +26,7 @@ namespace arbook {
 
 class MenuManager : public engine::Behaviour {
 public:
-    int Position = 519;  // tiles leave to local x = 2 × Position
+    int Position = 519;                       // tiles leave to local x = 2 × Position
     engine::Ref<engine::Template> TopicItem;  // root: a button and the picture
     engine::Ref<engine::Image> TopicTitle;    // the heading, a picture
     engine::Ref<engine::GameObject> retourBtn;

@@ -83,8 +83,10 @@ Routine NewMenuManager::LoadScene(SceneField scene) {
     LoadingText->setActive(true);
     backgroundMusic->stop();
     // Left as it is afterwards.
-    if (Application* app = Application::current()) app->setBackgroundLoadingPriority(ThreadPriority::BelowNormal);
-    AsyncOperationPtr operation = SceneManager::current().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
+    if (Application* app = Application::current())
+        app->setBackgroundLoadingPriority(ThreadPriority::BelowNormal);
+    AsyncOperationPtr operation =
+        SceneManager::current().loadSceneAsync(scene.SceneName(), LoadSceneMode::Additive);
     if (!operation) {
         // The engine has written why; give the learner the menu back.
         loadRefused = true;
@@ -195,7 +197,9 @@ Routine NewMenuManager::AllowClick() {
     delay = 0.7f;
 }
 
-void NewMenuManager::setLayoutEnabled(bool on) { requireComponent<LayoutGroup>(*VerticalLayout).setEnabled(on); }
+void NewMenuManager::setLayoutEnabled(bool on) {
+    requireComponent<LayoutGroup>(*VerticalLayout).setEnabled(on);
+}
 
 void NewMenuManager::ResetDelay() { delay = 0.7f; }
 
@@ -215,14 +219,17 @@ ARBOOK_REGISTER(arbook::NewMenuManager) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("TopicItem", &NewMenuManager::TopicItem)
-        .field("thumbnail", &NewMenuManager::thumbnail, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("thumbnail", &NewMenuManager::thumbnail,
+               MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("TopicTitle", &NewMenuManager::TopicTitle)
         .field("retourBtn", &NewMenuManager::retourBtn)
         .field("LoadingText", &NewMenuManager::LoadingText)
         .field("VerticalLayout", &NewMenuManager::VerticalLayout)
         .field("PagesScroll", &NewMenuManager::PagesScroll)
-        .field("TopicList", &NewMenuManager::TopicList, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
-        .property("topics", &NewMenuManager::topics, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("TopicList", &NewMenuManager::TopicList,
+               MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .property("topics", &NewMenuManager::topics,
+                  MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .field("delay", &NewMenuManager::delay)
         .field("Menu", &NewMenuManager::Menu)
         .field("TopicCanvas", &NewMenuManager::TopicCanvas)

@@ -11,6 +11,7 @@
 
 #include "menus/swipe_menu.hpp"
 #include "menus/topic_catalogue.hpp"
+#include "menus/topic_scene_return.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/scene.hpp"
@@ -21,7 +22,6 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/text.hpp"
-#include "menus/topic_scene_return.hpp"
 
 namespace arbook {
 

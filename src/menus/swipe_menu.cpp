@@ -172,7 +172,8 @@ void swipe_menu::setOtherCoversShown(bool shown) {
 }
 
 void swipe_menu::resetPageScroll() {
-    for (int i = transform().childCount() - 1; i >= 0; --i) Object::destroy(&transform().getChild(i)->gameObject());
+    for (int i = transform().childCount() - 1; i >= 0; --i)
+        Object::destroy(&transform().getChild(i)->gameObject());
     bar().setValue(0.0f);
     scroll_pos = 0.0f;
 }

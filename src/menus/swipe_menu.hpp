@@ -23,9 +23,9 @@ public:
     // first item, 1 the last.
     engine::Ref<engine::GameObject> scrollbar;
     engine::Ref<engine::ScrollRect> scrollRect;
-    engine::EventList<> OnChange;     // once per drag that moves the scroll position
-    engine::EventList<> BookOpening;  // the opening zoom of the centred cover begins
-    engine::EventList<> BookOpened;   // the opening animation has ended
+    engine::EventList<> OnChange;                 // once per drag that moves the scroll position
+    engine::EventList<> BookOpening;              // the opening zoom of the centred cover begins
+    engine::EventList<> BookOpened;               // the opening animation has ended
     engine::Color color{1.0f, 1.0f, 1.0f, 0.5f};  // tint of the covers not centred
 
     // Sizes the snap table to the children there now (children about to be

@@ -4,8 +4,8 @@
 // book may list a topic before its lesson is written.
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "menus/topic_catalogue.hpp"
 #include "platform/scene/content_checks.hpp"
@@ -28,7 +28,8 @@ void collectTopicMenus(const ValueDesc& value, TopicMenus& menus) {
     for (const ValueDesc& item : value.items) collectTopicMenus(item, menus);
 }
 
-void checkTopicScenes(const engine::ContentCheckContext& context, std::vector<engine::ContentProblem>& problems) {
+void checkTopicScenes(const engine::ContentCheckContext& context,
+                      std::vector<engine::ContentProblem>& problems) {
     TopicMenus menus;
     for (const engine::CheckedScene& checked : context.scenes) {
         if (!checked.description) continue;

@@ -12,7 +12,8 @@ using namespace engine;
 void transition_slider::awake() { animator = Ref<Animator>(gameObject().getComponent<Animator>()); }
 
 void transition_slider::start() {
-    slider->onValueChanged.addListener(this, &transition_slider::OnSliderValueChanged, "OnSliderValueChanged");
+    slider->onValueChanged.addListener(this, &transition_slider::OnSliderValueChanged,
+                                       "OnSliderValueChanged");
 }
 
 void transition_slider::OnSliderValueChanged(float value) {

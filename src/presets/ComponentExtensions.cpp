@@ -25,13 +25,15 @@ bool ComponentExtensions::transfer(Component& comp, Component& other, bool consi
         // run-time state (a gravity camera's start pose), not a setting.
         if (!property->isProperty || !property->writable || !property->isPublic) continue;
         try {
-            if (HasAnnotation<ObsoleteAttribute>(*property) || HasAnnotation<EditorBrowsableAttribute>(*property))
+            if (HasAnnotation<ObsoleteAttribute>(*property) ||
+                HasAnnotation<EditorBrowsableAttribute>(*property))
                 continue;
             const FieldInfo* copied = property;
             if (auto mapped = exceptions.find(property->name); mapped != exceptions.end()) {
                 copied = type->findField(mapped->second);
                 if (!copied)
-                    throw std::runtime_error(type->simpleName() + " has no property \"" + mapped->second + "\"");
+                    throw std::runtime_error(type->simpleName() + " has no property \"" + mapped->second +
+                                             "\"");
             }
             copied->set(&comp, copied->get(static_cast<const Component*>(&other)));
         } catch (const std::exception& e) {

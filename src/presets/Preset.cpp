@@ -14,7 +14,8 @@ using namespace engine;
 Preset& Preset::fromComponent(Component& component) {
     const TypeInfo* type = TypeRegistry::instance().findFor(component);
     if (!type || !type->canCreate())
-        throw std::invalid_argument(std::string(component.typeName()) + " is not a component type the engine can make");
+        throw std::invalid_argument(std::string(component.typeName()) +
+                                    " is not a component type the engine can make");
     GameObject& holder = GameObject::create("tmp_" + std::to_string(std::abs(component.instanceId())));
     Preset& preset = SceneObjectExtensions::GetOrCreateComponent<Preset>(holder);
     // Added while the holder is active: the copy wakes and enables here, and

@@ -22,7 +22,9 @@ public:
     // The copy's runtime type; null without a copy.
     virtual const engine::TypeInfo* ComponentType() const;
     virtual engine::Ref<engine::Component> TargetComponent() const { return _component; }
-    virtual void setTargetComponent(engine::Ref<engine::Component> component) { _component = std::move(component); }
+    virtual void setTargetComponent(engine::Ref<engine::Component> component) {
+        _component = std::move(component);
+    }
     virtual bool ApplyTo(engine::Object* target);
     virtual bool ApplyTo(std::span<engine::Object* const> targets);
     virtual bool UpdateFrom(engine::Component* component);

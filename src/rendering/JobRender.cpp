@@ -17,7 +17,6 @@ namespace arbook {
 
 using namespace engine;
 
-
 void JobRender::RenderJob::Execute(int index) const {
     const float u = static_cast<float>(index) / 100.0f;
     const Vector3 p(scale * std::sin(time + u), scale * std::cos(time + u), scale * u);
@@ -59,7 +58,8 @@ void JobRender::onEnable() {
         matrices = std::vector<Matrix4x4>(size);
         output = std::move(buffer);
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error("cannot allocate " + std::to_string(size) + " instance matrices; no job runs");
+        throw std::runtime_error("cannot allocate " + std::to_string(size) +
+                                 " instance matrices; no job runs");
     }
 }
 

@@ -20,9 +20,9 @@ public:
     // Instance i sits on a helix around Z, turned about the axis through the
     // origin and its own position.
     struct RenderJob {
-        float time = 0.0f;                             // read only
+        float time = 0.0f;                            // read only
         engine::WriteOnly<engine::Matrix4x4> output;  // write only
-        float scale = 0.0f;                            // read only
+        float scale = 0.0f;                           // read only
 
         void Execute(int index) const;
     };

@@ -28,6 +28,4 @@ void Texturedraw::start() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Texturedraw) {
-    t.component().base<arbook::engine::Behaviour>();
-}
+ARBOOK_REGISTER(arbook::Texturedraw) { t.component().base<arbook::engine::Behaviour>(); }

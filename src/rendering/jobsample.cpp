@@ -27,6 +27,4 @@ void jobsample::start() {
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::jobsample) {
-    t.component().base<arbook::engine::Behaviour>();
-}
+ARBOOK_REGISTER(arbook::jobsample) { t.component().base<arbook::engine::Behaviour>(); }

@@ -14,5 +14,6 @@ void BuildAssetBundlesExample::start() {
 }  // namespace arbook
 
 ARBOOK_REGISTER(arbook::BuildAssetBundlesExample) {
-    t.component().base<arbook::engine::Behaviour>().field("explosion", &arbook::BuildAssetBundlesExample::explosion);
+    t.component().base<arbook::engine::Behaviour>().field("explosion",
+                                                          &arbook::BuildAssetBundlesExample::explosion);
 }

@@ -12,7 +12,8 @@ class CustomEvents : public engine::EventList<HitEventArgs> {};
 }  // namespace arbook
 
 template <>
-struct arbook::engine::ValueTraits<arbook::CustomEvents> : arbook::engine::ValueTraits<EventList<arbook::HitEventArgs>> {
+struct arbook::engine::ValueTraits<arbook::CustomEvents>
+    : arbook::engine::ValueTraits<EventList<arbook::HitEventArgs>> {
     // Listed under its declared type; typeName() stays the event list's, which
     // tells the scene reader the argument listeners get.
     static std::string declaredName() { return "CustomEvents"; }

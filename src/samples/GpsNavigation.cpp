@@ -31,7 +31,8 @@ Routine GpsNavigation::Start() {
     }
     const LocationInfo& data = service->lastData();
     Log::info("Location: " + textForm(data.latitude) + " " + textForm(data.longitude) + " " +
-              textForm(data.altitude) + " " + textForm(data.horizontalAccuracy) + " " + textForm(data.timestamp));
+              textForm(data.altitude) + " " + textForm(data.horizontalAccuracy) + " " +
+              textForm(data.timestamp));
 }
 
 }  // namespace arbook

@@ -18,7 +18,8 @@ void Move::update() {
     vLastPos = transform().position();
     fTime += dt * CurveSpeed;
     const float s = std::sin(fTime);
-    transform().setPosition(transform().position() + Vector3((MoveSpeed + s) * dt, (MoveSpeed - s) * dt, 0.0f));
+    transform().setPosition(transform().position() +
+                            Vector3((MoveSpeed + s) * dt, (MoveSpeed - s) * dt, 0.0f));
     Debug::drawLine(vLastPos, transform().position(), Color(0.0f, 1.0f, 0.0f, 1.0f), 100.0f);
 }
 

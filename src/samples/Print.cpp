@@ -19,5 +19,8 @@ void Print::update() {
 
 ARBOOK_REGISTER(arbook::Print) {
     using arbook::Print;
-    t.component().base<arbook::engine::Behaviour>().field("m_MyEvent", &Print::m_MyEvent).field("player", &Print::player);
+    t.component()
+        .base<arbook::engine::Behaviour>()
+        .field("m_MyEvent", &Print::m_MyEvent)
+        .field("player", &Print::player);
 }

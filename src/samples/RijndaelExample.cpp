@@ -19,7 +19,8 @@ void RijndaelExample::start() {
             Aes cipher;
             cipher.generateKey();
             cipher.generateIV();
-            const std::vector<std::uint8_t> encrypted = EncryptStringToBytes("arcode", cipher.key(), cipher.iv());
+            const std::vector<std::uint8_t> encrypted =
+                EncryptStringToBytes("arcode", cipher.key(), cipher.iv());
             DecryptStringFromBytes(encrypted, cipher.key(), cipher.iv());
             for (std::uint8_t byte : encrypted) line += std::to_string(byte);
         }
@@ -56,6 +57,4 @@ std::string RijndaelExample::DecryptStringFromBytes(std::span<const std::uint8_t
 
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::RijndaelExample) {
-    t.component().base<arbook::engine::Behaviour>();
-}
+ARBOOK_REGISTER(arbook::RijndaelExample) { t.component().base<arbook::engine::Behaviour>(); }

@@ -22,7 +22,8 @@ private:
                                                           std::span<const std::uint8_t> Key,
                                                           std::span<const std::uint8_t> IV);
     static std::string DecryptStringFromBytes(std::span<const std::uint8_t> cipherText,
-                                              std::span<const std::uint8_t> Key, std::span<const std::uint8_t> IV);
+                                              std::span<const std::uint8_t> Key,
+                                              std::span<const std::uint8_t> IV);
 };
 
 }  // namespace arbook

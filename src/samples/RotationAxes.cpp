@@ -5,6 +5,8 @@
 namespace arbook {
 
 ARBOOK_ENUM(RotationAxes, "RotationAxes",
-            {{"MouseXAndY", RotationAxes::MouseXAndY}, {"MouseX", RotationAxes::MouseX}, {"MouseY", RotationAxes::MouseY}});
+            {{"MouseXAndY", RotationAxes::MouseXAndY},
+             {"MouseX", RotationAxes::MouseX},
+             {"MouseY", RotationAxes::MouseY}});
 
 }  // namespace arbook

@@ -6,7 +6,9 @@
 
 namespace arbook {
 
-void handler::HandleDeath(HitEventArgs args) { engine::Log::info("player die :( " + engine::textForm(args.IsDead)); }
+void handler::HandleDeath(HitEventArgs args) {
+    engine::Log::info("player die :( " + engine::textForm(args.IsDead));
+}
 
 }  // namespace arbook
 

@@ -17,7 +17,9 @@ void Beta_SceneManger::LoadScene(std::string ArScene) {
         labelFor(this, "SceneHdri"));
 }
 
-void Beta_SceneManger::SceneHdri(Scene& scene, LoadSceneMode) { SceneManager::current().setActiveScene(scene); }
+void Beta_SceneManger::SceneHdri(Scene& scene, LoadSceneMode) {
+    SceneManager::current().setActiveScene(scene);
+}
 
 }  // namespace arbook
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/device/application.hpp"
-#include "platform/input/input.hpp"
 #include "platform/device/stored_settings.hpp"
+#include "platform/input/input.hpp"
 
 namespace arbook {
 
@@ -14,7 +14,8 @@ constexpr const char* skipIntroKey = "DONT_PLAY_INTRO";
 }  // namespace
 
 void JSONResponse::awake() {
-    if (Application* app = Application::current()) app->quitting().add(this, &JSONResponse::OnQuitting, "OnQuitting");
+    if (Application* app = Application::current())
+        app->quitting().add(this, &JSONResponse::OnQuitting, "OnQuitting");
 }
 
 void JSONResponse::start() {

@@ -52,7 +52,9 @@ Routine Tembor_SceneManager::LoadScene() {
     infoPanel->setActive(false);
 }
 
-void Tembor_SceneManager::SetActiveScene(Scene& scene, LoadSceneMode) { SceneManager::current().setActiveScene(scene); }
+void Tembor_SceneManager::SetActiveScene(Scene& scene, LoadSceneMode) {
+    SceneManager::current().setActiveScene(scene);
+}
 
 }  // namespace arbook
 
@@ -69,8 +71,10 @@ ARBOOK_REGISTER(arbook::Tembor_SceneManager) {
         .field("returnButton", &Tembor_SceneManager::returnButton)
         .field("progressBarHolder", &Tembor_SceneManager::progressBarHolder)
         .field("progressBar", &Tembor_SceneManager::progressBar)
-        .field("_sceneid", &Tembor_SceneManager::_sceneid, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
-        .field("toggleMusicChild", &Tembor_SceneManager::toggleMusicChild, MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("_sceneid", &Tembor_SceneManager::_sceneid,
+               MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
+        .field("toggleMusicChild", &Tembor_SceneManager::toggleMusicChild,
+               MemberFlag::HiddenInEditor | arbook::engine::MemberFlag::Private)
         .method("OnClickReturn", &Tembor_SceneManager::OnClickReturn)
         .method("OnToggleMusic", &Tembor_SceneManager::OnToggleMusic)
         .method("SetScene", &Tembor_SceneManager::SetScene)

@@ -8,10 +8,12 @@ using namespace engine;
 
 void SoundManager::start() {
     Ref<SoundManager> self(this);
-    const std::pair<Ref<Button>*, Ref<AudioClip>*> languages[] = {{&ArabicBtn, &ar}, {&EnglishBtn, &en}, {&FrenchBtn, &fr}};
+    const std::pair<Ref<Button>*, Ref<AudioClip>*> languages[] = {
+        {&ArabicBtn, &ar}, {&EnglishBtn, &en}, {&FrenchBtn, &fr}};
     for (const auto& language : languages) {
         Ref<AudioClip>* clip = language.second;
-        if (*language.first) (*language.first)->onClick.addListener([self, clip] { self.checked().chooseLanguage(*clip); });
+        if (*language.first)
+            (*language.first)->onClick.addListener([self, clip] { self.checked().chooseLanguage(*clip); });
     }
 }
 

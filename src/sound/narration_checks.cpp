@@ -24,7 +24,8 @@ bool isSet(const engine::ComponentDesc& component, const char* field) {
     return false;
 }
 
-void checkNarration(const engine::ContentCheckContext& context, std::vector<engine::ContentProblem>& problems) {
+void checkNarration(const engine::ContentCheckContext& context,
+                    std::vector<engine::ContentProblem>& problems) {
     for (const engine::CheckedScene& checked : context.scenes) {
         if (!checked.description) continue;
         const engine::SceneDescription& scene = *checked.description;

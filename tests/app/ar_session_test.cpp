@@ -33,7 +33,9 @@ public:
         later.setActive(false);
     }
 
-    std::string run(const std::string& text) { return runner::test::playSession(host, text, "ar.session", outcome); }
+    std::string run(const std::string& text) {
+        return runner::test::playSession(host, text, "ar.session", outcome);
+    }
 
     runner::EngineHost host;
     engine::ImageTargetBehaviour* target = nullptr;

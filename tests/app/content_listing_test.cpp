@@ -32,10 +32,11 @@ TEST(ContentListingTest, TreePrintsObjectsWithTheirComponentsByNameOrIndex) {
     for (const char* scene : {"Boot", "0"}) {
         const Listing tree = arbook({"tree", folder.root().string(), scene});
         EXPECT_EQ(tree.code, 0) << tree.err;
-        EXPECT_EQ(tree.out, "Boot (scenes/Boot.json)\n"
-                            "  Root [tag MainCamera]: AudioSource\n"
-                            "    Child (inactive)\n"
-                            "  Other\n");
+        EXPECT_EQ(tree.out,
+                  "Boot (scenes/Boot.json)\n"
+                  "  Root [tag MainCamera]: AudioSource\n"
+                  "    Child (inactive)\n"
+                  "  Other\n");
     }
     const Listing missing = arbook({"tree", folder.root().string(), "Menu"});
     EXPECT_EQ(missing.code, 2);
@@ -43,7 +44,8 @@ TEST(ContentListingTest, TreePrintsObjectsWithTheirComponentsByNameOrIndex) {
     EXPECT_EQ(arbook({"tree"}).code, 2);
 
     // A broken scene shows its problems instead of a tree.
-    folder.write("scenes/Boot.json", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Nope"}]}]})");
+    folder.write("scenes/Boot.json",
+                 R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Nope"}]}]})");
     const Listing broken = arbook({"tree", folder.root().string(), "Boot"});
     EXPECT_EQ(broken.code, 2);
     EXPECT_TRUE(has(broken.err, "scenes/Boot.json")) << broken.err;

@@ -24,6 +24,8 @@ inline Result arbook(std::vector<std::string> args) {
     return {code, out.str(), err.str()};
 }
 
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace arbook::runner::test

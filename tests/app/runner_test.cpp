@@ -58,7 +58,9 @@ TEST(RunnerTest, TheDemoContentChecksAndPlaysItsTour) {
 }
 
 TEST(RunnerTest, AFailedExpectationExitsOneAndNamesItsLine) {
-    SessionFile session("wait 0.5\nexpect scene Scene1 active\nexpect active \"Scene1:No Such Object\"\nexpect nolog \"error:\"\n");
+    SessionFile session(
+        "wait 0.5\nexpect scene Scene1 active\nexpect active \"Scene1:No Such Object\"\nexpect nolog "
+        "\"error:\"\n");
     Result run = arbook({"run", content, "--session", session.path(), "--quiet"});
     EXPECT_EQ(run.code, exitFailed);
     EXPECT_TRUE(has(run.err, session.path() + ":3: expectation failed: expect active")) << run.err;
@@ -79,22 +81,29 @@ TEST(RunnerTest, ABrokenSceneFailsTheCheckWithFilePathAndReason) {
     folder.write("build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0},
                                              {"name": "Other", "path": "scenes/Other.json"},
                                              {"name": "Third", "path": "scenes/Third.json"}]})");
-    folder.write("scenes/Boot.json", R"({"objects": [{"components": [{"type": "SceneAutoLoader", "fields": {"sceneName": "Other"}}]}]})");
+    folder.write(
+        "scenes/Boot.json",
+        R"({"objects": [{"components": [{"type": "SceneAutoLoader", "fields": {"sceneName": "Other"}}]}]})");
     folder.write("scenes/Other.json", "{\"objects\": [\n  {\"name\": \"B\",}\n]}");
-    folder.write("scenes/Third.json", R"({"objects": [{"components": [{"type": "SceneAutoLoader", "fields": {"sceneName": 4}}]}]})");
+    folder.write(
+        "scenes/Third.json",
+        R"({"objects": [{"components": [{"type": "SceneAutoLoader", "fields": {"sceneName": 4}}]}]})");
     Result check = arbook({"check", folder.root().string()});
     EXPECT_EQ(check.code, exitError);
     EXPECT_EQ(check.out, "");
-    EXPECT_EQ(check.err,
-              "scenes/Other.json: line 2, column 16 (byte 30): malformed JSON: syntax error while parsing object key - "
-              "unexpected '}'; expected string literal\n"
-              "scenes/Third.json: objects[0].components[0].fields.sceneName: expected string, found number 4\n");
+    EXPECT_EQ(
+        check.err,
+        "scenes/Other.json: line 2, column 16 (byte 30): malformed JSON: syntax error while parsing object "
+        "key - "
+        "unexpected '}'; expected string literal\n"
+        "scenes/Third.json: objects[0].components[0].fields.sceneName: expected string, found number 4\n");
 
     // Playing it, the refused scene is an engine error line, on the error
     // stream, and the boot scene goes on.
     Result run = arbook({"run", folder.root().string(), "--max-frames", "10"});
     EXPECT_EQ(run.code, exitOk) << run.err;
-    EXPECT_TRUE(has(run.err, "error: scenes/Other.json: scene 'Other' cannot be loaded (1 problem)")) << run.err;
+    EXPECT_TRUE(has(run.err, "error: scenes/Other.json: scene 'Other' cannot be loaded (1 problem)"))
+        << run.err;
     EXPECT_FALSE(has(run.out, "error: ")) << run.out;
     EXPECT_TRUE(has(run.out, "summary: 10 frames, 0.2 s of game time")) << run.out;
     EXPECT_TRUE(has(run.out, "  scenes loaded: 1 (Boot)\n  lessons shown: 0\n")) << run.out;
@@ -103,14 +112,16 @@ TEST(RunnerTest, ABrokenSceneFailsTheCheckWithFilePathAndReason) {
     folder.write("build.json", R"({"scenes": [{"name": "Third", "path": "scenes/Third.json"}]})");
     run = arbook({"run", folder.root().string(), "--max-frames", "3"});
     EXPECT_EQ(run.code, exitError);
-    EXPECT_TRUE(has(run.err, "scenes/Third.json: objects[0].components[0].fields.sceneName: expected string")) << run.err;
+    EXPECT_TRUE(has(run.err, "scenes/Third.json: objects[0].components[0].fields.sceneName: expected string"))
+        << run.err;
 }
 
 // A path from content that holds a line break and terminal codes is echoed
 // as one escaped line: it can neither forge a summary nor drive the terminal.
 TEST(RunnerTest, NamesFromContentAreEchoedAsOneEscapedLine) {
     scene_test::ContentFolder folder;
-    folder.write("build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0}]})");
+    folder.write("build.json",
+                 R"({"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0}]})");
     folder.write("scenes/Boot.json", R"({"objects": [{"components": [{"type": "AudioSource", "fields":
         {"clip": {"asset": "a\u001b[2J\nsummary: 1 frames\n  expectations: 99 passed.wav"}}}]}]})");
     Result check = arbook({"check", folder.root().string()});
@@ -130,12 +141,14 @@ TEST(RunnerTest, ABootLoaderWithoutItsMaskReportsTheFailure) {
     scene_test::ContentFolder folder;
     folder.write("build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0},
                                              {"name": "Scene1", "path": "scenes/Scene1.json"}]})");
-    folder.write("scenes/Boot.json",
-                 R"({"objects": [{"name": "Boot", "components": [{"type": "Bootstrapper", "fields": {}}]}]})");
+    folder.write(
+        "scenes/Boot.json",
+        R"({"objects": [{"name": "Boot", "components": [{"type": "Bootstrapper", "fields": {}}]}]})");
     folder.write("scenes/Scene1.json", R"({"objects": [{"name": "Menu"}]})");
     Result run = arbook({"run", folder.root().string(), "--max-frames", "5"});
-    EXPECT_TRUE(has(run.err, "error: MissingReferenceError in Bootstrapper.LoadSceneAsync on \"Boot\": The variable "
-                             "Bootstrapper.loadingMask of type 'Image' has not been assigned."))
+    EXPECT_TRUE(has(run.err,
+                    "error: MissingReferenceError in Bootstrapper.LoadSceneAsync on \"Boot\": The variable "
+                    "Bootstrapper.loadingMask of type 'Image' has not been assigned."))
         << run.err;
     EXPECT_TRUE(has(run.out, "  engine errors: 1\n")) << run.out;
 }
@@ -143,16 +156,19 @@ TEST(RunnerTest, ABootLoaderWithoutItsMaskReportsTheFailure) {
 // A run can start from stored settings, and a session can check what the app
 // saved as it quit: the skip-intro key skips the film and is gone afterwards.
 TEST(RunnerTest, StoredSettingsGoInWithSettingsAndAreCheckedAfterQuit) {
-    SessionFile session("expect setting DONT_PLAY_INTRO == 1\nwait 0.2\n"
-                        "expect IntroPlayer VideoPlayer.isPlaying == False\nexpect active Canvas/Interface\n"
-                        "quit\nexpect nosetting DONT_PLAY_INTRO\nexpect setting DONT_PLAY_INTRO == 1\n");
+    SessionFile session(
+        "expect setting DONT_PLAY_INTRO == 1\nwait 0.2\n"
+        "expect IntroPlayer VideoPlayer.isPlaying == False\nexpect active Canvas/Interface\n"
+        "quit\nexpect nosetting DONT_PLAY_INTRO\nexpect setting DONT_PLAY_INTRO == 1\n");
     const std::filesystem::path settings = session.dir() / "first.settings";
     std::ofstream(settings) << "arbook-settings 1\ni \"DONT_PLAY_INTRO\" 1\nend 1\n";
-    Result run = arbook({"run", content, "--session", session.path(), "--settings", settings.string(), "--quiet"});
+    Result run =
+        arbook({"run", content, "--session", session.path(), "--settings", settings.string(), "--quiet"});
     EXPECT_EQ(run.code, exitFailed) << run.err;
     EXPECT_TRUE(has(run.out, "expectations: 4 passed, 1 failed")) << run.out << run.err;
-    EXPECT_TRUE(has(run.err, "test.session:7: expectation failed: expect setting \"DONT_PLAY_INTRO\" == 1: found no "
-                             "such setting"))
+    EXPECT_TRUE(has(run.err,
+                    "test.session:7: expectation failed: expect setting \"DONT_PLAY_INTRO\" == 1: found no "
+                    "such setting"))
         << run.err;
     // The file the run started from is left as it was.
     std::ifstream in(settings);
@@ -192,26 +208,30 @@ TEST(RunnerTest, UsageAndContentErrorsExitTwo) {
 TEST(RunnerTest, HelpVersionAndTypes) {
     Result help = arbook({"--help"});
     EXPECT_EQ(help.code, exitOk);
-    for (const char* word : {"run [CONTENT]", "--session", "--dt", "--max-frames", "--log", "--quiet", "check", "types"})
+    for (const char* word :
+         {"run [CONTENT]", "--session", "--dt", "--max-frames", "--log", "--quiet", "check", "types"})
         EXPECT_TRUE(has(help.out, word)) << word;
     // Each command has its own help, asked for either way.
     Result runHelp = arbook({"run", "--help"});
     EXPECT_EQ(runHelp.code, exitOk);
-    EXPECT_EQ(runHelp.out.rfind("usage: arbook run [CONTENT]\n\nplay a content folder", 0), 0u) << runHelp.out;
+    EXPECT_EQ(runHelp.out.rfind("usage: arbook run [CONTENT]\n\nplay a content folder", 0), 0u)
+        << runHelp.out;
     EXPECT_TRUE(has(runHelp.out, "\n    --session FILE")) << runHelp.out;
     EXPECT_FALSE(has(runHelp.out, "arbook types")) << runHelp.out;
     EXPECT_EQ(arbook({"help", "run"}).out, runHelp.out);
-    EXPECT_EQ(arbook({"help", "tree"}).out,
-              "usage: arbook tree [CONTENT] SCENE\n\nprint a scene's object tree (SCENE: a name or build index)\n");
+    EXPECT_EQ(
+        arbook({"help", "tree"}).out,
+        "usage: arbook tree [CONTENT] SCENE\n\nprint a scene's object tree (SCENE: a name or build index)\n");
 
     // Mistakes say what was meant.
     struct Case {
         std::vector<std::string> args;
         const char* says;
     };
-    for (const Case& c : {Case{{"chek", content}, "unknown command chek (did you mean check?)"},
-                          Case{{"help", "rnu"}, "help: no command rnu (did you mean run?)"},
-                          Case{{"tree", content}, "tree needs a SCENE after the content folder: arbook tree "}}) {
+    for (const Case& c :
+         {Case{{"chek", content}, "unknown command chek (did you mean check?)"},
+          Case{{"help", "rnu"}, "help: no command rnu (did you mean run?)"},
+          Case{{"tree", content}, "tree needs a SCENE after the content folder: arbook tree "}}) {
         Result r = arbook(c.args);
         EXPECT_EQ(r.code, exitError) << c.says;
         EXPECT_TRUE(has(r.err, c.says)) << r.err;
@@ -223,7 +243,8 @@ TEST(RunnerTest, HelpVersionAndTypes) {
 
     Result types = arbook({"types"});
     EXPECT_EQ(types.code, exitOk);
-    EXPECT_TRUE(has(types.out, "\narbook::engine::SceneAutoLoader (base Behaviour)\n  field sceneName: string = \"\"\n"))
+    EXPECT_TRUE(has(types.out,
+                    "\narbook::engine::SceneAutoLoader (base Behaviour)\n  field sceneName: string = \"\"\n"))
         << types.out;
     EXPECT_TRUE(has(types.out, "\narbook::engine::DataAsset (base Asset)\n"));
     EXPECT_LT(types.out.find("Components:"), types.out.find("arbook::engine::SceneAutoLoader"));
@@ -242,8 +263,9 @@ TEST(RunnerTest, AWaitOverTheFrameLimitFailsItsCommandAtOnce) {
     SessionFile session("dt 0.0001\nwait 86400\nuntil log \"never\" within 86400\ndt 0.05\nwait 0.1\n");
     Result run = arbook({"run", content, "--session", session.path(), "--quiet"});
     EXPECT_EQ(run.code, exitFailed) << run.err;
-    EXPECT_TRUE(has(run.err, "test.session:2: wait: 86400 s at a frame of 0.0001 s is 8.64e+08 frames, "
-                             "over the limit of 1000000 for one command"))
+    EXPECT_TRUE(has(run.err,
+                    "test.session:2: wait: 86400 s at a frame of 0.0001 s is 8.64e+08 frames, "
+                    "over the limit of 1000000 for one command"))
         << run.err;
     EXPECT_TRUE(has(run.err, "test.session:3: ")) << run.err;
     EXPECT_TRUE(has(run.out, "summary: 2 frames,")) << run.out;
@@ -256,15 +278,17 @@ TEST(RunnerTest, ALogFileThatFailsToWriteExitsTwo) {
     SessionFile session("wait 0.1\n");
     Result run = arbook({"run", content, "--session", session.path(), "--log", "/dev/full", "--quiet"});
     EXPECT_EQ(run.code, exitError) << run.err;
-    EXPECT_TRUE(has(run.err, "arbook: cannot write the log file /dev/full: No space left on device")) << run.err;
+    EXPECT_TRUE(has(run.err, "arbook: cannot write the log file /dev/full: No space left on device"))
+        << run.err;
 }
 
 // The transcript tells the book's own lines from the session's markers, and
 // a quiet run prints less but its expectations read every line, the
 // per-frame traces of the moon lesson included.
 TEST(RunnerTest, TheBooksLinesAreMarkedAndQuietChangesNoExpectation) {
-    SessionFile session("log \"marker\"\nwait 1.5\nload Earth additive\nwait 0.6\n"
-                        "found EarthDayNight\nwait 1\nexpect log \"-0.99\"\n");
+    SessionFile session(
+        "log \"marker\"\nwait 1.5\nload Earth additive\nwait 0.6\n"
+        "found EarthDayNight\nwait 1\nexpect log \"-0.99\"\n");
     Result loud = arbook({"run", content, "--session", session.path()});
     EXPECT_EQ(loud.code, exitOk) << loud.err;
     EXPECT_TRUE(has(loud.out, "marker\n")) << loud.out;

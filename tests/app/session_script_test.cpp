@@ -41,7 +41,8 @@ const ValidCase validCases[] = {
     {"touch 0 began 10 20", Touch{0, TouchPhase::Began, 10, 20, 1}, "touch 0 began 10 20"},
     {"touch 2 ended 10 20 taps 2", Touch{2, TouchPhase::Ended, 10, 20, 2}, "touch 2 ended 10 20 taps 2"},
     {"accel 0 -1 0", Accel{0, -1, 0}, "accel 0 -1 0"},
-    {"orientation landscape-left", Orientation{ScreenOrientation::LandscapeLeft}, "orientation landscape-left"},
+    {"orientation landscape-left", Orientation{ScreenOrientation::LandscapeLeft},
+     "orientation landscape-left"},
     {"device handheld", Device{DeviceKind::Handheld}, "device handheld"},
     {"screen 1920 1080", Screen{1920, 1080}, "screen 1920 1080"},
     {"pause", Pause{}, "pause"},
@@ -63,19 +64,27 @@ const ValidCase validCases[] = {
     {"expect log \"Score: 3\"", ExpectLog{"Score: 3", false, std::nullopt}, "expect log \"Score: 3\""},
     {"expect log pressed count 2", ExpectLog{"pressed", false, 2}, "expect log \"pressed\" count 2"},
     {"expect nolog error", ExpectLog{"error", true, std::nullopt}, "expect nolog \"error\""},
-    {"expect active Canvas/Menu", ExpectObject{ObjectPath{std::nullopt, {"Canvas", "Menu"}}, ObjectState::Active},
+    {"expect active Canvas/Menu",
+     ExpectObject{ObjectPath{std::nullopt, {"Canvas", "Menu"}}, ObjectState::Active},
      "expect active Canvas/Menu"},
     {"expect inactive Lesson:Quiz", ExpectObject{ObjectPath{"Lesson", {"Quiz"}}, ObjectState::Inactive},
      "expect inactive Lesson:Quiz"},
     {"expect missing Popup", ExpectObject{ObjectPath{std::nullopt, {"Popup"}}, ObjectState::Missing},
      "expect missing Popup"},
-    {"expect scene Lesson2 loaded", ExpectScene{"Lesson2", SceneState::Loaded}, "expect scene Lesson2 loaded"},
+    {"expect scene Lesson2 loaded", ExpectScene{"Lesson2", SceneState::Loaded},
+     "expect scene Lesson2 loaded"},
     {"expect Canvas/Title Text.text == \"Hello world\"",
-     ExpectMember{ObjectPath{std::nullopt, {"Canvas", "Title"}}, "Text", "text", CompareOp::Equal, "Hello world",
-                  true, {}},
+     ExpectMember{ObjectPath{std::nullopt, {"Canvas", "Title"}},
+                  "Text",
+                  "text",
+                  CompareOp::Equal,
+                  "Hello world",
+                  true,
+                  {}},
      "expect Canvas/Title Text.text == \"Hello world\""},
     {"expect Player Transform.x ~= 1.5",
-     ExpectMember{ObjectPath{std::nullopt, {"Player"}}, "Transform", "x", CompareOp::Approx, "1.5", false, {}},
+     ExpectMember{
+         ObjectPath{std::nullopt, {"Player"}}, "Transform", "x", CompareOp::Approx, "1.5", false, {}},
      "expect Player Transform.x ~= 1.5"},
     // A quoted keyword is a name, so an object called "log" can still be checked.
     {"expect \"log\" Text.text != \"\"",
@@ -85,10 +94,16 @@ const ValidCase validCases[] = {
      ExpectMember{ObjectPath{"Main", {"Score"}}, "Counter", "value", CompareOp::Less, "10", false, {}},
      "expect Main:Score Counter.value < 10"},
     {"expect Lamp MeshRenderer.sharedMaterial._MainTex.offset ~= \"(0.5, 0)\"",
-     ExpectMember{ObjectPath{std::nullopt, {"Lamp"}}, "MeshRenderer", "sharedMaterial", CompareOp::Approx,
-                  "(0.5, 0)", true, {"_MainTex", "offset"}},
+     ExpectMember{ObjectPath{std::nullopt, {"Lamp"}},
+                  "MeshRenderer",
+                  "sharedMaterial",
+                  CompareOp::Approx,
+                  "(0.5, 0)",
+                  true,
+                  {"_MainTex", "offset"}},
      "expect Lamp MeshRenderer.sharedMaterial._MainTex.offset ~= \"(0.5, 0)\""},
-    {"expect setting DONT_PLAY_INTRO == 1", ExpectSetting{"DONT_PLAY_INTRO", false, CompareOp::Equal, "1", false},
+    {"expect setting DONT_PLAY_INTRO == 1",
+     ExpectSetting{"DONT_PLAY_INTRO", false, CompareOp::Equal, "1", false},
      "expect setting \"DONT_PLAY_INTRO\" == 1"},
     {"expect nosetting volume", ExpectSetting{"volume", true, CompareOp::Equal, "", false},
      "expect nosetting \"volume\""},
@@ -123,7 +138,8 @@ struct InvalidCase {
 const InvalidCase invalidCases[] = {
     {"echo hi", "s.session:1: expected a command, found \"echo\""},
     {"tapp 1 2", "s.session:1: expected a command, found \"tapp\" (did you mean tap?)"},
-    {"orientaton portrait", "s.session:1: expected a command, found \"orientaton\" (did you mean orientation?)"},
+    {"orientaton portrait",
+     "s.session:1: expected a command, found \"orientaton\" (did you mean orientation?)"},
     {"\"tap\" 1 2", "s.session:1: expected a command, found quoted text \"tap\""},
     {"# header\ntap 10", "s.session:2: tap: expected Y (a number), found end of line"},
     {"dt", "s.session:1: dt: expected SECONDS (a number from 0.0001 to 86400), found end of line"},
@@ -139,45 +155,60 @@ const InvalidCase invalidCases[] = {
     {"tap 1 2e", "s.session:1: tap: expected Y (a number), found \"2e\""},
     {"tap \"10\" 20", "s.session:1: tap: expected X (a number), found quoted text \"10\""},
     {"frames 2.5", "s.session:1: frames: expected N (a whole number >= 0), found \"2.5\""},
-    {"frames 99999999999", "s.session:1: frames: expected N (a whole number >= 0), found \"99999999999\" (out of range)"},
+    {"frames 99999999999",
+     "s.session:1: frames: expected N (a whole number >= 0), found \"99999999999\" (out of range)"},
     {"button -1 down", "s.session:1: button: expected N (a whole number >= 0), found \"-1\""},
     {"screen 0 10", "s.session:1: screen: expected W (a whole number from 1 to 16384), found \"0\""},
     {"orientation sideways",
-     "s.session:1: orientation: expected portrait, portrait-upside-down, landscape-left or landscape-right, found "
+     "s.session:1: orientation: expected portrait, portrait-upside-down, landscape-left or landscape-right, "
+     "found "
      "\"sideways\""},
     {"key a \"down\"", "s.session:1: key: expected down or up, found quoted text \"down\""},
     {"device phone", "s.session:1: device: expected handheld, desktop, console or unknown, found \"phone\""},
     {"touch 1 begin 0 0",
      "s.session:1: touch: expected began, moved, stationary, ended or cancelled, found \"begin\""},
-    {"touch 1 began 0 0 taps 0", "s.session:1: touch: expected N after taps (a whole number >= 1), found \"0\""},
+    {"touch 1 began 0 0 taps 0",
+     "s.session:1: touch: expected N after taps (a whole number >= 1), found \"0\""},
     {"touch 1 began 0 0 7", "s.session:1: touch: expected taps or end of line, found \"7\""},
     {"location off 1 2 3 4 5",
-     "s.session:1: location: expected end of line (only running takes LAT LON ALT ACCURACY TIMESTAMP), found \"1\""},
-    {"location running 91 0 0 1 0", "s.session:1: location: expected LAT (a number from -90 to 90), found \"91\""},
+     "s.session:1: location: expected end of line (only running takes LAT LON ALT ACCURACY TIMESTAMP), found "
+     "\"1\""},
+    {"location running 91 0 0 1 0",
+     "s.session:1: location: expected LAT (a number from -90 to 90), found \"91\""},
     {"location running 1 2 3", "s.session:1: location: expected ACCURACY (a number >= 0), found end of line"},
-    {"log \"unterminated", "s.session:1: expected a closing \" for the text opened in column 5, found end of line"},
-    {"log \"ends in a backslash\\", "s.session:1: expected a closing \" for the text opened in column 5, found end of line"},
+    {"log \"unterminated",
+     "s.session:1: expected a closing \" for the text opened in column 5, found end of line"},
+    {"log \"ends in a backslash\\",
+     "s.session:1: expected a closing \" for the text opened in column 5, found end of line"},
     {"log \"bad \\n escape\"", "s.session:1: expected \\\" or \\\\ in quoted text, found \\n in column 10"},
     {"pause now", "s.session:1: pause: expected end of line, found \"now\""},
     {"tap 1 2 3", "s.session:1: tap: expected end of line, found \"3\""},
     {"log one two", "s.session:1: log: expected end of line, found \"two\""},
     {"click Canvas//Button",
-     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found \"Canvas//Button\" (empty "
+     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found \"Canvas//Button\" "
+     "(empty "
      "object name)"},
     {"click Canvas/",
-     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found \"Canvas/\" (empty object "
+     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found \"Canvas/\" (empty "
+     "object "
      "name)"},
     {"click \"\"",
-     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found quoted text \"\" (empty path)"},
+     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found quoted text \"\" "
+     "(empty path)"},
     {"click :Canvas",
-     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found \":Canvas\" (empty scene "
+     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found \":Canvas\" (empty "
+     "scene "
      "name)"},
     {"click A:B:C",
-     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found \"A:B:C\" (more than one "
+     "s.session:1: click: expected PATH (an object path like [SCENE:]ROOT/CHILD), found \"A:B:C\" (more than "
+     "one "
      "':')"},
-    {"expect", "s.session:1: expect: expected log, nolog, active, inactive, missing, scene, setting, nosetting or an object path, found "
-               "end of line"},
-    {"expect active", "s.session:1: expect: expected PATH (an object path like [SCENE:]ROOT/CHILD), found end of line"},
+    {"expect",
+     "s.session:1: expect: expected log, nolog, active, inactive, missing, scene, setting, nosetting or an "
+     "object path, found "
+     "end of line"},
+    {"expect active",
+     "s.session:1: expect: expected PATH (an object path like [SCENE:]ROOT/CHILD), found end of line"},
     {"expect Canvas/Title Text == 1",
      "s.session:1: expect: expected COMPONENT.MEMBER (like Transform.position), found \"Text\""},
     {"expect Canvas/Title Text.a.b.c == 1",
@@ -187,7 +218,8 @@ const InvalidCase invalidCases[] = {
     {"expect Canvas/Title Text.text = 1", "s.session:1: expect: expected ==, !=, <, > or ~=, found \"=\""},
     {"expect Canvas/Title Text.text ==", "s.session:1: expect: expected VALUE, found end of line"},
     {"expect log \"\"", "s.session:1: expect: expected a non-empty TEXT, found quoted text \"\""},
-    {"expect log x count", "s.session:1: expect: expected N after count (a whole number >= 0), found end of line"},
+    {"expect log x count",
+     "s.session:1: expect: expected N after count (a whole number >= 0), found end of line"},
     {"expect nolog x count 1", "s.session:1: expect: expected end of line, found \"count\""},
     {"expect scene Lesson open", "s.session:1: expect: expected loaded, unloaded or active, found \"open\""},
     {"until ready", "s.session:1: until: expected log, found \"ready\""},
@@ -198,7 +230,7 @@ const InvalidCase invalidCases[] = {
     {"found \"\"", "s.session:1: found: expected a non-empty TARGET, found quoted text \"\""},
     {"log \"\xFF\"", "s.session:1: expected UTF-8 text, found byte 0xFF in column 6"},
     {"log \"\xED\xA0\x80\"", "s.session:1: expected UTF-8 text, found byte 0xED in column 6"},  // a surrogate
-    {"log \"\xC0\xAF\"", "s.session:1: expected UTF-8 text, found byte 0xC0 in column 6"},      // overlong '/'
+    {"log \"\xC0\xAF\"", "s.session:1: expected UTF-8 text, found byte 0xC0 in column 6"},  // overlong '/'
     {"tap 1\x01 2", "s.session:1: expected printable text, found control character 0x01 in column 6"},
     {"frames " + std::string(100, 'a'),
      "s.session:1: frames: expected N (a whole number >= 0), found \"" + std::string(40, 'a') + "...\""},
@@ -225,13 +257,14 @@ TEST(SessionScriptParse, ReportsEveryBadLineAndKeepsTheGoodOnes) {
         "log \"fine\"\n"
         "expect active\n";
     const ParseResult result = parseSessionScript(text, "lesson3.session");
-    EXPECT_EQ(result.errors, (std::vector<std::string>{
-                                 "lesson3.session:3: tap: expected Y (a number), found end of line",
-                                 "lesson3.session:5: expected a command, found \"bogus\"",
-                                 "lesson3.session:6: frames: expected N (a whole number >= 0), found \"-1\"",
-                                 "lesson3.session:8: expect: expected PATH (an object path like [SCENE:]ROOT/CHILD), "
-                                 "found end of line",
-                             }));
+    EXPECT_EQ(result.errors,
+              (std::vector<std::string>{
+                  "lesson3.session:3: tap: expected Y (a number), found end of line",
+                  "lesson3.session:5: expected a command, found \"bogus\"",
+                  "lesson3.session:6: frames: expected N (a whole number >= 0), found \"-1\"",
+                  "lesson3.session:8: expect: expected PATH (an object path like [SCENE:]ROOT/CHILD), "
+                  "found end of line",
+              }));
     ASSERT_EQ(result.script.commands.size(), 2u);
     EXPECT_EQ(result.script.commands[0].line, 2);
     EXPECT_EQ(result.script.commands[1].line, 7);
@@ -296,9 +329,10 @@ TEST(SessionScriptParse, HostileInputStaysBounded) {
 class SessionScriptLoad : public ::testing::Test {
 protected:
     // ctest runs tests in parallel, so each gets its own folder.
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("arbook_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                 "_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("arbook_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+         std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
@@ -309,14 +343,16 @@ TEST_F(SessionScriptLoad, ReadsAFileAndNamesItInErrors) {
     const ParseResult result = loadSessionScript(path);
     EXPECT_EQ(result.script.file, path.string());
     ASSERT_EQ(result.script.commands.size(), 1u);
-    EXPECT_EQ(result.errors, std::vector<std::string>{path.string() + ":2: expected a command, found \"fly\""});
+    EXPECT_EQ(result.errors,
+              std::vector<std::string>{path.string() + ":2: expected a command, found \"fly\""});
 }
 
 TEST_F(SessionScriptLoad, UnreadableFileIsOneError) {
     const auto missing = dir / "missing.session";
     const ParseResult result = loadSessionScript(missing);
     EXPECT_EQ(result.errors,
-              std::vector<std::string>{missing.string() + ": cannot read session script: No such file or directory"});
+              std::vector<std::string>{missing.string() +
+                                       ": cannot read session script: No such file or directory"});
 
     const ParseResult directory = loadSessionScript(dir);
     EXPECT_EQ(directory.errors,

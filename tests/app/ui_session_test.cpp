@@ -43,7 +43,9 @@ public:
     }
 
     // Runs the script; returns what the runner wrote about failures.
-    std::string run(const std::string& text) { return runner::test::playSession(host, text, "ui.session", outcome); }
+    std::string run(const std::string& text) {
+        return runner::test::playSession(host, text, "ui.session", outcome);
+    }
 
     runner::EngineHost host;
     engine::Canvas* canvas = nullptr;

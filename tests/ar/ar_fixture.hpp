@@ -33,10 +33,11 @@ class ArFixture {
 public:
     explicit ArFixture(int lessonLoadFrames = 2, int lessonUnloadFrames = 0) {
         ARManager::resetFlags();
-        scenes().setBuildList(engine::BuildList({{"AR", "scenes/AR.json", 0, 0},
-                                                 {"Menu", "scenes/Menu.json", 0, 0},
-                                                 {"PageA", "scenes/PageA.json", lessonLoadFrames, lessonUnloadFrames},
-                                                 {"PageB", "scenes/PageB.json", lessonLoadFrames, lessonUnloadFrames}}));
+        scenes().setBuildList(
+            engine::BuildList({{"AR", "scenes/AR.json", 0, 0},
+                               {"Menu", "scenes/Menu.json", 0, 0},
+                               {"PageA", "scenes/PageA.json", lessonLoadFrames, lessonUnloadFrames},
+                               {"PageB", "scenes/PageB.json", lessonLoadFrames, lessonUnloadFrames}}));
         scenes().setSceneSource([](const engine::BuildEntry& entry, std::string&) {
             auto scene = std::make_unique<NamedRootScene>();
             scene->name = entry.name;
@@ -62,7 +63,12 @@ public:
         return manager;
     }
     static bool contentShown(const ARManager& manager) {
-        return manager.gameObject().transform().getChild(0)->gameObject().getComponent<engine::MeshRenderer>()->enabled();
+        return manager.gameObject()
+            .transform()
+            .getChild(0)
+            ->gameObject()
+            .getComponent<engine::MeshRenderer>()
+            ->enabled();
     }
 
     engine::LogCapture log;

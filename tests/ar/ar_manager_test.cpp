@@ -30,9 +30,9 @@ struct Cell {
     Start start;
     Event event;
     Flags after;
-    bool cleanUp;           // the clean-up ran (assets unloaded, memory collected)
-    bool reporterShown;     // the content under the reporting target is enabled
-    bool lessonAOpen;       // a few frames later the lesson scene PageA is open (a loss takes it with its root)
+    bool cleanUp;        // the clean-up ran (assets unloaded, memory collected)
+    bool reporterShown;  // the content under the reporting target is enabled
+    bool lessonAOpen;    // a few frames later the lesson scene PageA is open (a loss takes it with its root)
     bool lessonARootThere;  // and its root object "PageA" is still there
 };
 
@@ -45,7 +45,8 @@ const Cell cells[] = {
     {"LoadingFinished", Start::Loading, Event::LoadFinished, shown, false, true, true, true},
     {"LoadingWithLossFound", Start::LoadingWithLoss, Event::FoundB, loadingWithLoss, false, true, true, true},
     {"LoadingWithLossLost", Start::LoadingWithLoss, Event::LostA, loadingWithLoss, false, true, true, true},
-    {"LoadingWithLossFinished", Start::LoadingWithLoss, Event::LoadFinished, shownWithLoss, false, true, true, true},
+    {"LoadingWithLossFinished", Start::LoadingWithLoss, Event::LoadFinished, shownWithLoss, false, true, true,
+     true},
     {"ShownFound", Start::Shown, Event::FoundB, shown, false, true, true, true},
     {"ShownLost", Start::Shown, Event::LostA, idle, true, false, false, false},
     {"ShownLostOtherPage", Start::Shown, Event::LostB, idle, true, false, true, true},
@@ -65,21 +66,49 @@ protected:
     }
     void reach(Start start) {
         switch (start) {
-            case Start::Idle: return;
-            case Start::Paused: a->onApplicationPause(true); return;
-            case Start::Loading: a->OnTrackingFound(); frame(); return;
-            case Start::LoadingWithLoss: a->OnTrackingFound(); frame(); a->OnTrackingLost(); return;
-            case Start::Shown: a->OnTrackingFound(); frames(4); return;
-            case Start::ShownWithLoss: a->OnTrackingFound(); frame(); a->OnTrackingLost(); frames(4); return;
+            case Start::Idle:
+                return;
+            case Start::Paused:
+                a->onApplicationPause(true);
+                return;
+            case Start::Loading:
+                a->OnTrackingFound();
+                frame();
+                return;
+            case Start::LoadingWithLoss:
+                a->OnTrackingFound();
+                frame();
+                a->OnTrackingLost();
+                return;
+            case Start::Shown:
+                a->OnTrackingFound();
+                frames(4);
+                return;
+            case Start::ShownWithLoss:
+                a->OnTrackingFound();
+                frame();
+                a->OnTrackingLost();
+                frames(4);
+                return;
         }
     }
     ProbeARManager& send(Event event) {
         switch (event) {
-            case Event::FoundA: a->OnTrackingFound(); return *a;
-            case Event::FoundB: b->OnTrackingFound(); return *b;
-            case Event::LostA: a->OnTrackingLost(); return *a;
-            case Event::LostB: b->OnTrackingLost(); return *b;
-            case Event::LoadFinished: frames(4); return *a;
+            case Event::FoundA:
+                a->OnTrackingFound();
+                return *a;
+            case Event::FoundB:
+                b->OnTrackingFound();
+                return *b;
+            case Event::LostA:
+                a->OnTrackingLost();
+                return *a;
+            case Event::LostB:
+                b->OnTrackingLost();
+                return *b;
+            case Event::LoadFinished:
+                frames(4);
+                return *a;
         }
         return *a;
     }
@@ -105,7 +134,9 @@ TEST_P(ARManagerStateTable, LeadsWhereTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, ARManagerStateTable, ::testing::ValuesIn(cells),
-                         [](const ::testing::TestParamInfo<Cell>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Cell>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class ARManagerTest : public ::testing::Test, protected ArFixture {
 protected:

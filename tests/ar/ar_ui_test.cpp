@@ -15,9 +15,9 @@
 namespace arbook {
 namespace {
 
+using ar_test::ArFixture;
 using engine::GameObject;
 using engine::Ref;
-using ar_test::ArFixture;
 
 // The menu scene's "Canvas" with the carousel three levels down, and a
 // lesson scene (build index 2, unloading over two frames) with the overlay.
@@ -41,7 +41,8 @@ protected:
         GameObject& bar = GameObject::create("Scrollbar");
         bar.addComponent<engine::Scrollbar>();
         carousel->scrollbar = Ref<GameObject>(&bar);
-        carousel->scrollRect = Ref<engine::ScrollRect>(&GameObject::create("Scroll").addComponent<engine::ScrollRect>());
+        carousel->scrollRect =
+            Ref<engine::ScrollRect>(&GameObject::create("Scroll").addComponent<engine::ScrollRect>());
         for (int i = 0; i < 2; ++i) {
             GameObject& item = GameObject::create("Item");
             item.addComponent<engine::Button>();

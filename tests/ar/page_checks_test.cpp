@@ -18,7 +18,8 @@ std::vector<std::string> check(const scene_test::ContentFolder& folder) {
     auto& assets = world.service<engine::AssetDatabase>();
     assets.setContentRoot(folder.root());
     std::vector<std::string> texts;
-    for (const engine::ContentProblem& p : engine::checkContentFolder(assets).problems) texts.push_back(p.text());
+    for (const engine::ContentProblem& p : engine::checkContentFolder(assets).problems)
+        texts.push_back(p.text());
     return texts;
 }
 
@@ -30,12 +31,14 @@ TEST(PageChecksTest, EveryPageNeedsItsLessonSceneWithARootOfItsName) {
         {"id": "a", "name": "TargetA", "components": [{"type": "ImageTargetBehaviour", "fields": {"TrackableName": "PageA"}}]},
         {"id": "b", "name": "TargetB", "components": [{"type": "ImageTargetBehaviour", "fields": {"TrackableName": "PageB"}}]}]})");
     folder.write("scenes/PageA.json", R"({"objects": [{"id": "r", "name": "Overlay", "components": []}]})");
-    EXPECT_EQ(check(folder),
-              (std::vector<std::string>{
-                  "scenes/PageA.json: objects: the lesson of page \"PageA\" needs a root object named \"PageA\" for "
-                  "the page's loss to take away",
-                  "scenes/Topic.json: objects[1].components[0].fields.TrackableName: page \"PageB\" has no lesson "
-                  "scene of that name in the build list"}));
+    EXPECT_EQ(
+        check(folder),
+        (std::vector<std::string>{
+            "scenes/PageA.json: objects: the lesson of page \"PageA\" needs a root object named \"PageA\" "
+            "for "
+            "the page's loss to take away",
+            "scenes/Topic.json: objects[1].components[0].fields.TrackableName: page \"PageB\" has no lesson "
+            "scene of that name in the build list"}));
 
     folder.write("scenes/PageA.json", R"({"objects": [{"id": "r", "name": "PageA", "components": []}]})");
     folder.write("build.json", R"({"scenes": [{"name": "Topic", "path": "scenes/Topic.json"},
@@ -43,7 +46,8 @@ TEST(PageChecksTest, EveryPageNeedsItsLessonSceneWithARootOfItsName) {
                                               {"name": "PageB", "path": "scenes/PageA.json"}]})");
     const auto problems = check(folder);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("page \"PageB\" needs a root object named \"PageB\""), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("page \"PageB\" needs a root object named \"PageB\""), std::string::npos)
+        << problems[0];
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(SceneOrientationTest, ForcesTheOrientationAtOnceAndFocusesOnceTheTrackerSta
         runner::EngineHost host;
         makeCameraScene(host, withChildTargets);
         EXPECT_EQ(host.screen().orientation(), ScreenOrientation::LandscapeLeft);
-        EXPECT_EQ(CameraDevice::current().focusMode(), CameraDevice::FocusMode::Normal) << "the tracker's default";
+        EXPECT_EQ(CameraDevice::current().focusMode(), CameraDevice::FocusMode::Normal)
+            << "the tracker's default";
         EXPECT_FALSE(engine::ARController::current().hasStarted());
         host.step(1.0 / 60);  // the AR camera starts the tracker
         EXPECT_TRUE(engine::ARController::current().hasStarted());

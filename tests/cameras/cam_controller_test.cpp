@@ -116,7 +116,8 @@ TEST_F(CamControllerTest, OtherDevicesNeverMoveTurnOrCycle) {
         host.scriptedInput().keyDown(KeyCode::W);
         host.scriptedInput().mouseDown(1, 0, 0);
         host.scriptedInput().setAxes(5, 5);
-        for (int finger = 0; finger < 3; ++finger) host.scriptedInput().touch(finger, TouchPhase::Began, 10, 10);
+        for (int finger = 0; finger < 3; ++finger)
+            host.scriptedInput().touch(finger, TouchPhase::Began, 10, 10);
         host.step(kFrame);
         expectNear(rig.transform().position(), Vector3::zero());
         expectSameRotation(rig.transform().rotation(), engine::Quaternion::identity());
@@ -125,7 +126,8 @@ TEST_F(CamControllerTest, OtherDevicesNeverMoveTurnOrCycle) {
         host.scriptedInput().keyUp(KeyCode::C);
         host.scriptedInput().keyUp(KeyCode::W);
         host.scriptedInput().mouseUp(1, 0, 0);
-        for (int finger = 0; finger < 3; ++finger) host.scriptedInput().touch(finger, TouchPhase::Ended, 10, 10);
+        for (int finger = 0; finger < 3; ++finger)
+            host.scriptedInput().touch(finger, TouchPhase::Ended, 10, 10);
         host.step(kFrame);
     }
     EXPECT_TRUE(log.texts().empty());
@@ -153,7 +155,8 @@ TEST_F(CamControllerTest, MovesInWorldSpaceTurnsOnTheOutsideAndRecordsThePreviou
     host.scriptedInput().setAxes(0, 3);  // tilt up 30 degrees about the rig's right
     host.step(kFrame);
     expectNear(rig.PreviousPosition(), {1, 2, 4});
-    expectSameRotation(rig.transform().localRotation(), turn(-30, Vector3::right()) * turn(90, Vector3::up()));
+    expectSameRotation(rig.transform().localRotation(),
+                       turn(-30, Vector3::right()) * turn(90, Vector3::up()));
 }
 
 TEST_F(CamControllerTest, RigsSharingTheTouchAssetShareFlyMode) {
@@ -175,7 +178,8 @@ TEST_F(CamControllerTest, AMissingInputAssetEndsTheFrameWithTheEngineError) {
     rig.DesktopCamera.reset();
     engine::LogCapture log;
     host.step(kFrame);
-    EXPECT_TRUE(log.contains("error: MissingReferenceError in CamController.Update")) << testing::PrintToString(log.texts());
+    EXPECT_TRUE(log.contains("error: MissingReferenceError in CamController.Update"))
+        << testing::PrintToString(log.texts());
 }
 
 }  // namespace

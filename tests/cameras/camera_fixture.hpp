@@ -15,7 +15,8 @@ namespace arbook::cameras_test {
 
 inline constexpr double kFrame = 0.25;
 
-inline void expectNear(const engine::Vector3& actual, const engine::Vector3& expected, float tolerance = 1e-4f) {
+inline void expectNear(const engine::Vector3& actual, const engine::Vector3& expected,
+                       float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
     EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
     EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";

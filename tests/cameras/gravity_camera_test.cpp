@@ -80,7 +80,8 @@ TEST_F(GravityCameraTest, AveragesTheLastFiveSamplesAndTheFirstFrameAlreadyFollo
         float v;
         std::size_t samples;
     };
-    const Step steps[] = {{-1, -30, 1}, {0, 0, 2}, {0, 10, 3}, {0, 15, 4}, {0, 18, 5}, {0, 30, 5}, {0, 30, 5}};
+    const Step steps[] = {{-1, -30, 1}, {0, 0, 2},  {0, 10, 3}, {0, 15, 4},
+                          {0, 18, 5},   {0, 30, 5}, {0, 30, 5}};
     int frame = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(frame++);
@@ -129,7 +130,8 @@ TEST(GravityCameraClampTest, ReturnsTheBoundThatValCrosses) {
     struct Case {
         float val, min, max, expected;
     };
-    const Case cases[] = {{5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {0, 0, 10, 0}, {10, 0, 10, 10}, {-30, -30, 30, -30}};
+    const Case cases[] = {{5, 0, 10, 5}, {-1, 0, 10, 0},  {11, 0, 10, 10},
+                          {0, 0, 10, 0}, {10, 0, 10, 10}, {-30, -30, 30, -30}};
     for (const Case& c : cases) EXPECT_EQ(GravityCamera::Clamp(c.val, c.min, c.max), c.expected);
     EXPECT_EQ(GravityCamera::Clamp(7, 1, 3), 3) << "any comparable type";
     EXPECT_EQ(GravityCamera::Clamp(5, 10, 0), 10) << "below min is tested first";

@@ -67,16 +67,28 @@ TEST_F(MobileCameraTest, TwoFingersPanWhenTheyAgreeAndZoomByTheChangeInDistance)
         Vector3 expected;
     };
     const Case cases[] = {
-        {"both right: pan right by the smaller move, and back as they close in", {10, 0}, {6, 0}, 1, 1,
+        {"both right: pan right by the smaller move, and back as they close in",
+         {10, 0},
+         {6, 0},
+         1,
+         1,
          kRight * 6 - kForward * 4},
         {"both down alike", {0, -4}, {0, -4}, 1, 1, -kUp * 4},
-        {"both down: the smaller move", {0, -4}, {0, -7}, 1, 1,
+        {"both down: the smaller move",
+         {0, -4},
+         {0, -7},
+         1,
+         1,
          -kUp * 4 + kForward * (std::sqrt(200.0f * 200.0f + 9.0f) - 200.0f)},
         {"both up and left, pan speed 2", {-3, 5}, {-3, 5}, 2, 1, (-kRight * 3 + kUp * 5) * 2},
         {"opposite horizontally, spreading: no pan, zoom in", {-10, 0}, {10, 0}, 1, 1, kForward * 20},
         {"pinch: zoom out, zoom speed 0.5", {15, 0}, {-5, 0}, 1, 0.5f, -kForward * 10},
         {"one finger still, the other right: no pan, zoom in", {0, 0}, {8, 0}, 1, 1, kForward * 8},
-        {"opposite vertically: no vertical pan, a small zoom", {0, 3}, {0, -3}, 1, 1,
+        {"opposite vertically: no vertical pan, a small zoom",
+         {0, 3},
+         {0, -3},
+         1,
+         1,
          kForward * (std::sqrt(200.0f * 200.0f + 36.0f) - 200.0f)},
         {"both still", {0, 0}, {0, 0}, 1, 1, Vector3::zero()},
     };
@@ -134,17 +146,24 @@ TEST_F(MobileCameraTest, FlyModeLatchesOnADoubleTapAndEndsWhenTheFingersLift) {
         {"second tap of a double tap: on, flies at once", {E{0, TouchPhase::Began, 500, 500, 2}}, true, true},
         {"the finger rests: keeps flying", {}, true, true},
         {"it drags: still flying", {E{0, TouchPhase::Moved, 520, 500, 2}}, true, true},
-        {"a second finger: pan and zoom, no flying, mode kept", {E{1, TouchPhase::Began, 700, 500, 1}}, false, true},
+        {"a second finger: pan and zoom, no flying, mode kept",
+         {E{1, TouchPhase::Began, 700, 500, 1}},
+         false,
+         true},
         {"back to one finger: still two this frame", {E{1, TouchPhase::Ended, 700, 500, 1}}, false, true},
         {"one finger again: flies", {}, true, true},
         {"lifting: the ending touch still counts", {E{0, TouchPhase::Ended, 520, 500, 2}}, true, true},
         {"no finger: off", {}, false, false},
         {"one finger, single tap: stays off", {E{2, TouchPhase::Began, 100, 100, 1}}, false, false},
-        {"three fingers switch it off", {E{3, TouchPhase::Began, 200, 100, 2}, E{4, TouchPhase::Began, 300, 100, 1}}, false, false},
+        {"three fingers switch it off",
+         {E{3, TouchPhase::Began, 200, 100, 2}, E{4, TouchPhase::Began, 300, 100, 1}},
+         false,
+         false},
     };
     for (const FlyStep& step : steps) {
         SCOPED_TRACE(step.what);
-        for (const engine::TouchEvent& e : step.events) input().touch(e.fingerId, e.phase, e.x, e.y, e.tapCount);
+        for (const engine::TouchEvent& e : step.events)
+            input().touch(e.fingerId, e.phase, e.x, e.y, e.tapCount);
         host.step(kFrame);
         CameraDelta delta = next();
         float forward = Vector3::dot(delta.translation, kForward);
@@ -171,7 +190,8 @@ TEST_F(MobileCameraTest, OnlyAThreeFingerTapCycles) {
         int alreadyDown;
         bool cycles;
     };
-    const Case cases[] = {{1, 0, false}, {2, 0, false}, {3, 0, true}, {4, 0, false}, {3, 1, true}, {2, 1, false}};
+    const Case cases[] = {{1, 0, false}, {2, 0, false}, {3, 0, true},
+                          {4, 0, false}, {3, 1, true},  {2, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.began << " new, " << c.alreadyDown << " already down");
         int finger = 0;

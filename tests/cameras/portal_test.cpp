@@ -86,13 +86,15 @@ TEST_F(PortalTest, AViewerInFrontOfTheSourceLandsBehindTheDestinationLookingThro
     host.step(kFrame);
 
     Camera& portalCamera = *cameras[0];
-    expectNear(portalCamera.transform().position(), Vector3(20, 3, 0) - destination->forward() * (d * 2), 1e-3f);
+    expectNear(portalCamera.transform().position(), Vector3(20, 3, 0) - destination->forward() * (d * 2),
+               1e-3f);
     expectNear(portalCamera.transform().forward(), destination->forward(), 1e-4f);
     EXPECT_TRUE(portalCamera.hasCustomProjection());
 
     // The oblique near plane lies on the destination plane.
     const Vector3 onPlane[] = {{20, 3, 0}, {20, 4, 1}, {20, 2.5f, -1.5f}};
-    for (const Vector3& p : onPlane) EXPECT_NEAR(clipDepth(portalCamera, p), -1.0f, 1e-3) << p.y << " " << p.z;
+    for (const Vector3& p : onPlane)
+        EXPECT_NEAR(clipDepth(portalCamera, p), -1.0f, 1e-3) << p.y << " " << p.z;
     EXPECT_LT(clipDepth(portalCamera, {18, 3, 0}), -1.0f) << "between the camera and the plane: clipped";
     EXPECT_LT(clipDepth(portalCamera, {19.9f, 3.2f, 0.3f}), -1.0f) << "just behind the plane: clipped";
     float beyond = clipDepth(portalCamera, {25, 3, 0});
@@ -134,10 +136,12 @@ TEST(MathUtilTest, VectorsAndTheRotationOfAMatrix) {
     EXPECT_EQ(MathUtil::OneV3, Vector3(1, 1, 1));
     EXPECT_EQ(MathUtil::PosToV4({1, 2, 3}), Vector4(1, 2, 3, 1));
     EXPECT_EQ(MathUtil::ToV3({1, 2, 3, 4}), Vector3(1, 2, 3)) << "w is dropped, not divided by";
-    const Quaternion rotations[] = {Quaternion::identity(), turn(180, Vector3::up()), Quaternion::euler(30, -70, 15)};
+    const Quaternion rotations[] = {Quaternion::identity(), turn(180, Vector3::up()),
+                                    Quaternion::euler(30, -70, 15)};
     for (const Quaternion& r : rotations) {
         expectSameRotation(MathUtil::QuaternionFromMatrix(Matrix4x4::trs({5, 6, 7}, r, {1, 1, 1})), r);
-        expectSameRotation(MathUtil::QuaternionFromMatrix(Matrix4x4::trs({}, r, {3, 0.5f, 2})), r);  // scale drops out
+        expectSameRotation(MathUtil::QuaternionFromMatrix(Matrix4x4::trs({}, r, {3, 0.5f, 2})),
+                           r);  // scale drops out
     }
 }
 

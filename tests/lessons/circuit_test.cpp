@@ -25,9 +25,10 @@ using engine::GameObject;
 
 std::shared_ptr<engine::AnimatorController> switchController() {
     std::string error;
-    auto controller = engine::AnimatorController::parse(R"({"parameters": [{"name": "Switch", "type": "Bool"}],
+    auto controller =
+        engine::AnimatorController::parse(R"({"parameters": [{"name": "Switch", "type": "Bool"}],
         "defaultState": "Idle", "states": [{"name": "Idle", "clip": null}], "transitions": []})",
-                                                         nullptr, error);
+                                          nullptr, error);
     if (!controller) throw std::runtime_error(error);
     return controller;
 }
@@ -52,7 +53,9 @@ public:
         frame();
     }
     void frame() { host.step(frameTime); }
-    static bool lit(engine::MeshRenderer& renderer) { return renderer.material().isKeywordEnabled("_EMISSION"); }
+    static bool lit(engine::MeshRenderer& renderer) {
+        return renderer.material().isKeywordEnabled("_EMISSION");
+    }
 
     double frameTime = 1.0 / 60;
     engine::LogCapture log;
@@ -79,7 +82,8 @@ public:
         circuit->particleSystem = particles;
         circuit->switchBtn = switchAnimator;
         circuit->soundSwitch = &GameObject::create("SwitchSound").addComponent<engine::AudioSource>();
-        circuit->LighBulb_audio = lampSound = &GameObject::create("LampSound").addComponent<engine::AudioSource>();
+        circuit->LighBulb_audio = lampSound =
+            &GameObject::create("LampSound").addComponent<engine::AudioSource>();
         circuit->soundSwitch->playOnAwake = false;
         lampSound->playOnAwake = false;
         ready();

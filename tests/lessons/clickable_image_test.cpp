@@ -82,7 +82,8 @@ TEST_F(ClickableImageTest, LowerScreenBoundsAreInclusiveUpperBoundsExclusive) {
         rect->transform().setPosition({200, 200, 5});
         begin(400, 300);
         drag(400 + c.move.x, 300 + c.move.y);
-        const Vector3 expected = c.accepted ? Vector3(200 + c.move.x, 200 + c.move.y, 5) : Vector3(200, 200, 5);
+        const Vector3 expected =
+            c.accepted ? Vector3(200 + c.move.x, 200 + c.move.y, 5) : Vector3(200, 200, 5);
         EXPECT_EQ(where(), expected);
         EXPECT_EQ(picture->lastMousePosition, Vector2(400 + c.move.x, 300 + c.move.y));
     }

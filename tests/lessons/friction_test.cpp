@@ -11,8 +11,8 @@
 #include "lessons/Metro_Controller.hpp"
 #include "lessons/WoodController.hpp"
 #include "platform/anim/animator_controller.hpp"
-#include "platform/core/game_object.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 
 namespace arbook::friction_test {

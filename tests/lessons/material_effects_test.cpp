@@ -65,7 +65,10 @@ protected:
         EffectFixture::SetUp();
         dissolve = &object->addComponent<DissolveObject>();
         // A private field, set as a scene would.
-        engine::TypeRegistry::instance().find<DissolveObject>()->findField("objectHeight")->set(dissolve, engine::Value(2.0f));
+        engine::TypeRegistry::instance()
+            .find<DissolveObject>()
+            ->findField("objectHeight")
+            ->set(dissolve, engine::Value(2.0f));
     }
     DissolveObject* dissolve = nullptr;
 };
@@ -137,12 +140,8 @@ TEST(AnimatedTextureIndexTest, TheTimeIsTruncatedBeforeTheRateMultipliesIt) {
         std::vector<int> bySecond;  // the frame shown during seconds 0, 1, 2, ...
     };
     const Case cases[] = {
-        {1, 10, {0, 0, 0, 0}},
-        {2, 10, {0, 0, 0}},
-        {3, 10, {0, 1, 2, 0, 1}},
-        {5, 10, {0, 0, 0}},
-        {8, 10, {0, 2, 4, 6, 0, 2}},
-        {8, 1, {0, 1, 2, 3, 4, 5, 6, 7, 0}},
+        {1, 10, {0, 0, 0, 0}}, {2, 10, {0, 0, 0}},          {3, 10, {0, 1, 2, 0, 1}},
+        {5, 10, {0, 0, 0}},    {8, 10, {0, 2, 4, 6, 0, 2}}, {8, 1, {0, 1, 2, 3, 4, 5, 6, 7, 0}},
         {3, -1, {0, 2, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -150,7 +149,8 @@ TEST(AnimatedTextureIndexTest, TheTimeIsTruncatedBeforeTheRateMultipliesIt) {
         for (std::size_t s = 0; s < c.bySecond.size(); ++s) {
             const auto second = static_cast<float>(s);
             EXPECT_EQ(animatedTexture::frameIndex(second, c.framesPerSecond, c.frameCount), c.bySecond[s]);
-            EXPECT_EQ(animatedTexture::frameIndex(second + 0.99f, c.framesPerSecond, c.frameCount), c.bySecond[s]);
+            EXPECT_EQ(animatedTexture::frameIndex(second + 0.99f, c.framesPerSecond, c.frameCount),
+                      c.bySecond[s]);
         }
     }
 }
@@ -163,7 +163,8 @@ protected:
         for (int i = 0; i < 8; ++i) textures.push_back(std::make_shared<engine::Texture2D>(1, 1));
     }
     void useFrames(int count) {
-        for (int i = 0; i < count; ++i) flipBook->frames.emplace_back(textures[static_cast<std::size_t>(i)].get());
+        for (int i = 0; i < count; ++i)
+            flipBook->frames.emplace_back(textures[static_cast<std::size_t>(i)].get());
     }
     int shown() {
         for (std::size_t i = 0; i < textures.size(); ++i)

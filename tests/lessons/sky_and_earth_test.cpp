@@ -171,7 +171,8 @@ TEST_F(ShaderDriverTest, NightCycleFollowsTheEarthsYAngleDownFromZero) {
         float y;
         float expected;
     };
-    for (const Case c : {Case{90.0f, -0.25f}, Case{180.0f, -0.5f}, Case{270.0f, -0.75f}, Case{45.0f, -0.125f}}) {
+    for (const Case c :
+         {Case{90.0f, -0.25f}, Case{180.0f, -0.5f}, Case{270.0f, -0.75f}, Case{45.0f, -0.125f}}) {
         SCOPED_TRACE(c.y);
         earthAt({0, c.y, 0});
         log.clear();
@@ -294,7 +295,8 @@ TEST_F(SVolcaneTest, TheSliderDrivesTheSharedLavaAndTheSmokeThreshold) {
         float value;
         bool smoking;
     };
-    const Case cases[] = {{0.567f, true}, {0.568f, false}, {0.0f, true}, {std::nextafter(0.567f, 1.0f), false}, {1.0f, false}};
+    const Case cases[] = {
+        {0.567f, true}, {0.568f, false}, {0.0f, true}, {std::nextafter(0.567f, 1.0f), false}, {1.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         slider->setValue(c.value);

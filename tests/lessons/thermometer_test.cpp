@@ -156,7 +156,8 @@ TEST_F(ThermometerTest, TouchingDuringTheReturnStopsItWhereItIs) {
 
     touch(*cold);
     frame();
-    EXPECT_FLOAT_EQ(height(), Mathf::lerp(during, 0.4f, 0.01f)) << "starts slowly again from where the return was";
+    EXPECT_FLOAT_EQ(height(), Mathf::lerp(during, 0.4f, 0.01f))
+        << "starts slowly again from where the return was";
     float previous = height();
     for (int i = 0; i < 30; ++i) {
         frame();

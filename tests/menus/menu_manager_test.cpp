@@ -52,7 +52,9 @@ std::string bookOf(const std::vector<std::string>& scenes) {
 
 struct RootScene : engine::PreparedScene {
     std::string name;
-    void instantiate(engine::Scene& scene) override { engine::World::current().createObject(name + "Root", &scene); }
+    void instantiate(engine::Scene& scene) override {
+        engine::World::current().createObject(name + "Root", &scene);
+    }
 };
 
 class MenuManagerTest : public ::testing::Test {
@@ -233,7 +235,8 @@ TEST_F(MenuManagerTest, AClickWhileTheTilesSlideInShrinksTheFrameButLoadsNothing
     EXPECT_FALSE(menu->scroll->enabled());
     seconds(1.5);
     EXPECT_TRUE(requests.empty());
-    for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(tileAt(i).transform().localPosition().x, 173.55f) << "the tiles stay";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FLOAT_EQ(tileAt(i).transform().localPosition().x, 173.55f) << "the tiles stay";
     // AllowClick has let clicks in again.
     EXPECT_EQ(menu->delay, 0.7f);
     EXPECT_TRUE(menu->scroll->enabled());
@@ -261,7 +264,8 @@ TEST_F(MenuManagerTest, TheBackActionSetsTheDurationToFiftyFiveHundredthsAfterEa
         done = a.at;
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(testing::Message() << "tile " << i << " at " << a.at);
-            EXPECT_EQ(!UITransitions::current().isTransitioning(tileAt(i)), a.arrived[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(!UITransitions::current().isTransitioning(tileAt(i)),
+                      a.arrived[static_cast<std::size_t>(i)]);
         }
     }
     EXPECT_FLOAT_EQ(tileAt(0).transform().localPosition().x, 1038.0f);

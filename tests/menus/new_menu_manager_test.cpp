@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/engine_host.hpp"
@@ -133,7 +133,8 @@ TEST_F(NewMenuManagerTest, OpensTheCentredTopicThenComesBackWhenItsSceneIsUnload
     EXPECT_TRUE(shown("Canvas/TopicCanvas/LoadingText"));
     EXPECT_FALSE(musicPlaying());
     EXPECT_EQ(host.application().backgroundLoadingPriority(), engine::ThreadPriority::BelowNormal);
-    const float fill = find("Canvas/TopicCanvas/LoadingText/ProgressBar").getComponent<engine::Image>()->fillAmount();
+    const float fill =
+        find("Canvas/TopicCanvas/LoadingText/ProgressBar").getComponent<engine::Image>()->fillAmount();
     EXPECT_GT(fill, 0.0f);
     EXPECT_LT(fill, 0.9f);
 
@@ -209,7 +210,6 @@ TEST_F(NewMenuManagerTest, ATopicWhoseSceneIsNotBuiltGivesTheMenuBack) {
     EXPECT_TRUE(shown("Canvas/TopicCanvas/retourBtn"));
     EXPECT_TRUE(musicPlaying());
     EXPECT_TRUE(menu->Swipe_Menu->gameObject().getComponent<engine::CanvasGroup>()->interactable());
-
 }
 
 TEST_F(NewMenuManagerTest, TileAnimationsStaggerTheirDurationsThroughDelay) {

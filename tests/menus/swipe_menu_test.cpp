@@ -65,8 +65,12 @@ protected:
         host.scriptedInput().mouseMove(x, 500.0f);
         frame();
     }
-    bool clickable(int i) const { return items[static_cast<std::size_t>(i)]->getComponent<Button>()->interactable(); }
-    GameObject& cover(int i) const { return items[static_cast<std::size_t>(i)]->transform().getChild(0)->gameObject(); }
+    bool clickable(int i) const {
+        return items[static_cast<std::size_t>(i)]->getComponent<Button>()->interactable();
+    }
+    GameObject& cover(int i) const {
+        return items[static_cast<std::size_t>(i)]->transform().getChild(0)->gameObject();
+    }
     Image& coverImage(int i) const { return *cover(i).getComponent<Image>(); }
 
     runner::EngineHost host;

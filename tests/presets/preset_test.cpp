@@ -32,8 +32,8 @@ public:
     int shared_ = 0;
     int awakes = 0;
     int starts = 0;
-    int cursor_ = 0;     // registered private
-    int serialised_ = 0; // registered private, set by scenes
+    int cursor_ = 0;      // registered private
+    int serialised_ = 0;  // registered private, set by scenes
 
     int Value() const { return value_; }
     void setValue(int v) { value_ = v; }
@@ -133,7 +133,7 @@ TEST_F(PresetTest, TransferCopiesWritableVisiblePropertiesAndFieldsAndLogsFailur
     EXPECT_EQ(target.legacy_, 0);        // obsolete
     EXPECT_EQ(target.hidden_, 0);        // editor-hidden
     EXPECT_TRUE(log.contains("Failing cannot be set"));
-    EXPECT_EQ(target.cursor_, 0);        // private: public instance members only
+    EXPECT_EQ(target.cursor_, 0);  // private: public instance members only
     EXPECT_EQ(target.serialised_, 0);
 
     // Only the declared members: the base's "enabled" stays.
@@ -230,9 +230,9 @@ TEST_F(PresetTest, ApplyToChangesMatchingComponentsAndStopsAtTheFirstRefusal) {
     PresetProbe& third = probe("Third", 0.0f, 0, 0);
     GameObject& plain = GameObject::create("Plain");
 
-    EXPECT_FALSE(preset.ApplyTo(&plain));        // not a component
-    EXPECT_FALSE(preset.ApplyTo(nullptr));       // absent
-    EXPECT_FALSE(preset.ApplyTo(&derived));      // a derived type is another type
+    EXPECT_FALSE(preset.ApplyTo(&plain));    // not a component
+    EXPECT_FALSE(preset.ApplyTo(nullptr));   // absent
+    EXPECT_FALSE(preset.ApplyTo(&derived));  // a derived type is another type
     EXPECT_EQ(derived.speed, 1.0f);
     std::vector<Object*> targets{&first, &derived, &third};
     EXPECT_FALSE(preset.ApplyTo(targets));

@@ -4,8 +4,8 @@
 
 #include <climits>
 #include <cmath>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "app/engine_host.hpp"
 #include "platform/core/game_object.hpp"
@@ -169,7 +169,9 @@ TEST_F(JobRenderTest, ASizeOverTheLimitIsOneErrorAndNoJob) {
         JobRender& render = make(size);
         for (int i = 0; i < 3; ++i) host.step(kFrame);
         EXPECT_EQ(host.engineErrors() - errorsBefore, 1);
-        EXPECT_EQ(log.count("computeSize " + std::to_string(size) + " is over the limit of 1000000; no job runs"), 1u);
+        EXPECT_EQ(
+            log.count("computeSize " + std::to_string(size) + " is over the limit of 1000000; no job runs"),
+            1u);
         EXPECT_FALSE(render.output.isCreated());
         EXPECT_TRUE(render.handleCalculate.isCompleted());
         EXPECT_TRUE(DrawList::current().instancedDraws().empty());

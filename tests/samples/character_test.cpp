@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "app/engine_host.hpp"
-#include "platform/core/reflection.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/animator_controller.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics/collider.hpp"
@@ -60,8 +60,8 @@ protected:
         agent = &body.addComponent<NavMeshAgent>();
         TestCharacter& character = body.addComponent<TestCharacter>();
         character.joystick = joystick;
-        TypeRegistry::instance().find<TestCharacter>()->findField("_agent")->set(&character,
-                                                                                 Value::object(agent->handle(), "NavMeshAgent"));
+        TypeRegistry::instance().find<TestCharacter>()->findField("_agent")->set(
+            &character, Value::object(agent->handle(), "NavMeshAgent"));
         host.world().endBatch();
         return character;
     }

@@ -11,18 +11,19 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/transform.hpp"
 #include "platform/crypto/aes.hpp"
 #include "platform/crypto/argument_error.hpp"
-#include "platform/scene/asset_database.hpp"
-#include "platform/core/transform.hpp"
 #include "platform/scene/addressables.hpp"
-#include "support/content_folder.hpp"
+#include "platform/scene/asset_database.hpp"
 #include "samples/BuildAssetBundlesExample.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook {
 
 struct RijndaelExampleAccess {
-    static auto encrypt(std::string_view text, std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv) {
+    static auto encrypt(std::string_view text, std::span<const std::uint8_t> key,
+                        std::span<const std::uint8_t> iv) {
         return RijndaelExample::EncryptStringToBytes(text, key, iv);
     }
     static auto decrypt(std::span<const std::uint8_t> cipher, std::span<const std::uint8_t> key,
@@ -55,7 +56,8 @@ TEST(RijndaelExampleTest, LogsOneBlockAsDecimalBytesAndDiffersBetweenRuns) {
     for (const std::string& line : {first, second}) {
         EXPECT_GE(line.size(), 16u);
         EXPECT_LE(line.size(), 48u);
-        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isdigit(c); })) << line;
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isdigit(c); }))
+            << line;
     }
     EXPECT_NE(first, second);
 }
@@ -110,7 +112,8 @@ TEST(AddressablesTest, InstanceAppearsAtTheOriginAfterTheFrameAndFailuresAreRepo
     host.world().service<AssetDatabase>().setContentRoot(folder.root());
     BuildAssetBundlesExample& example = GameObject::create("Loader").addComponent<BuildAssetBundlesExample>();
     example.explosion.RuntimeKey = "templates/Explosion.json";
-    BuildAssetBundlesExample& missing = GameObject::create("Missing").addComponent<BuildAssetBundlesExample>();
+    BuildAssetBundlesExample& missing =
+        GameObject::create("Missing").addComponent<BuildAssetBundlesExample>();
     missing.explosion.RuntimeKey = "templates/Nothing.json";
     LogCapture log;
     host.step(kFrame);

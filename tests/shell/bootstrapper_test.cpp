@@ -29,8 +29,8 @@ struct NamedRootScene : engine::PreparedScene {
 class BootstrapperTest : public ::testing::Test {
 protected:
     void boot(int menuLoadFrames, float speed = 0.5f, std::string sceneToLoad = "Scene1") {
-        manager.setBuildList(engine::BuildList({{"Boot", "scenes/Boot.json", 0},
-                                                {"Scene1", "scenes/Scene1.json", menuLoadFrames}}));
+        manager.setBuildList(engine::BuildList(
+            {{"Boot", "scenes/Boot.json", 0}, {"Scene1", "scenes/Scene1.json", menuLoadFrames}}));
         manager.setSceneSource([](const engine::BuildEntry& entry, std::string&) {
             auto scene = std::make_unique<NamedRootScene>();
             scene->name = entry.name;

@@ -10,12 +10,12 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/device/stored_settings_scope.hpp"
 #include "platform/media/video_clip.hpp"
 #include "platform/media/video_player.hpp"
 #include "platform/ui/button.hpp"
 #include "shell/JSONResponse.hpp"
 #include "shell/PrepareVideo.hpp"
-#include "platform/device/stored_settings_scope.hpp"
 #include "shell/VideoFinished.hpp"
 
 namespace arbook::intro_test {
@@ -87,7 +87,8 @@ TEST_F(IntroTest, AStoredSettingOfOneSkipsAtTheFirstFrameAndOtherValuesDoNot) {
         int value;
         bool skipped;
     };
-    for (const Case c : {Case{true, 1, true}, Case{true, 2, false}, Case{true, 0, false}, Case{false, 0, false}}) {
+    for (const Case c :
+         {Case{true, 1, true}, Case{true, 2, false}, Case{true, 0, false}, Case{false, 0, false}}) {
         SCOPED_TRACE(testing::Message() << "stored " << c.stored << " value " << c.value);
         host.settings().deleteAll();
         if (c.stored) host.settings().setInt("DONT_PLAY_INTRO", c.value);

@@ -30,7 +30,9 @@ using engine::Ref;
 using engine::Scene;
 using engine::SceneManager;
 
-GameObject& createIn(const std::string& name, Scene& scene) { return engine::World::current().createObject(name, &scene); }
+GameObject& createIn(const std::string& name, Scene& scene) {
+    return engine::World::current().createObject(name, &scene);
+}
 
 // A scene made by a function, so each build entry can hold what a test needs.
 struct MadeScene : engine::PreparedScene {
@@ -86,8 +88,7 @@ protected:
         menu->returnButton = button("Return");
         menu->progressBarHolder = Ref<GameObject>(&createIn("Holder", s));
         menu->progressBarHolder->setActive(false);
-        menu->progressBar =
-            Ref<engine::Image>(&createIn("Bar", s).addComponent<engine::Image>());
+        menu->progressBar = Ref<engine::Image>(&createIn("Bar", s).addComponent<engine::Image>());
         menu->progressBar->setFillAmount(0.0f);
     }
     SceneManager& manager() { return host.world().service<SceneManager>(); }
@@ -135,7 +136,8 @@ TEST_F(MainMenuTest, OpenSceneLoadsByBuildIndexBesideTheMenuBehindTheBar) {
     }
     // The progress is shown rescaled; at 0.9 the bar is full and goes.
     ASSERT_EQ(fills.size(), static_cast<std::size_t>(topicLoadFrames + 1));
-    for (int i = 0; i < topicLoadFrames; ++i) EXPECT_NEAR(fills[i], static_cast<float>(i) / topicLoadFrames, 1e-6);
+    for (int i = 0; i < topicLoadFrames; ++i)
+        EXPECT_NEAR(fills[i], static_cast<float>(i) / topicLoadFrames, 1e-6);
     EXPECT_FLOAT_EQ(fills.back(), 1.0f);
     EXPECT_FALSE(menu->progressBarHolder->activeSelf());
     EXPECT_FALSE(menu->infoPanel->activeSelf());

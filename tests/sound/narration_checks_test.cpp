@@ -36,11 +36,12 @@ TEST(NarrationChecksTest, EachMissingLanguageIsAWarning) {
         EXPECT_TRUE(p.warning) << p.text();
         texts.push_back(p.text());
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "warning: scenes/Lesson.json: objects[0].components[0].fields.ar: SoundManager has no "
-                         "Arabic narration: its button will play nothing",
-                         "warning: scenes/Lesson.json: objects[0].components[0].fields.fr: SoundManager has no "
-                         "French narration: its button will play nothing"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "warning: scenes/Lesson.json: objects[0].components[0].fields.ar: SoundManager has no "
+                  "Arabic narration: its button will play nothing",
+                  "warning: scenes/Lesson.json: objects[0].components[0].fields.fr: SoundManager has no "
+                  "French narration: its button will play nothing"}));
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ protected:
             manager->sfx.emplace_back(effects.back());
         }
         int k = 0;
-        for (auto [clip, button] : {std::pair{&manager->ar, &manager->ArabicBtn}, std::pair{&manager->en, &manager->EnglishBtn},
-                                    std::pair{&manager->fr, &manager->FrenchBtn}}) {
+        for (auto [clip, button] :
+             {std::pair{&manager->ar, &manager->ArabicBtn}, std::pair{&manager->en, &manager->EnglishBtn},
+              std::pair{&manager->fr, &manager->FrenchBtn}}) {
             clips.push_back(AudioClip::create("narration" + std::to_string(k++), 10.0f, 1, 4410));
             *clip = Ref<AudioClip>(clips.back().get());
             *button = Ref<engine::Button>(&GameObject::create("Button").addComponent<engine::Button>());

@@ -24,7 +24,9 @@ using json_messages::inQuotes;
 using json_messages::parseReason;
 using json_messages::position;
 
-std::string join(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
+std::string join(const std::string& place, const std::string& key) {
+    return place.empty() ? key : place + "." + key;
+}
 std::string index(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }
 
 bool isFiniteNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
@@ -70,7 +72,8 @@ public:
 
     void knownKeys(const Json& object, const std::string& place, std::initializer_list<const char*> known) {
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) continue;
+            if (std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+                continue;
             std::string list;
             for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
             add(join(place, it.key()), "unknown key " + inQuotes(it.key()) + "; known keys: " + list);
@@ -104,7 +107,8 @@ public:
                 std::optional<float> least = std::nullopt) {
         auto it = object.find(key);
         if (it == object.end()) return true;
-        const bool fits = isFiniteNumber(*it) && std::abs(it->get<double>()) <= std::numeric_limits<float>::max();
+        const bool fits =
+            isFiniteNumber(*it) && std::abs(it->get<double>()) <= std::numeric_limits<float>::max();
         if (!fits || (least && it->get<double>() < *least)) {
             add(join(place, key), std::string(least ? "expected a number of at least " + Json(*least).dump()
                                                     : "expected a number") +
@@ -165,18 +169,21 @@ private:
 
         if (!hasLength) {
             length = latest_;
-            if (length <= 0.0f) problems_.add("", "a clip needs a positive \"length\" (or keys or events after 0)");
+            if (length <= 0.0f)
+                problems_.add("", "a clip needs a positive \"length\" (or keys or events after 0)");
         }
         if (length <= 0.0f) return;
         clip_->setLength(length);
         // Times past the end are checked once the length is known.
         for (const auto& [place, time] : timed_)
             if (time > length)
-                problems_.add(place, "time " + Json(time).dump() + " is past the clip's length " + Json(length).dump());
+                problems_.add(
+                    place, "time " + Json(time).dump() + " is past the clip's length " + Json(length).dump());
     }
 
     void readCurve(const Json& j, const std::string& place) {
-        if (!problems_.object(j, place, "a curve ({\"path\": ..., \"property\": ..., \"keys\": [[time, value], ...]})"))
+        if (!problems_.object(j, place,
+                              "a curve ({\"path\": ..., \"property\": ..., \"keys\": [[time, value], ...]})"))
             return;
         problems_.knownKeys(j, place, {"path", "property", "keys"});
         AnimationCurve curve;
@@ -185,8 +192,9 @@ private:
             if (path->is_string())
                 curve.path = path->get<std::string>();
             else if (!path->is_null()) {
-                problems_.add(join(place, "path"), "expected a child path (\"\" for the animator's object), found " +
-                                                       describe(*path));
+                problems_.add(
+                    join(place, "path"),
+                    "expected a child path (\"\" for the animator's object), found " + describe(*path));
                 ok = false;
             }
         }
@@ -194,24 +202,29 @@ private:
         if (property == j.end()) {
             problems_.add(place, "needs a \"property\"");
             ok = false;
-        } else if (!property->is_string() || !parseAnimatedProperty(property->get<std::string>(), curve.property)) {
-            problems_.add(join(place, "property"),
-                          "expected one of localPosition.x/y/z, localScale.x/y/z, localEulerAngles.x/y/z, found " +
-                              describe(*property));
+        } else if (!property->is_string() ||
+                   !parseAnimatedProperty(property->get<std::string>(), curve.property)) {
+            problems_.add(
+                join(place, "property"),
+                "expected one of localPosition.x/y/z, localScale.x/y/z, localEulerAngles.x/y/z, found " +
+                    describe(*property));
             ok = false;
         }
         auto keys = j.find("keys");
         if (keys == j.end() || !keys->is_array() || keys->empty()) {
             problems_.add(keys == j.end() ? place : join(place, "keys"),
-                          keys == j.end() ? "needs \"keys\": [[time, value], ...]"
-                                          : "expected one or more [time, value] keys, found " + describe(*keys));
+                          keys == j.end()
+                              ? "needs \"keys\": [[time, value], ...]"
+                              : "expected one or more [time, value] keys, found " + describe(*keys));
             ok = false;
         } else {
             for (std::size_t k = 0; k < keys->size(); ++k) {
                 const Json& key = (*keys)[k];
                 const std::string at = index(join(place, "keys"), k);
-                if (!key.is_array() || key.size() != 2 || !isFiniteNumber(key[0]) || !isFiniteNumber(key[1])) {
-                    problems_.add(at, "expected [time, value], found " + (key.is_array() ? key.dump() : describe(key)));
+                if (!key.is_array() || key.size() != 2 || !isFiniteNumber(key[0]) ||
+                    !isFiniteNumber(key[1])) {
+                    problems_.add(
+                        at, "expected [time, value], found " + (key.is_array() ? key.dump() : describe(key)));
                     ok = false;
                     continue;
                 }
@@ -236,8 +249,8 @@ private:
         const std::string id = curve.path + "\n" + std::string(animatedPropertyName(curve.property));
         if (auto [earlier, added] = curveIds_.emplace(id, place); !added) {
             problems_.add(place, "the curve for " + inQuotes(curve.path) + " " +
-                                     std::string(animatedPropertyName(curve.property)) + " is already given at " +
-                                     earlier->second);
+                                     std::string(animatedPropertyName(curve.property)) +
+                                     " is already given at " + earlier->second);
             return;
         }
         clip_->addCurve(std::move(curve));
@@ -260,7 +273,8 @@ private:
         int arguments = 0;
         if (auto s = j.find("string"); s != j.end()) {
             ++arguments;
-            if (s->is_string()) event.argument = s->get<std::string>();
+            if (s->is_string())
+                event.argument = s->get<std::string>();
             else {
                 problems_.add(join(place, "string"), "expected a string, found " + describe(*s));
                 ok = false;
@@ -268,7 +282,8 @@ private:
         }
         if (auto i = j.find("int"); i != j.end()) {
             ++arguments;
-            if (i->is_number_integer()) event.argument = i->get<std::int64_t>();
+            if (i->is_number_integer())
+                event.argument = i->get<std::int64_t>();
             else {
                 problems_.add(join(place, "int"), "expected a whole number, found " + describe(*i));
                 ok = false;
@@ -277,8 +292,10 @@ private:
         if (j.contains("float")) {
             ++arguments;
             float value = 0.0f;
-            if (problems_.number(j, place, "float", value)) event.argument = value;
-            else ok = false;
+            if (problems_.number(j, place, "float", value))
+                event.argument = value;
+            else
+                ok = false;
         }
         if (arguments > 1) {
             problems_.add(place, "an event takes at most one of \"string\", \"int\" and \"float\"");
@@ -350,16 +367,20 @@ private:
         AnimatorControllerParameter parameter;
         bool ok = problems_.name(j, place, "name", parameter.name);
         if (ok && !parameterPlaces_.emplace(parameter.name, join(place, "name")).second) {
-            problems_.add(join(place, "name"),
-                          inQuotes(parameter.name) + " is already used at " + parameterPlaces_[parameter.name]);
+            problems_.add(join(place, "name"), inQuotes(parameter.name) + " is already used at " +
+                                                   parameterPlaces_[parameter.name]);
             ok = false;
         }
         auto type = j.find("type");
         const std::string typeText = type != j.end() && type->is_string() ? type->get<std::string>() : "";
-        if (typeText == "Float") parameter.type = Type::Float;
-        else if (typeText == "Int") parameter.type = Type::Int;
-        else if (typeText == "Bool") parameter.type = Type::Bool;
-        else if (typeText == "Trigger") parameter.type = Type::Trigger;
+        if (typeText == "Float")
+            parameter.type = Type::Float;
+        else if (typeText == "Int")
+            parameter.type = Type::Int;
+        else if (typeText == "Bool")
+            parameter.type = Type::Bool;
+        else if (typeText == "Trigger")
+            parameter.type = Type::Trigger;
         else {
             problems_.add(type == j.end() ? place : join(place, "type"),
                           type == j.end() ? "needs a \"type\" (Float, Int, Bool or Trigger)"
@@ -373,7 +394,8 @@ private:
                     ok = problems_.number(j, place, "default", parameter.defaultFloat) && ok;
                     break;
                 case Type::Int:
-                    if (value->is_number_integer() && value->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                    if (value->is_number_integer() &&
+                        value->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                         value->get<std::int64_t>() <= std::numeric_limits<int>::max())
                         parameter.defaultInt = value->get<int>();
                     else {
@@ -381,7 +403,9 @@ private:
                         ok = false;
                     }
                     break;
-                case Type::Bool: ok = problems_.boolean(j, place, "default", parameter.defaultBool) && ok; break;
+                case Type::Bool:
+                    ok = problems_.boolean(j, place, "default", parameter.defaultBool) && ok;
+                    break;
                 case Type::Trigger:
                     if (value->is_boolean() && !value->get<bool>()) break;
                     problems_.add(at, "a trigger has no default: it starts unset");
@@ -401,7 +425,8 @@ private:
             problems_.add(join(place, "name"), "\"Any State\" is the name transitions use for every state");
             ok = false;
         } else if (ok && !stateNames_.emplace(state.name, join(place, "name")).second) {
-            problems_.add(join(place, "name"), inQuotes(state.name) + " is already used at " + stateNames_[state.name]);
+            problems_.add(join(place, "name"),
+                          inQuotes(state.name) + " is already used at " + stateNames_[state.name]);
             ok = false;
         } else if (ok) {
             stateOrder_.push_back(state.name);
@@ -409,7 +434,8 @@ private:
         if (auto clip = j.find("clip"); clip != j.end() && !clip->is_null()) {
             const std::string at = join(place, "clip");
             // Only clip files: a state naming its own controller would load it again without end.
-            if (!clip->is_string() || std::filesystem::path(clip->get<std::string>()).extension() != ".anim") {
+            if (!clip->is_string() ||
+                std::filesystem::path(clip->get<std::string>()).extension() != ".anim") {
                 problems_.add(at, "expected a \".anim\" content path or null, found " + describe(*clip));
                 ok = false;
             } else if (!assets_) {
@@ -427,10 +453,12 @@ private:
         ok = problems_.number(j, place, "speed", state.speed) && ok;
         if (auto time = j.find("timeParameter"); time != j.end() && !time->is_null()) {
             const std::string at = join(place, "timeParameter");
-            auto found = time->is_string() ? controller_->findParameter(time->get<std::string>()) : std::nullopt;
+            auto found =
+                time->is_string() ? controller_->findParameter(time->get<std::string>()) : std::nullopt;
             if (!found) {
-                problems_.add(at, (time->is_string() ? "unknown parameter " + inQuotes(time->get<std::string>())
-                                                     : "expected a Float parameter's name, found " + describe(*time)));
+                problems_.add(
+                    at, (time->is_string() ? "unknown parameter " + inQuotes(time->get<std::string>())
+                                           : "expected a Float parameter's name, found " + describe(*time)));
                 ok = false;
             } else if (controller_->parameters()[*found].type != Type::Float) {
                 problems_.add(at, inQuotes(time->get<std::string>()) + " is a " +
@@ -458,9 +486,11 @@ private:
     }
 
     void readTransition(const Json& j, const std::string& place) {
-        if (!problems_.object(j, place, "a transition ({\"from\": ..., \"to\": ..., \"conditions\": [...]})")) return;
-        problems_.knownKeys(j, place,
-                            {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "canTransitionToSelf"});
+        if (!problems_.object(j, place, "a transition ({\"from\": ..., \"to\": ..., \"conditions\": [...]})"))
+            return;
+        problems_.knownKeys(
+            j, place,
+            {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "canTransitionToSelf"});
         AnimatorTransition transition;
         auto from = stateIndex(j, place, "from", true);
         auto to = stateIndex(j, place, "to", false);
@@ -498,7 +528,8 @@ private:
         if (!problems_.name(j, place, "parameter", name)) return false;
         auto found = controller_->findParameter(name);
         if (!found) {
-            if (!parameterPlaces_.count(name)) problems_.add(join(place, "parameter"), "unknown parameter " + inQuotes(name));
+            if (!parameterPlaces_.count(name))
+                problems_.add(join(place, "parameter"), "unknown parameter " + inQuotes(name));
             return false;
         }
         condition.parameter = *found;
@@ -506,8 +537,8 @@ private:
         auto mode = j.find("mode");
         const std::string modeText = mode != j.end() && mode->is_string() ? mode->get<std::string>() : "";
         static const std::map<std::string, Mode, std::less<>> modes{
-            {"If", Mode::If},         {"IfNot", Mode::IfNot},   {"Greater", Mode::Greater},
-            {"Less", Mode::Less},     {"Equals", Mode::Equals}, {"NotEquals", Mode::NotEquals}};
+            {"If", Mode::If},     {"IfNot", Mode::IfNot},   {"Greater", Mode::Greater},
+            {"Less", Mode::Less}, {"Equals", Mode::Equals}, {"NotEquals", Mode::NotEquals}};
         const bool flagType = type == Type::Bool || type == Type::Trigger;
         const char* allowed = flagType ? "If or IfNot" : "Greater, Less, Equals or NotEquals";
         auto known = modes.find(modeText);
@@ -515,10 +546,12 @@ private:
             problems_.add(place, std::string("needs a \"mode\" (") + allowed + ")");
             return false;
         }
-        const bool flagMode = known != modes.end() && (known->second == Mode::If || known->second == Mode::IfNot);
+        const bool flagMode =
+            known != modes.end() && (known->second == Mode::If || known->second == Mode::IfNot);
         if (known == modes.end() || flagMode != flagType) {
             problems_.add(join(place, "mode"), std::string("a ") + std::string(parameterTypeName(type)) +
-                                                   " parameter takes " + allowed + ", found " + describe(*mode));
+                                                   " parameter takes " + allowed + ", found " +
+                                                   describe(*mode));
             return false;
         }
         if (type == Type::Trigger && known->second == Mode::IfNot) {
@@ -529,7 +562,8 @@ private:
         auto threshold = j.find("threshold");
         if (flagType) {
             if (threshold != j.end()) {
-                problems_.add(join(place, "threshold"), std::string("a ") + std::string(parameterTypeName(type)) +
+                problems_.add(join(place, "threshold"), std::string("a ") +
+                                                            std::string(parameterTypeName(type)) +
                                                             " condition takes no threshold");
                 return false;
             }
@@ -540,7 +574,8 @@ private:
             return false;
         }
         if (type == Type::Int && !threshold->is_number_integer()) {
-            problems_.add(join(place, "threshold"), "an Int condition needs a whole number, found " + describe(*threshold));
+            problems_.add(join(place, "threshold"),
+                          "an Int condition needs a whole number, found " + describe(*threshold));
             return false;
         }
         return problems_.number(j, place, "threshold", condition.threshold);
@@ -558,7 +593,8 @@ std::shared_ptr<Asset> loadClip(const AssetLoadContext&, std::string_view bytes,
     return AnimationClip::parse(bytes, error);
 }
 
-std::shared_ptr<Asset> loadController(const AssetLoadContext& context, std::string_view bytes, std::string& error) {
+std::shared_ptr<Asset> loadController(const AssetLoadContext& context, std::string_view bytes,
+                                      std::string& error) {
     return AnimatorController::parse(bytes, context.database, error);
 }
 

@@ -34,9 +34,15 @@ namespace arbook::engine {
 class Transform;
 
 enum class AnimatedProperty {
-    LocalPositionX, LocalPositionY, LocalPositionZ,
-    LocalScaleX, LocalScaleY, LocalScaleZ,
-    LocalEulerAnglesX, LocalEulerAnglesY, LocalEulerAnglesZ,
+    LocalPositionX,
+    LocalPositionY,
+    LocalPositionZ,
+    LocalScaleX,
+    LocalScaleY,
+    LocalScaleZ,
+    LocalEulerAnglesX,
+    LocalEulerAnglesY,
+    LocalEulerAnglesZ,
 };
 
 // "localScale.x" and back; false for an unknown name.

@@ -24,7 +24,8 @@ std::optional<Value> argumentOf(const AnimationEvent& event) {
 }
 
 // The overload the event reaches on this type, or null.
-const MethodInfo* receiverOn(const TypeInfo& type, const AnimationEvent& event, const std::optional<Value>& argument) {
+const MethodInfo* receiverOn(const TypeInfo& type, const AnimationEvent& event,
+                             const std::optional<Value>& argument) {
     const auto candidates = type.findMethods(event.functionName);
     if (argument)
         for (const MethodInfo* m : candidates)
@@ -56,7 +57,8 @@ int deliverAnimationEvent(GameObject& target, const AnimationEvent& event) {
         });
     }
     if (delivered == 0)
-        Log::warning("'" + event.functionName + "' AnimationEvent has no receiver! Are you missing a component?");
+        Log::warning("'" + event.functionName +
+                     "' AnimationEvent has no receiver! Are you missing a component?");
     return delivered;
 }
 

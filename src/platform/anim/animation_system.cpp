@@ -28,7 +28,8 @@ void AnimationSystem::step(float deltaTime) {
         if (animator->animate(deltaTime) && animator->applyRootMotion) moved.push_back(handle);
     }
     for (const ObjectHandle& handle : moved)
-        if (Animator* animator = alive(handle); animator && animator->isActiveAndEnabled()) animator->moveRoot();
+        if (Animator* animator = alive(handle); animator && animator->isActiveAndEnabled())
+            animator->moveRoot();
     std::erase_if(animators_, [](const ObjectHandle& h) { return !h->object; });
 }
 

@@ -59,7 +59,10 @@ const AnimatorController* Animator::bind() const {
     }
     state_ = -1;
     const int count = static_cast<int>(controller->states().size());
-    if (count > 0) enter(controller->defaultState() >= 0 && controller->defaultState() < count ? controller->defaultState() : 0);
+    if (count > 0)
+        enter(controller->defaultState() >= 0 && controller->defaultState() < count
+                  ? controller->defaultState()
+                  : 0);
     return controller;
 }
 
@@ -80,8 +83,9 @@ Animator::Parameter* Animator::find(std::string_view name, Type type, bool alsoT
     for (Parameter& p : parameters_) {
         if (p.name != name) continue;
         if (p.type == type || (alsoTrigger && p.type == Type::Trigger)) return &p;
-        Log::warning("Parameter '" + std::string(name) + "' is of type " + std::string(parameterTypeName(p.type)) +
-                     ", not " + std::string(parameterTypeName(type)) + ".");
+        Log::warning("Parameter '" + std::string(name) + "' is of type " +
+                     std::string(parameterTypeName(p.type)) + ", not " +
+                     std::string(parameterTypeName(type)) + ".");
         return nullptr;
     }
     Log::warning("Parameter '" + std::string(name) + "' does not exist.");
@@ -175,15 +179,25 @@ bool Animator::conditionsHold(const AnimatorTransition& transition) const {
         const float value = p.type == Type::Int ? static_cast<float>(p.integer) : p.number;
         bool holds = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If: holds = p.flag; break;
-            case AnimatorConditionMode::IfNot: holds = !p.flag; break;
-            case AnimatorConditionMode::Greater: holds = value > c.threshold; break;
-            case AnimatorConditionMode::Less: holds = value < c.threshold; break;
+            case AnimatorConditionMode::If:
+                holds = p.flag;
+                break;
+            case AnimatorConditionMode::IfNot:
+                holds = !p.flag;
+                break;
+            case AnimatorConditionMode::Greater:
+                holds = value > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                holds = value < c.threshold;
+                break;
             case AnimatorConditionMode::Equals:
-                holds = p.type == Type::Int ? p.integer == static_cast<int>(c.threshold) : value == c.threshold;
+                holds =
+                    p.type == Type::Int ? p.integer == static_cast<int>(c.threshold) : value == c.threshold;
                 break;
             case AnimatorConditionMode::NotEquals:
-                holds = p.type == Type::Int ? p.integer != static_cast<int>(c.threshold) : value != c.threshold;
+                holds =
+                    p.type == Type::Int ? p.integer != static_cast<int>(c.threshold) : value != c.threshold;
                 break;
         }
         if (!holds) return false;
@@ -197,7 +211,8 @@ bool Animator::takeTransition(const AnimatorController& controller) {
         for (const AnimatorTransition& t : controller.transitions()) {
             if (t.from != from) continue;
             if (t.from == AnimatorTransition::anyState && t.to == state_ && !t.canTransitionToSelf) continue;
-            if (t.hasExitTime && progress() + static_cast<float>(animationTimeTolerance) < t.exitTime) continue;
+            if (t.hasExitTime && progress() + static_cast<float>(animationTimeTolerance) < t.exitTime)
+                continue;
             if (!conditionsHold(t)) continue;
             for (const AnimatorCondition& c : t.conditions) {
                 Parameter& p = parameters_[static_cast<std::size_t>(c.parameter)];
@@ -226,7 +241,8 @@ bool Animator::animate(float deltaTime) {
     entering_ = false;
     double before = time_;
     if (state.timeParameter >= 0 && static_cast<std::size_t>(state.timeParameter) < parameters_.size()) {
-        time_ = static_cast<double>(parameters_[static_cast<std::size_t>(state.timeParameter)].number) * state.length();
+        time_ = static_cast<double>(parameters_[static_cast<std::size_t>(state.timeParameter)].number) *
+                state.length();
         if (entering) before = time_;
     } else {
         time_ += static_cast<double>(deltaTime) * speed_ * state.speed;
@@ -270,7 +286,8 @@ void Animator::sampleCurves(const AnimationClip& clip, double from, double to) {
         if (root && channel != 1) {
             // The root's own movement, whether the engine or a handler applies it.
             if (channel == 0) {
-                axis(move, index) = saturatingFloat(unwrappedValue(clip, curve, to) - unwrappedValue(clip, curve, from));
+                axis(move, index) =
+                    saturatingFloat(unwrappedValue(clip, curve, to) - unwrappedValue(clip, curve, from));
             } else {
                 axis(turnFrom, index) = saturatingFloat(unwrappedValue(clip, curve, from));
                 axis(turnTo, index) = saturatingFloat(unwrappedValue(clip, curve, to));

@@ -111,9 +111,9 @@ private:
     struct Parameter {
         std::string name;
         AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
-        float number = 0.0f;  // Float
-        int integer = 0;      // Int
-        bool flag = false;    // Bool and Trigger
+        float number = 0.0f;    // Float
+        int integer = 0;        // Int
+        bool flag = false;      // Bool and Trigger
         float velocity = 0.0f;  // the damped SetFloat's spring
     };
 
@@ -126,7 +126,8 @@ private:
     void enter(int state) const;
     // The parameter of that name and type; null with the warning otherwise.
     // `alsoTrigger` lets a Bool read take a trigger.
-    Parameter* find(std::string_view name, AnimatorControllerParameterType type, bool alsoTrigger = false) const;
+    Parameter* find(std::string_view name, AnimatorControllerParameterType type,
+                    bool alsoTrigger = false) const;
     // Passes of the current state in the direction it plays.
     float progress() const;
     bool conditionsHold(const AnimatorTransition& transition) const;

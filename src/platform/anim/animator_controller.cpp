@@ -6,22 +6,32 @@ namespace arbook::engine {
 
 std::string_view parameterTypeName(AnimatorControllerParameterType type) {
     switch (type) {
-        case AnimatorControllerParameterType::Float: return "Float";
-        case AnimatorControllerParameterType::Int: return "Int";
-        case AnimatorControllerParameterType::Bool: return "Bool";
-        case AnimatorControllerParameterType::Trigger: return "Trigger";
+        case AnimatorControllerParameterType::Float:
+            return "Float";
+        case AnimatorControllerParameterType::Int:
+            return "Int";
+        case AnimatorControllerParameterType::Bool:
+            return "Bool";
+        case AnimatorControllerParameterType::Trigger:
+            return "Trigger";
     }
     return "?";
 }
 
 std::string_view conditionModeName(AnimatorConditionMode mode) {
     switch (mode) {
-        case AnimatorConditionMode::If: return "If";
-        case AnimatorConditionMode::IfNot: return "IfNot";
-        case AnimatorConditionMode::Greater: return "Greater";
-        case AnimatorConditionMode::Less: return "Less";
-        case AnimatorConditionMode::Equals: return "Equals";
-        case AnimatorConditionMode::NotEquals: return "NotEquals";
+        case AnimatorConditionMode::If:
+            return "If";
+        case AnimatorConditionMode::IfNot:
+            return "IfNot";
+        case AnimatorConditionMode::Greater:
+            return "Greater";
+        case AnimatorConditionMode::Less:
+            return "Less";
+        case AnimatorConditionMode::Equals:
+            return "Equals";
+        case AnimatorConditionMode::NotEquals:
+            return "NotEquals";
     }
     return "?";
 }
@@ -56,6 +66,4 @@ ARBOOK_ENUM(arbook::engine::AnimatorControllerParameterType, "AnimatorController
              {"Bool", arbook::engine::AnimatorControllerParameterType::Bool},
              {"Trigger", arbook::engine::AnimatorControllerParameterType::Trigger}});
 
-ARBOOK_REGISTER(arbook::engine::AnimatorController) {
-    t.object().base<arbook::engine::Asset>();
-}
+ARBOOK_REGISTER(arbook::engine::AnimatorController) { t.object().base<arbook::engine::Asset>(); }

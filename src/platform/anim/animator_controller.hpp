@@ -5,7 +5,8 @@
 //
 // A ".controller" content file holds JSON (docs/animation.md):
 //
-//   {"parameters": [{"name": "Start", "type": "Bool", "default": false}, {"name": "Reset", "type": "Trigger"}],
+//   {"parameters": [{"name": "Start", "type": "Bool", "default": false}, {"name": "Reset", "type":
+//   "Trigger"}],
 //    "defaultState": "Idle",
 //    "states": [{"name": "Idle", "clip": null},
 //               {"name": "Run", "clip": "anim/run.anim", "speed": 1},

@@ -9,6 +9,4 @@ void ARCamera::start() { ARController::current().start(); }
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::ARCamera) {
-    t.component().base<arbook::engine::Behaviour>();
-}
+ARBOOK_REGISTER(arbook::engine::ARCamera) { t.component().base<arbook::engine::Behaviour>(); }

@@ -38,8 +38,8 @@ bool ImageTargetBehaviour::unregisterTrackableEventHandler(DefaultTrackableEvent
 void ImageTargetBehaviour::awake() {
     ObjectTracker::current().add(*this);
     if (const PageDatabase* pages = database.get(); pages && !pages->find(TrackableName))
-        Log::error("ImageTargetBehaviour on \"" + objectPath() + "\": the page database " + databaseName(*pages) +
-                   " has no target named \"" + TrackableName + "\"");
+        Log::error("ImageTargetBehaviour on \"" + objectPath() + "\": the page database " +
+                   databaseName(*pages) + " has no target named \"" + TrackableName + "\"");
 }
 
 void ImageTargetBehaviour::onDisable() {

@@ -7,7 +7,8 @@
 
 namespace arbook::engine {
 
-ObjectTracker::ObjectTracker(World& world) : scripted_(std::make_shared<ScriptedTracker>()), backend_(scripted_) {
+ObjectTracker::ObjectTracker(World& world)
+    : scripted_(std::make_shared<ScriptedTracker>()), backend_(scripted_) {
     world.addHook(FrameStep::Input, [this] { deliver(); });
 }
 
@@ -29,7 +30,9 @@ void ObjectTracker::deliver() {
     catchUp();
 }
 
-bool ObjectTracker::isInView(std::string_view targetName) const { return inView_.find(targetName) != inView_.end(); }
+bool ObjectTracker::isInView(std::string_view targetName) const {
+    return inView_.find(targetName) != inView_.end();
+}
 
 std::vector<ImageTargetBehaviour*> ObjectTracker::imageTargets() const {
     std::vector<ImageTargetBehaviour*> out;
@@ -56,10 +59,18 @@ void ObjectTracker::targetDropped(const ImageTargetBehaviour& target) {
 
 void ObjectTracker::apply(const TrackerReport& report) {
     switch (report.kind) {
-        case TrackerReportKind::TargetFound: find(report.name, {report.position, report.rotation}); break;
-        case TrackerReportKind::TargetLost: lose(report.name); break;
-        case TrackerReportKind::ButtonPressed: press(report.name); break;
-        case TrackerReportKind::ButtonReleased: release(report.name); break;
+        case TrackerReportKind::TargetFound:
+            find(report.name, {report.position, report.rotation});
+            break;
+        case TrackerReportKind::TargetLost:
+            lose(report.name);
+            break;
+        case TrackerReportKind::ButtonPressed:
+            press(report.name);
+            break;
+        case TrackerReportKind::ButtonReleased:
+            release(report.name);
+            break;
     }
 }
 
@@ -84,7 +95,8 @@ void ObjectTracker::lose(const std::string& name) {
     if (auto it = inView_.find(name); it != inView_.end()) inView_.erase(it);
     std::vector<ObjectHandle> handles;
     for (ImageTargetBehaviour* t : imageTargets())
-        if (t->trackableName() == name && t->status() == TrackableStatus::Tracked) handles.push_back(t->handle());
+        if (t->trackableName() == name && t->status() == TrackableStatus::Tracked)
+            handles.push_back(t->handle());
     for (const ObjectHandle& handle : handles) {
         auto* target = static_cast<ImageTargetBehaviour*>(handle->object);
         if (!target || target->status() != TrackableStatus::Tracked) continue;

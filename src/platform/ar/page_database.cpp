@@ -29,7 +29,6 @@ using json_messages::parseReason;
 constexpr std::size_t maxTargets = 1000;
 constexpr std::size_t maxButtonsPerTarget = 64;
 
-
 class Reader {
 public:
     Reader(const AssetDatabase& assets) : assets_(assets) {}
@@ -39,7 +38,8 @@ public:
         try {
             doc = Json::parse(text.begin(), text.end());
         } catch (const Json::parse_error& e) {
-            problem(json_messages::positionWithByte(text, e.byte), "malformed JSON: " + parseReason(e.what()));
+            problem(json_messages::positionWithByte(text, e.byte),
+                    "malformed JSON: " + parseReason(e.what()));
             return {};
         } catch (const Json::exception& e) {
             problem(json_messages::failurePlace(text, e), "malformed JSON: " + parseReason(e.what()));
@@ -83,7 +83,8 @@ private:
 
     void knownKeys(const Json& object, const std::string& place, std::initializer_list<const char*> known) {
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) continue;
+            if (std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+                continue;
             std::string list;
             for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
             problem(join(place, it.key()), "unknown key " + inQuotes(it.key()) + "; known keys: " + list);
@@ -119,7 +120,8 @@ private:
     bool readTarget(const Json& j, const std::string& place, PageTarget& target,
                     std::map<std::string, std::string, std::less<>>& names) {
         if (!j.is_object()) {
-            problem(place, "expected a target ({\"name\": ..., \"image\": ..., \"width\": ...}), found " + describe(j));
+            problem(place, "expected a target ({\"name\": ..., \"image\": ..., \"width\": ...}), found " +
+                               describe(j));
             return false;
         }
         knownKeys(j, place, {"name", "image", "width", "virtualButtons"});
@@ -194,8 +196,9 @@ private:
             out.error = error;
             return out;
         }
-        auto size = readPngSize(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
+        auto size = readPngSize(std::span<const std::uint8_t>(
+                                    reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                                error);
         if (!size || size->first <= 0 || size->second <= 0) {
             out.error = inQuotes(path) + " is not a readable PNG" + (error.empty() ? "" : ": " + error);
             return out;
@@ -229,8 +232,9 @@ private:
     bool readButton(const Json& j, const std::string& place, PageButton& button,
                     std::map<std::string, std::string, std::less<>>& names) {
         if (!j.is_object()) {
-            problem(place, "expected a virtual button ({\"name\": ..., \"rect\": [x, y, width, height]}), found " +
-                               describe(j));
+            problem(place,
+                    "expected a virtual button ({\"name\": ..., \"rect\": [x, y, width, height]}), found " +
+                        describe(j));
             return false;
         }
         knownKeys(j, place, {"name", "rect"});
@@ -269,7 +273,8 @@ private:
     float aspect_ = 1.0f;
 };
 
-std::shared_ptr<Asset> loadPageDatabase(const AssetLoadContext& context, std::string_view bytes, std::string& error) {
+std::shared_ptr<Asset> loadPageDatabase(const AssetLoadContext& context, std::string_view bytes,
+                                        std::string& error) {
     if (!context.database) {
         error = "a page database is read through an asset database";
         return nullptr;
@@ -309,6 +314,4 @@ ARBOOK_REGISTER_ASSET_LOADER(".pages", &loadPageDatabase);
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::PageDatabase) {
-    t.object().base<arbook::engine::Asset>();
-}
+ARBOOK_REGISTER(arbook::engine::PageDatabase) { t.object().base<arbook::engine::Asset>(); }

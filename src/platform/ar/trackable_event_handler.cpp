@@ -13,7 +13,8 @@ void DefaultTrackableEventHandler::awake() { attach(); }
 void DefaultTrackableEventHandler::start() { attach(); }
 
 void DefaultTrackableEventHandler::onDestroy() {
-    if (ImageTargetBehaviour* target = mTrackableBehaviour.get()) target->unregisterTrackableEventHandler(*this);
+    if (ImageTargetBehaviour* target = mTrackableBehaviour.get())
+        target->unregisterTrackableEventHandler(*this);
 }
 
 void DefaultTrackableEventHandler::attach() {

@@ -27,7 +27,8 @@ std::string holdingField(const Component* component, const void* source) {
 }
 
 // Names the failure the way engine error lines do.
-std::pair<std::string, std::string> describe(std::exception_ptr failure, const Component* component = nullptr) {
+std::pair<std::string, std::string> describe(std::exception_ptr failure,
+                                             const Component* component = nullptr) {
     try {
         std::rethrow_exception(failure);
     } catch (const MissingReferenceError& e) {
@@ -56,8 +57,8 @@ void writeFailure(std::string_view componentType, std::string_view operation, st
 }
 }  // namespace
 
-void reportCallFailure(std::string_view componentType, std::string_view operation, std::string_view objectName,
-                       std::exception_ptr failure) {
+void reportCallFailure(std::string_view componentType, std::string_view operation,
+                       std::string_view objectName, std::exception_ptr failure) {
     writeFailure(componentType, operation, objectName, describe(failure));
 }
 

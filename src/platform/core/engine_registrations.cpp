@@ -51,9 +51,8 @@ const bool installed = [] {
 
 ARBOOK_REGISTER(arbook::engine::Component) { t.component(); }
 ARBOOK_REGISTER(arbook::engine::Behaviour) {
-    t.component()
-        .base<arbook::engine::Component>()
-        .property("enabled", &arbook::engine::Behaviour::enabled, &arbook::engine::Behaviour::setEnabled);
+    t.component().base<arbook::engine::Component>().property("enabled", &arbook::engine::Behaviour::enabled,
+                                                             &arbook::engine::Behaviour::setEnabled);
 }
 ARBOOK_REGISTER(arbook::engine::Transform) {
     using arbook::engine::Transform;

@@ -59,7 +59,8 @@ Resolution resolve(const Object& target, std::string_view methodName, const std:
             return r;
         }
     const MethodInfo* first = candidates.front();
-    r.error = what + (eventType ? "its parameter (" + first->parameterTypeName + ") does not take the event's argument"
+    r.error = what + (eventType ? "its parameter (" + first->parameterTypeName +
+                                      ") does not take the event's argument"
                                 : "it needs an argument and the event has none");
     return r;
 }
@@ -76,7 +77,8 @@ std::optional<std::string> EventListBase::addWired(ObjectHandle target, std::str
     if (!r.method) return r.error;
     auto next = wired_ ? std::make_shared<std::vector<WiredListener>>(*wired_)
                        : std::make_shared<std::vector<WiredListener>>();
-    next->push_back(WiredListener{std::move(target), std::string(method), std::move(argument), r.method, r.type});
+    next->push_back(
+        WiredListener{std::move(target), std::string(method), std::move(argument), r.method, r.type});
     wired_ = std::move(next);
     return std::nullopt;
 }

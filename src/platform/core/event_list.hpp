@@ -79,7 +79,9 @@ public:
     // Names plain run-time listeners in error lines ("Button.onClick"); the
     // scene loader sets it when it knows the owning member.
     void setLabel(std::string label) { label_ = std::make_shared<const std::string>(std::move(label)); }
-    std::string_view label() const { return label_ ? std::string_view(*label_) : std::string_view("EventList"); }
+    std::string_view label() const {
+        return label_ ? std::string_view(*label_) : std::string_view("EventList");
+    }
 
 protected:
     EventListBase() = default;
@@ -117,15 +119,15 @@ public:
     // destroyed the call fails with MissingReferenceError inside the call
     // boundary, naming `operation` when given.
     template <class C, class M>
-        requires std::is_base_of_v<Object, C> && std::is_member_function_pointer_v<M> &&
-                 std::invocable<M, C&, const Args&...>
-    ListenerId addListener(C* owner, M method, std::string operation = {}) {
+    requires std::is_base_of_v<Object, C> && std::is_member_function_pointer_v<M> &&
+        std::invocable<M, C&, const Args&...>
+            ListenerId addListener(C* owner, M method, std::string operation = {}) {
         Ref<C> ref(owner);
         auto call = [ref, method](const Args&... args) { std::invoke(method, ref.checked(), args...); };
         std::string type(owner ? owner->typeName() : simpleTypeName(typeid(C)));
         std::string name = owner ? owner->name() : std::string();
-        return add(Entry{0, std::make_shared<const Listener>(std::move(call)), std::move(type), std::move(operation),
-                         std::move(name)});
+        return add(Entry{0, std::make_shared<const Listener>(std::move(call)), std::move(type),
+                         std::move(operation), std::move(name)});
     }
 
     // Removes that one listener; false when it is not (or no longer) there.
@@ -172,7 +174,8 @@ public:
                 guardedCall(label ? std::string_view(*label) : std::string_view("EventList"), {}, {},
                             [&] { (*entry.listener)(args...); });
             else
-                guardedCall(entry.type, entry.operation, entry.objectName, [&] { (*entry.listener)(args...); });
+                guardedCall(entry.type, entry.operation, entry.objectName,
+                            [&] { (*entry.listener)(args...); });
         }
     }
 
@@ -198,7 +201,8 @@ private:
     ListenerId add(Entry entry) {
         ListenerId id = nextId_++;
         entry.id = id;
-        auto next = runtime_ ? std::make_shared<std::vector<Entry>>(*runtime_) : std::make_shared<std::vector<Entry>>();
+        auto next = runtime_ ? std::make_shared<std::vector<Entry>>(*runtime_)
+                             : std::make_shared<std::vector<Entry>>();
         next->push_back(std::move(entry));
         runtime_ = std::move(next);
         return id;

@@ -123,8 +123,9 @@ GameObject* GameObject::find(std::string_view nameOrPath) {
                 continue;
             }
             if (root->name() != first) continue;
-            Transform* t = slash == std::string_view::npos ? &root->transform()
-                                                           : root->transform().find(nameOrPath.substr(slash + 1));
+            Transform* t = slash == std::string_view::npos
+                               ? &root->transform()
+                               : root->transform().find(nameOrPath.substr(slash + 1));
             if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
         }
     }

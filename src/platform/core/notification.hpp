@@ -61,8 +61,9 @@ public:
     template <class C, class R>
     void add(C* owner, R (C::*method)(Args...), std::string_view operation = "notification") {
         Ref<C> ref(owner);
-        add(HandlerKey::of(owner, method),
-            [ref, method](Args... args) { (ref.checked().*method)(args...); }, labelFor(owner, operation));
+        add(
+            HandlerKey::of(owner, method), [ref, method](Args... args) { (ref.checked().*method)(args...); },
+            labelFor(owner, operation));
     }
 
     bool remove(const HandlerKey& key) {

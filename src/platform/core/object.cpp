@@ -1,6 +1,5 @@
 #include "platform/core/object.hpp"
 
-
 #include <memory>
 #include <string>
 
@@ -24,7 +23,8 @@ std::string missingMessage(const std::string& type, bool assigned, const std::st
     if (assigned)
         return "The object of type '" + type + "'" + (field.empty() ? "" : " in " + field) +
                " has been destroyed but you are still trying to access it.";
-    return "The variable " + (field.empty() ? "" : field + " ") + "of type '" + type + "' has not been assigned.";
+    return "The variable " + (field.empty() ? "" : field + " ") + "of type '" + type +
+           "' has not been assigned.";
 }
 }  // namespace
 

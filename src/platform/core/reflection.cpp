@@ -15,7 +15,8 @@ namespace {
 
 std::string demangled(const char* name) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> raw(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> raw(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                               std::free);
     return status == 0 && raw ? std::string(raw.get()) : std::string(name);
 }
 
@@ -253,12 +254,13 @@ Value FieldInfo::get(const void* instance) const { return getter_ ? getter_(inst
 
 void FieldInfo::set(void* instance, const Value& value) const {
     if (!writable || !setter_)
-        throw ConversionError("cannot set " + memberName(owner, name) + " (" + typeName + "): " + readOnlyReason(*this));
+        throw ConversionError("cannot set " + memberName(owner, name) + " (" + typeName +
+                              "): " + readOnlyReason(*this));
     try {
         setter_(instance, value);
     } catch (const ValueConversionError& e) {
-        throw ConversionError("cannot set " + memberName(owner, name) + e.path() + " (" + e.expected() + ") from " +
-                              e.actual());
+        throw ConversionError("cannot set " + memberName(owner, name) + e.path() + " (" + e.expected() +
+                              ") from " + e.actual());
     }
 }
 
@@ -267,7 +269,9 @@ void FieldInfo::assign(void* instance, const Value& value) const {
     setter_(instance, value);
 }
 
-EventListBase* FieldInfo::eventList(void* instance) const { return eventList_ ? eventList_(instance) : nullptr; }
+EventListBase* FieldInfo::eventList(void* instance) const {
+    return eventList_ ? eventList_(instance) : nullptr;
+}
 
 std::string FieldInfo::defaultText() const { return owner ? owner->defaultText(name) : std::string(); }
 
@@ -276,7 +280,8 @@ std::string FieldInfo::defaultText() const { return owner ? owner->defaultText(n
 Value MethodInfo::invoke(void* instance, std::span<const Value> args, const RoutineSink& routines) const {
     if (args.size() != static_cast<std::size_t>(arity))
         throw ConversionError(memberName(owner, name) + " takes " + std::to_string(arity) +
-                              (arity == 1 ? " argument" : " arguments") + ", given " + std::to_string(args.size()));
+                              (arity == 1 ? " argument" : " arguments") + ", given " +
+                              std::to_string(args.size()));
     return invoker_(instance, args, routines);
 }
 
@@ -310,7 +315,9 @@ std::optional<std::int64_t> EnumInfo::valueOf(std::string_view name) const {
 
 // ---- hooks for the traits
 
-RoutineStarter setRoutineStarter(RoutineStarter starter) { return std::exchange(routineStarterSlot(), std::move(starter)); }
+RoutineStarter setRoutineStarter(RoutineStarter starter) {
+    return std::exchange(routineStarterSlot(), std::move(starter));
+}
 
 namespace detail {
 
@@ -319,8 +326,8 @@ void startRoutine(Object& owner, Routine&& routine) {
 }
 
 void refuseArgument(const MethodInfo& method, const ValueConversionError& failure) {
-    std::string message = "cannot pass " + failure.actual() + " to " + memberName(method.owner, method.name) + " (" +
-                          method.parameterTypeName + ")";
+    std::string message = "cannot pass " + failure.actual() + " to " + memberName(method.owner, method.name) +
+                          " (" + method.parameterTypeName + ")";
     if (!failure.path().empty())
         message = "cannot pass a value to " + memberName(method.owner, method.name) + " (" +
                   method.parameterTypeName + "): " + failure.path() + " (" + failure.expected() + ") from " +
@@ -360,7 +367,8 @@ void recordAssign(const std::type_info& type, void* record, const Value& value) 
     const TypeInfo* info = TypeRegistry::instance().find(std::type_index(type));
     std::string name = registeredTypeName(type);
     if (!info || info->kind() != TypeKind::Record)
-        throw ValueConversionError(name, value.kindName() + " (" + name + " is not a registered record type)");
+        throw ValueConversionError(name,
+                                   value.kindName() + " (" + name + " is not a registered record type)");
     if (value.kind() != ValueKind::Record) throw ValueConversionError(name, value.kindName());
     const auto& given = value.asRecord();
     if (!given.typeName.empty() && given.typeName != info->simpleName() && given.typeName != info->fullName())

@@ -150,18 +150,15 @@ public:
     const void* address(const void* instance) const { return address_ ? address_(instance) : nullptr; }
 
     template <class T>
-        requires std::is_base_of_v<Object, T>
-    Value get(const T* object) const {
-        return get(static_cast<const void*>(detail::instanceOf(object)));
-    }
+    requires std::is_base_of_v<Object, T> Value get(const T* object)
+    const { return get(static_cast<const void*>(detail::instanceOf(object))); }
     template <class T>
-        requires(std::is_base_of_v<Object, T> && !std::is_const_v<T>)
-    void set(T* object, const Value& value) const {
+    requires(std::is_base_of_v<Object, T> && !std::is_const_v<T>) void set(T* object,
+                                                                           const Value& value) const {
         set(detail::instanceOf(object), value);
     }
     template <class T>
-        requires(std::is_base_of_v<Object, T> && !std::is_const_v<T>)
-    EventListBase* eventList(T* object) const {
+    requires(std::is_base_of_v<Object, T> && !std::is_const_v<T>) EventListBase* eventList(T* object) const {
         return eventList(detail::instanceOf(object));
     }
 
@@ -186,12 +183,12 @@ private:
 class MethodInfo {
 public:
     std::string name;
-    int arity = 0;                       // 0 or 1
-    std::string parameterTypeName;       // empty without a parameter
+    int arity = 0;                  // 0 or 1
+    std::string parameterTypeName;  // empty without a parameter
     std::type_index parameterType{typeid(void)};
-    std::string returnTypeName;          // empty for void
-    const TypeInfo* owner = nullptr;     // the declaring type
-    bool reachable = false;              // a private method bound on purpose
+    std::string returnTypeName;       // empty for void
+    const TypeInfo* owner = nullptr;  // the declaring type
+    bool reachable = false;           // a private method bound on purpose
     bool obsolete = false;
     bool hiddenInEditor = false;
     bool returnsRoutine = false;
@@ -202,10 +199,9 @@ public:
     // arguments do not fit: "cannot pass string to Clock.setHour (int)".
     Value invoke(void* instance, std::span<const Value> args, const RoutineSink& routines = {}) const;
     template <class T>
-        requires(std::is_base_of_v<Object, T> && !std::is_const_v<T>)
-    Value invoke(T* object, std::span<const Value> args, const RoutineSink& routines = {}) const {
-        return invoke(detail::instanceOf(object), args, routines);
-    }
+    requires(std::is_base_of_v<Object, T> && !std::is_const_v<T>) Value
+        invoke(T* object, std::span<const Value> args, const RoutineSink& routines = {})
+    const { return invoke(detail::instanceOf(object), args, routines); }
 
     // Null when `argument` converts to the parameter type, else why not.
     std::optional<std::string> checkArgument(const Value& argument) const;
@@ -329,14 +325,14 @@ struct RegistrationScope {
 namespace detail {
 template <class M>
 struct MemberFunction;
-#define ARBOOK_MEMBER_FUNCTION(qualifiers, isConstant)               \
-    template <class R, class C, class... A>                          \
-    struct MemberFunction<R (C::*)(A...) qualifiers> {               \
-        using Class = C;                                             \
-        using Result = R;                                            \
-        using Arguments = std::tuple<A...>;                          \
-        static constexpr std::size_t arity = sizeof...(A);           \
-        static constexpr bool isConst = isConstant;                  \
+#define ARBOOK_MEMBER_FUNCTION(qualifiers, isConstant)     \
+    template <class R, class C, class... A>                \
+    struct MemberFunction<R (C::*)(A...) qualifiers> {     \
+        using Class = C;                                   \
+        using Result = R;                                  \
+        using Arguments = std::tuple<A...>;                \
+        static constexpr std::size_t arity = sizeof...(A); \
+        static constexpr bool isConst = isConstant;        \
     }
 ARBOOK_MEMBER_FUNCTION(, false);
 ARBOOK_MEMBER_FUNCTION(const, true);
@@ -420,8 +416,8 @@ public:
 
     // Read-only property.
     template <class G>
-        requires std::is_member_function_pointer_v<G>
-    TypeBuilder& property(std::string name, G getter, MemberFlag flags = MemberFlag::None) {
+    requires std::is_member_function_pointer_v<G> TypeBuilder& property(std::string name, G getter,
+                                                                        MemberFlag flags = MemberFlag::None) {
         using Get = detail::MemberFunction<G>;
         using V = detail::Plain<typename Get::Result>;
         static_assert(Get::arity == 0, "a getter takes no argument");
@@ -431,15 +427,16 @@ public:
         f.isProperty = true;
         f.writable = false;
         f.getter_ = [getter](const void* instance) {
-            auto& object = static_cast<typename Get::Class&>(*detail::instanceCast<T>(const_cast<void*>(instance)));
+            auto& object =
+                static_cast<typename Get::Class&>(*detail::instanceCast<T>(const_cast<void*>(instance)));
             return ValueTraits<V>::toValue((object.*getter)());
         };
         return *this;
     }
 
     template <class G, class S>
-        requires std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>
-    TypeBuilder& property(std::string name, G getter, S setter, MemberFlag flags = MemberFlag::None) {
+    requires std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S> TypeBuilder&
+    property(std::string name, G getter, S setter, MemberFlag flags = MemberFlag::None) {
         using Set = detail::MemberFunction<S>;
         using V = detail::Plain<typename detail::MemberFunction<G>::Result>;
         static_assert(Set::arity == 1, "a setter takes one argument");
@@ -460,8 +457,8 @@ public:
     }
 
     template <class M>
-        requires std::is_member_function_pointer_v<M>
-    TypeBuilder& method(std::string name, M method, MemberFlag flags = MemberFlag::None) {
+    requires std::is_member_function_pointer_v<M> TypeBuilder& method(std::string name, M method,
+                                                                      MemberFlag flags = MemberFlag::None) {
         using Fn = detail::MemberFunction<M>;
         using C = typename Fn::Class;
         using R = typename Fn::Result;
@@ -493,7 +490,8 @@ public:
                 ValueTraits<P>::assign(probe, value);
             };
             using Declared = std::tuple_element_t<0, typename Fn::Arguments>;
-            m.invoker_ = [method, &m](void* instance, std::span<const Value> args, const RoutineSink& routines) {
+            m.invoker_ = [method, &m](void* instance, std::span<const Value> args,
+                                      const RoutineSink& routines) {
                 P argument{};
                 try {
                     ValueTraits<P>::assign(argument, args[0]);
@@ -501,8 +499,9 @@ public:
                     detail::refuseArgument(m, e);
                 }
                 C& object = *detail::instanceCast<T>(instance);
-                return callAndWrap<R>(instance, routines,
-                                      [&]() -> R { return (object.*method)(static_cast<Declared>(argument)); });
+                return callAndWrap<R>(instance, routines, [&]() -> R {
+                    return (object.*method)(static_cast<Declared>(argument));
+                });
             };
         } else {
             m.invoker_ = [method](void* instance, std::span<const Value>, const RoutineSink& routines) {
@@ -594,8 +593,8 @@ struct EnumRegistrar {
         info.name = name;
         info.type = std::type_index(typeid(E));
         for (const auto& [entryName, value] : entries)
-            info.entries.emplace_back(entryName,
-                                      static_cast<std::int64_t>(static_cast<std::underlying_type_t<E>>(value)));
+            info.entries.emplace_back(
+                entryName, static_cast<std::int64_t>(static_cast<std::underlying_type_t<E>>(value)));
         TypeRegistry::instance().addEnum(std::move(info));
     }
 };
@@ -610,15 +609,16 @@ struct EnumRegistrar {
 // through `t`, a TypeBuilder<Type>.
 // The full name is the type's own, namespaces included. A second argument (the
 // name spelled out, as registrations were once written) is accepted and unused.
-#define ARBOOK_REGISTER(Type, ...)                                                                          \
-    template <>                                                                                             \
-    void arbook::engine::TypeDescription<Type>::describe(::arbook::engine::TypeBuilder<Type>& t);           \
-    [[maybe_unused]] static const ::arbook::engine::detail::Registrar<Type> ARBOOK_REFLECTION_CONCAT(       \
-        arbookTypeRegistrar, __COUNTER__){&::arbook::engine::TypeDescription<Type>::describe};              \
-    template <>                                                                                             \
-    void arbook::engine::TypeDescription<Type>::describe([[maybe_unused]] ::arbook::engine::TypeBuilder<Type>& t)
+#define ARBOOK_REGISTER(Type, ...)                                                                    \
+    template <>                                                                                       \
+    void arbook::engine::TypeDescription<Type>::describe(::arbook::engine::TypeBuilder<Type>& t);     \
+    [[maybe_unused]] static const ::arbook::engine::detail::Registrar<Type> ARBOOK_REFLECTION_CONCAT( \
+        arbookTypeRegistrar, __COUNTER__){&::arbook::engine::TypeDescription<Type>::describe};        \
+    template <>                                                                                       \
+    void arbook::engine::TypeDescription<Type>::describe(                                             \
+        [[maybe_unused]] ::arbook::engine::TypeBuilder<Type>& t)
 
 // ARBOOK_ENUM(Mode, "Mode", {{"Idle", Mode::Idle}, {"Busy", Mode::Busy}});
-#define ARBOOK_ENUM(Type, name, ...)                                                                  \
+#define ARBOOK_ENUM(Type, name, ...)                                                                      \
     [[maybe_unused]] static const ::arbook::engine::detail::EnumRegistrar<Type> ARBOOK_REFLECTION_CONCAT( \
         arbookEnumRegistrar, __COUNTER__)(name, __VA_ARGS__)

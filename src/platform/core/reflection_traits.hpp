@@ -90,14 +90,19 @@ struct ValueTraits<I> : detail::ValueTraitsBase {
     static std::string typeName() {
         constexpr bool s = std::is_signed_v<I>;
         switch (sizeof(I)) {
-            case 1: return s ? "sbyte" : "byte";
-            case 2: return s ? "short" : "ushort";
-            case 4: return s ? "int" : "uint";
-            default: return s ? "long" : "ulong";
+            case 1:
+                return s ? "sbyte" : "byte";
+            case 2:
+                return s ? "short" : "ushort";
+            case 4:
+                return s ? "int" : "uint";
+            default:
+                return s ? "long" : "ulong";
         }
     }
     static Value toValue(I v) {
-        if (!std::in_range<std::int64_t>(v)) throw ValueConversionError("int", typeName() + " (out of range)");
+        if (!std::in_range<std::int64_t>(v))
+            throw ValueConversionError("int", typeName() + " (out of range)");
         return Value(static_cast<std::int64_t>(v));
     }
     static void assign(I& target, const Value& v) {
@@ -148,7 +153,7 @@ ARBOOK_PLAIN_VALUE_TRAITS(Rect, asRect);
 // Enums read as their registered name; they are set from a name or from any
 // number that fits (engines keep unnamed values as they are).
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct ValueTraits<E> : detail::ValueTraitsBase {
     using Underlying = std::underlying_type_t<E>;
     static std::string typeName() { return detail::registeredTypeName(typeid(E)); }
@@ -168,9 +173,9 @@ struct ValueTraits<E> : detail::ValueTraitsBase {
             target = static_cast<E>(static_cast<Underlying>(v.asInt()));
             return;
         }
-        throw ValueConversionError(typeName(),
-                                   v.kind() == ValueKind::Int ? "int " + v.describe() + " (out of range)"
-                                                              : v.kindName());
+        throw ValueConversionError(typeName(), v.kind() == ValueKind::Int
+                                                   ? "int " + v.describe() + " (out of range)"
+                                                   : v.kindName());
     }
 };
 
@@ -196,7 +201,7 @@ struct ValueTraits<Ref<T>> : detail::ValueTraitsBase {
 };
 
 template <class T>
-    requires ReflectedValue<T>
+requires ReflectedValue<T>
 struct ValueTraits<std::vector<T>> : detail::ValueTraitsBase {
     static std::string typeName() { return "List<" + ValueTraits<T>::typeName() + ">"; }
     static Value toValue(const std::vector<T>& v) {
@@ -227,9 +232,8 @@ struct ValueTraits<std::vector<T>> : detail::ValueTraitsBase {
 // registration, looked up when the value is converted. An unregistered one
 // fails then, with its name in the message.
 template <class T>
-    requires(std::is_class_v<T> && !std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
-             std::is_copy_assignable_v<T>)
-struct ValueTraits<T> : detail::ValueTraitsBase {
+requires(std::is_class_v<T> && !std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
+         std::is_copy_assignable_v<T>) struct ValueTraits<T> : detail::ValueTraitsBase {
     static std::string typeName() { return detail::registeredTypeName(typeid(T)); }
     static Value toValue(const T& v) { return detail::recordToValue(typeid(T), &v); }
     static void assign(T& target, const Value& v) {

@@ -23,8 +23,8 @@ template <class T>
 T& requireComponent(const GameObject& object) {
     T* component = object.getComponent<T>();
     if (!component)
-        throw MissingReferenceError("There is no '" + std::string(simpleTypeName(typeid(T))) + "' attached to the \"" +
-                                    object.name() + "\" game object");
+        throw MissingReferenceError("There is no '" + std::string(simpleTypeName(typeid(T))) +
+                                    "' attached to the \"" + object.name() + "\" game object");
     return *component;
 }
 

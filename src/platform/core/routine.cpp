@@ -87,7 +87,8 @@ RoutineHandle RoutineScheduler::adopt(Behaviour& owner, Routine routine) {
     return RoutineHandle(state);
 }
 
-std::shared_ptr<RoutineState> RoutineScheduler::adoptCoroutine(Behaviour& owner, detail::RoutineCoroutine coroutine) {
+std::shared_ptr<RoutineState> RoutineScheduler::adoptCoroutine(Behaviour& owner,
+                                                               detail::RoutineCoroutine coroutine) {
     auto state = std::make_shared<RoutineState>();
     state->coroutine = coroutine;
     state->owner = &owner;
@@ -122,54 +123,54 @@ void RoutineScheduler::arm(RoutineState& state) {
     detail::Wait wait = std::exchange(state.coroutine.promise().wait, detail::Wait{});
     state.issuedFrame = clock_.frameCount;
     switch (wait.kind) {
-    case WaitKind::NextFrame:
-    case WaitKind::None:
-        frameWaits_.push_back(self);
-        break;
-    case WaitKind::Seconds:
-        state.resumeAt = clock_.time + static_cast<double>(wait.seconds);
-        state.coroutine.promise().wait.kind = WaitKind::Seconds;
-        frameWaits_.push_back(self);
-        break;
-    case WaitKind::Operation:
-        state.coroutine.promise().wait.kind = WaitKind::Operation;
-        state.coroutine.promise().wait.operation = std::move(wait.operation);
-        frameWaits_.push_back(self);
-        break;
-    case WaitKind::EndOfFrame:
-        endOfFrameWaits_.push_back(self);
-        break;
-    case WaitKind::Routine: {
-        std::shared_ptr<RoutineState> child;
-        if (wait.child) {
-            // An awaited routine that ended inside its first step is adopted
-            // all the same, so that a failure there gets its error line.
-            child = adoptCoroutine(*state.owner, wait.child);
-        } else {
-            child = wait.childState.lock();
+        case WaitKind::NextFrame:
+        case WaitKind::None:
+            frameWaits_.push_back(self);
+            break;
+        case WaitKind::Seconds:
+            state.resumeAt = clock_.time + static_cast<double>(wait.seconds);
+            state.coroutine.promise().wait.kind = WaitKind::Seconds;
+            frameWaits_.push_back(self);
+            break;
+        case WaitKind::Operation:
+            state.coroutine.promise().wait.kind = WaitKind::Operation;
+            state.coroutine.promise().wait.operation = std::move(wait.operation);
+            frameWaits_.push_back(self);
+            break;
+        case WaitKind::EndOfFrame:
+            endOfFrameWaits_.push_back(self);
+            break;
+        case WaitKind::Routine: {
+            std::shared_ptr<RoutineState> child;
+            if (wait.child) {
+                // An awaited routine that ended inside its first step is adopted
+                // all the same, so that a failure there gets its error line.
+                child = adoptCoroutine(*state.owner, wait.child);
+            } else {
+                child = wait.childState.lock();
+            }
+            parked_.push_back(self);
+            if (!child || child->finished) {
+                // Nothing to wait for: carry on at once.
+                parked_.pop_back();
+                resume(self);
+            } else {
+                child->waiters.push_back(self);
+            }
+            break;
         }
-        parked_.push_back(self);
-        if (!child || child->finished) {
-            // Nothing to wait for: carry on at once.
-            parked_.pop_back();
-            resume(self);
-        } else {
-            child->waiters.push_back(self);
-        }
-        break;
-    }
     }
 }
 
 bool RoutineScheduler::ready(const RoutineState& state) const {
     const detail::Wait& wait = state.coroutine.promise().wait;
     switch (wait.kind) {
-    case WaitKind::Seconds:
-        return clock_.frameCount > state.issuedFrame && clock_.time + 1e-6 >= state.resumeAt;
-    case WaitKind::Operation:
-        return !wait.operation || wait.operation->isDone();
-    default:
-        return clock_.frameCount > state.issuedFrame;
+        case WaitKind::Seconds:
+            return clock_.frameCount > state.issuedFrame && clock_.time + 1e-6 >= state.resumeAt;
+        case WaitKind::Operation:
+            return !wait.operation || wait.operation->isDone();
+        default:
+            return clock_.frameCount > state.issuedFrame;
     }
 }
 

@@ -98,21 +98,36 @@ Value Value::record(std::string typeName, std::vector<Field> fields) {
 
 std::string_view kindName(ValueKind kind) {
     switch (kind) {
-        case ValueKind::Null: return "null";
-        case ValueKind::Bool: return "bool";
-        case ValueKind::Int: return "int";
-        case ValueKind::Float: return "float";
-        case ValueKind::Double: return "double";
-        case ValueKind::String: return "string";
-        case ValueKind::Vector2: return "Vector2";
-        case ValueKind::Vector3: return "Vector3";
-        case ValueKind::Vector4: return "Vector4";
-        case ValueKind::Quaternion: return "Quaternion";
-        case ValueKind::Color: return "Color";
-        case ValueKind::Rect: return "Rect";
-        case ValueKind::Object: return "object reference";
-        case ValueKind::List: return "list";
-        case ValueKind::Record: return "record";
+        case ValueKind::Null:
+            return "null";
+        case ValueKind::Bool:
+            return "bool";
+        case ValueKind::Int:
+            return "int";
+        case ValueKind::Float:
+            return "float";
+        case ValueKind::Double:
+            return "double";
+        case ValueKind::String:
+            return "string";
+        case ValueKind::Vector2:
+            return "Vector2";
+        case ValueKind::Vector3:
+            return "Vector3";
+        case ValueKind::Vector4:
+            return "Vector4";
+        case ValueKind::Quaternion:
+            return "Quaternion";
+        case ValueKind::Color:
+            return "Color";
+        case ValueKind::Rect:
+            return "Rect";
+        case ValueKind::Object:
+            return "object reference";
+        case ValueKind::List:
+            return "list";
+        case ValueKind::Record:
+            return "record";
     }
     return "unknown";
 }
@@ -141,24 +156,31 @@ std::int64_t Value::asInt() const {
 
 float Value::asFloat() const {
     switch (kind()) {
-        case ValueKind::Float: return std::get<float>(data_);
-        case ValueKind::Int: return static_cast<float>(std::get<std::int64_t>(data_));
+        case ValueKind::Float:
+            return std::get<float>(data_);
+        case ValueKind::Int:
+            return static_cast<float>(std::get<std::int64_t>(data_));
         case ValueKind::Double: {
             double d = std::get<double>(data_);
             if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
                 throw ValueConversionError("float", "double " + number(d) + " (out of range)");
             return static_cast<float>(d);
         }
-        default: refuse("float");
+        default:
+            refuse("float");
     }
 }
 
 double Value::asDouble() const {
     switch (kind()) {
-        case ValueKind::Double: return std::get<double>(data_);
-        case ValueKind::Float: return static_cast<double>(std::get<float>(data_));
-        case ValueKind::Int: return static_cast<double>(std::get<std::int64_t>(data_));
-        default: refuse("double");
+        case ValueKind::Double:
+            return std::get<double>(data_);
+        case ValueKind::Float:
+            return static_cast<double>(std::get<float>(data_));
+        case ValueKind::Int:
+            return static_cast<double>(std::get<std::int64_t>(data_));
+        default:
+            refuse("double");
     }
 }
 
@@ -217,12 +239,18 @@ const Value::Record& Value::asRecord() const {
 
 std::string Value::describe() const {
     switch (kind()) {
-        case ValueKind::Null: return "null";
-        case ValueKind::Bool: return std::get<bool>(data_) ? "True" : "False";
-        case ValueKind::Int: return number(std::get<std::int64_t>(data_));
-        case ValueKind::Float: return number(std::get<float>(data_));
-        case ValueKind::Double: return number(std::get<double>(data_));
-        case ValueKind::String: return quoted(std::get<std::string>(data_));
+        case ValueKind::Null:
+            return "null";
+        case ValueKind::Bool:
+            return std::get<bool>(data_) ? "True" : "False";
+        case ValueKind::Int:
+            return number(std::get<std::int64_t>(data_));
+        case ValueKind::Float:
+            return number(std::get<float>(data_));
+        case ValueKind::Double:
+            return number(std::get<double>(data_));
+        case ValueKind::String:
+            return quoted(std::get<std::string>(data_));
         case ValueKind::Vector2: {
             auto& v = std::get<engine::Vector2>(data_);
             return tuple("", {v.x, v.y});
@@ -248,7 +276,8 @@ std::string Value::describe() const {
             return "(x:" + number(r.x) + ", y:" + number(r.y) + ", width:" + number(r.width) +
                    ", height:" + number(r.height) + ")";
         }
-        case ValueKind::Object: return describeObject(std::get<ObjectRef>(data_));
+        case ValueKind::Object:
+            return describeObject(std::get<ObjectRef>(data_));
         case ValueKind::List: {
             std::string out = "[";
             bool first = true;

@@ -101,10 +101,10 @@ public:
     Value(std::nullptr_t) {}
     Value(bool v) : data_(v) {}
     template <class I>
-        requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char> &&
-                 sizeof(I) <= sizeof(std::int64_t) &&
-                 (std::is_signed_v<I> || sizeof(I) < sizeof(std::int64_t)))
-    Value(I v) : data_(static_cast<std::int64_t>(v)) {}
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char> &&
+             sizeof(I) <= sizeof(std::int64_t) && (std::is_signed_v<I> || sizeof(I) < sizeof(std::int64_t)))
+        Value(I v)
+        : data_(static_cast<std::int64_t>(v)) {}
     Value(float v) : data_(v) {}
     Value(double v) : data_(v) {}
     Value(std::string v) : data_(std::move(v)) {}
@@ -156,8 +156,8 @@ public:
 
 private:
     using Data = std::variant<std::monostate, bool, std::int64_t, float, double, std::string, engine::Vector2,
-                              engine::Vector3, engine::Vector4, engine::Quaternion, engine::Color, engine::Rect,
-                              ObjectRef, List, Record>;
+                              engine::Vector3, engine::Vector4, engine::Quaternion, engine::Color,
+                              engine::Rect, ObjectRef, List, Record>;
     [[noreturn]] void refuse(std::string_view expected) const;
     Data data_;
 };

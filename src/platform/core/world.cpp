@@ -182,20 +182,20 @@ void World::step(double dt) {
     clock_.deltaTime = static_cast<float>(capped * clock_.timeScale);
     clock_.time += static_cast<double>(clock_.deltaTime);
 
-    runHooks(FrameStep::Input);                                          // 1
-    runPendingStarts();                                                  // 2
-    runFixedSteps();                                                     // 3
-    runPendingStarts();                                                  // 4
+    runHooks(FrameStep::Input);  // 1
+    runPendingStarts();          // 2
+    runFixedSteps();             // 3
+    runPendingStarts();          // 4
     forEachBehaviour("Update", [](Behaviour& b) { b.update(); });
-    routines_.resumeFrameWaits();                                        // 5
-    runHooks(FrameStep::Animation);                                      // 6
+    routines_.resumeFrameWaits();                                          // 5
+    runHooks(FrameStep::Animation);                                        // 6
     forEachBehaviour("LateUpdate", [](Behaviour& b) { b.lateUpdate(); });  // 7
-    runHooks(FrameStep::Tween);                                          // 8
-    runHooks(FrameStep::Render);                                         // 9
-    routines_.resumeEndOfFrameWaits();                                   // 10
-    runDeferredDestruction();                                            // 11
+    runHooks(FrameStep::Tween);                                            // 8
+    runHooks(FrameStep::Render);                                           // 9
+    routines_.resumeEndOfFrameWaits();                                     // 10
+    runDeferredDestruction();                                              // 11
     compactBehaviours();
-    runHooks(FrameStep::Async);                                          // 12
+    runHooks(FrameStep::Async);  // 12
     auto operations = operations_;
     for (auto& op : operations)
         if (op->advance()) std::erase(operations_, op);
@@ -251,7 +251,9 @@ void World::runHooks(FrameStep step) {
         }
 }
 
-void World::addHook(FrameStep step, std::function<void()> hook) { hooks_.emplace_back(step, std::move(hook)); }
+void World::addHook(FrameStep step, std::function<void()> hook) {
+    hooks_.emplace_back(step, std::move(hook));
+}
 
 void World::addOperation(AsyncOperationPtr operation) {
     if (operation) operations_.push_back(std::move(operation));

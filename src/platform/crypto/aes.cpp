@@ -49,7 +49,8 @@ void Aes::setKey(std::span<const std::uint8_t> key) {
 
 void Aes::setIV(std::span<const std::uint8_t> iv) {
     if (iv.size() != kAesBlockSize)
-        throw std::invalid_argument("Specified initialization vector (IV) does not match the block size for this algorithm.");
+        throw std::invalid_argument(
+            "Specified initialization vector (IV) does not match the block size for this algorithm.");
     wipe(iv_);
     iv_.assign(iv.begin(), iv.end());
 }

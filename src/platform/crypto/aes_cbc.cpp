@@ -22,9 +22,12 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 const EVP_CIPHER* cipherForKey(std::size_t keySize) {
     switch (keySize) {
-        case 16: return EVP_aes_128_cbc();
-        case 24: return EVP_aes_192_cbc();
-        case 32: return EVP_aes_256_cbc();
+        case 16:
+            return EVP_aes_128_cbc();
+        case 24:
+            return EVP_aes_192_cbc();
+        case 32:
+            return EVP_aes_256_cbc();
         default:
             throw std::invalid_argument("AES key must be 16, 24 or 32 bytes, got " + std::to_string(keySize));
     }
@@ -62,12 +65,14 @@ CipherContext startCipher(std::span<const std::uint8_t> key, std::span<const std
 
 // Runs all of `input` through the cipher and then the final block, writing
 // into `output`, which has room for the input plus one block.
-bool runCipher(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
+bool runCipher(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input,
+               std::vector<std::uint8_t>& output) {
     std::size_t written = 0;
     while (!input.empty()) {
         const std::size_t piece = std::min(input.size(), kMaxUpdateBytes);
         int produced = 0;
-        if (EVP_CipherUpdate(context, output.data() + written, &produced, input.data(), static_cast<int>(piece)) != 1) {
+        if (EVP_CipherUpdate(context, output.data() + written, &produced, input.data(),
+                             static_cast<int>(piece)) != 1) {
             return false;
         }
         written += static_cast<std::size_t>(produced);
@@ -83,8 +88,8 @@ bool runCipher(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, std
 
 }  // namespace
 
-std::vector<std::uint8_t> aesCbcEncrypt(std::span<const std::uint8_t> plain, std::span<const std::uint8_t> key,
-                                        std::span<const std::uint8_t> iv) {
+std::vector<std::uint8_t> aesCbcEncrypt(std::span<const std::uint8_t> plain,
+                                        std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv) {
     CipherContext context = startCipher(key, iv, true);
     std::vector<std::uint8_t> cipher(plain.size() + kAesBlockSize);
     if (!runCipher(context.get(), plain, cipher)) {

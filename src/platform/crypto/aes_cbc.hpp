@@ -14,8 +14,8 @@ inline constexpr std::size_t kAesBlockSize = 16;
 
 // Keys are 16, 24 or 32 bytes (AES-128/192/256) and the IV is 16 bytes;
 // anything else throws std::invalid_argument.
-std::vector<std::uint8_t> aesCbcEncrypt(std::span<const std::uint8_t> plain, std::span<const std::uint8_t> key,
-                                        std::span<const std::uint8_t> iv);
+std::vector<std::uint8_t> aesCbcEncrypt(std::span<const std::uint8_t> plain,
+                                        std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv);
 
 // nullopt, with `error` set, when the ciphertext is not whole blocks or its
 // padding is wrong (most often a wrong key). A wrong key can still, rarely,

@@ -14,9 +14,15 @@ LocationService* LocationService::current() { return CurrentScope<LocationServic
 
 void LocationService::start() {
     switch (scripted_) {
-        case ScriptedLocation::Off: status_ = LocationServiceStatus::Stopped; break;
-        case ScriptedLocation::Failing: status_ = LocationServiceStatus::Failed; break;
-        case ScriptedLocation::Initializing: status_ = LocationServiceStatus::Initializing; break;
+        case ScriptedLocation::Off:
+            status_ = LocationServiceStatus::Stopped;
+            break;
+        case ScriptedLocation::Failing:
+            status_ = LocationServiceStatus::Failed;
+            break;
+        case ScriptedLocation::Initializing:
+            status_ = LocationServiceStatus::Initializing;
+            break;
         case ScriptedLocation::Running:
             status_ = LocationServiceStatus::Running;
             lastData_ = scriptedData_;

@@ -19,8 +19,10 @@ void Screen::setSize(int width, int height) {
 
 void Screen::setOrientation(ScreenOrientation orientation) {
     orientation_ = orientation;
-    bool landscape = orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
-    bool portrait = orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+    bool landscape =
+        orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+    bool portrait =
+        orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
     if ((landscape && height_ > width_) || (portrait && width_ > height_)) std::swap(width_, height_);
 }
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,11 +43,21 @@ void appendQuoted(std::string& out, std::string_view text) {
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (byte < 0x20 || byte == 0x7f) {
                     out += "\\x";
@@ -90,11 +100,21 @@ bool takeQuoted(std::string_view& rest, std::string& out) {
         char e = rest[i + 1];
         i += 2;
         switch (e) {
-            case '\\': out.push_back('\\'); break;
-            case '"': out.push_back('"'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case '"':
+                out.push_back('"');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'x': {
                 if (i + 1 >= rest.size()) return false;
                 int hi = hexDigit(rest[i]), lo = hexDigit(rest[i + 1]);
@@ -103,7 +123,8 @@ bool takeQuoted(std::string_view& rest, std::string& out) {
                 i += 2;
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return false;
@@ -179,7 +200,8 @@ std::optional<LoadFailure> parseSettings(std::string_view text, Values& values) 
                 values.emplace(std::move(key), std::move(v));
                 break;
             }
-            default: return LoadFailure{lineNumber, "unknown entry type"};
+            default:
+                return LoadFailure{lineNumber, "unknown entry type"};
         }
     }
     if (lineNumber == 0) return LoadFailure{1, "the file is empty"};
@@ -294,7 +316,8 @@ void StoredSettings::load() {
     auto reject = [&](std::string_view what) {
         damaged_ = true;
         values_.clear();
-        Log::warning("settings file \"" + path_ + "\" " + std::string(what) + "; starting with empty settings");
+        Log::warning("settings file \"" + path_ + "\" " + std::string(what) +
+                     "; starting with empty settings");
     };
     if (ec) return reject("cannot be read (" + ec.message() + ")");
     if (status.type() != fs::file_type::regular) return reject("is not a regular file");
@@ -376,7 +399,9 @@ void StoredSettings::store(std::string_view key, Value value) {
 
 void StoredSettings::setInt(std::string_view key, int value) { store(key, value); }
 void StoredSettings::setFloat(std::string_view key, float value) { store(key, value); }
-void StoredSettings::setString(std::string_view key, std::string_view value) { store(key, std::string(value)); }
+void StoredSettings::setString(std::string_view key, std::string_view value) {
+    store(key, std::string(value));
+}
 
 StoredSettings::Kind StoredSettings::kindOf(std::string_view key) const {
     auto it = values_.find(key);

@@ -19,7 +19,8 @@ std::unique_ptr<StoredSettings> settingsIn(const std::filesystem::path& folder,
     if (startFrom) {
         std::error_code ec;
         std::filesystem::copy_file(*startFrom, file, std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) Log::warning("cannot start from the settings in " + startFrom->string() + ": " + ec.message());
+        if (ec)
+            Log::warning("cannot start from the settings in " + startFrom->string() + ": " + ec.message());
     }
     return std::make_unique<StoredSettings>(file.string());
 }

@@ -13,20 +13,32 @@ struct KeyNameEntry {
 };
 
 constexpr KeyNameEntry kKeyAliases[] = {
-    {"enter", KeyCode::Return},     {"esc", KeyCode::Escape},          {"up", KeyCode::UpArrow},
-    {"down", KeyCode::DownArrow},   {"left", KeyCode::LeftArrow},      {"right", KeyCode::RightArrow},
+    {"enter", KeyCode::Return},         {"esc", KeyCode::Escape},
+    {"up", KeyCode::UpArrow},           {"down", KeyCode::DownArrow},
+    {"left", KeyCode::LeftArrow},       {"right", KeyCode::RightArrow},
     {"leftctrl", KeyCode::LeftControl}, {"rightctrl", KeyCode::RightControl},
 };
 
 constexpr std::string_view kKeyNames[kKeyCodeCount] = {
-    "None",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
-    "Space", "Return", "Escape", "Backspace", "Tab", "Delete",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "Mouse0", "Mouse1", "Mouse2",
+    "None",       "A",           "B",
+    "C",          "D",           "E",
+    "F",          "G",           "H",
+    "I",          "J",           "K",
+    "L",          "M",           "N",
+    "O",          "P",           "Q",
+    "R",          "S",           "T",
+    "U",          "V",           "W",
+    "X",          "Y",           "Z",
+    "Alpha0",     "Alpha1",      "Alpha2",
+    "Alpha3",     "Alpha4",      "Alpha5",
+    "Alpha6",     "Alpha7",      "Alpha8",
+    "Alpha9",     "Space",       "Return",
+    "Escape",     "Backspace",   "Tab",
+    "Delete",     "UpArrow",     "DownArrow",
+    "LeftArrow",  "RightArrow",  "LeftShift",
+    "RightShift", "LeftControl", "RightControl",
+    "LeftAlt",    "RightAlt",    "Mouse0",
+    "Mouse1",     "Mouse2",
 };
 
 std::string normaliseKeyName(std::string_view name) {
@@ -40,11 +52,15 @@ std::string normaliseKeyName(std::string_view name) {
 
 int phaseWeight(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Stationary: return 0;
-        case TouchPhase::Moved: return 1;
-        case TouchPhase::Began: return 2;
+        case TouchPhase::Stationary:
+            return 0;
+        case TouchPhase::Moved:
+            return 1;
+        case TouchPhase::Began:
+            return 2;
         case TouchPhase::Ended:
-        case TouchPhase::Canceled: return 3;
+        case TouchPhase::Canceled:
+            return 3;
     }
     return 0;
 }
@@ -129,9 +145,8 @@ void Input::applyKey(const KeyEvent& event) {
     if (event.key == KeyCode::None) return;
     auto index = static_cast<std::size_t>(event.key);
     if (index >= kKeyCodeCount) return;
-    auto& state = event.key >= KeyCode::Mouse0
-                      ? mouse_[index - static_cast<std::size_t>(KeyCode::Mouse0)]
-                      : keys_[index];
+    auto& state = event.key >= KeyCode::Mouse0 ? mouse_[index - static_cast<std::size_t>(KeyCode::Mouse0)]
+                                               : keys_[index];
     if (event.down)
         press(state);
     else

@@ -21,9 +21,9 @@ namespace arbook::engine {
 
 struct Touch {
     int fingerId = 0;
-    Vector2 position;       // screen pixels, origin at the bottom left
-    Vector2 deltaPosition;  // since the previous frame
-    float deltaTime = 0.0f; // seconds since the touch last began or moved
+    Vector2 position;        // screen pixels, origin at the bottom left
+    Vector2 deltaPosition;   // since the previous frame
+    float deltaTime = 0.0f;  // seconds since the touch last began or moved
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;
 };

@@ -16,7 +16,8 @@ void checkButton(int button) {
 DeviceOrientation orientationFromGravity(float x, float y, float z) {
     float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
     if (ax == 0.0f && ay == 0.0f && az == 0.0f) return DeviceOrientation::Unknown;
-    if (ay >= ax && ay >= az) return y < 0.0f ? DeviceOrientation::Portrait : DeviceOrientation::PortraitUpsideDown;
+    if (ay >= ax && ay >= az)
+        return y < 0.0f ? DeviceOrientation::Portrait : DeviceOrientation::PortraitUpsideDown;
     if (ax >= az) return x < 0.0f ? DeviceOrientation::LandscapeLeft : DeviceOrientation::LandscapeRight;
     return z < 0.0f ? DeviceOrientation::FaceUp : DeviceOrientation::FaceDown;
 }
@@ -33,7 +34,9 @@ void ScriptedInput::mouseUp(int button, float x, float y) {
     pending_.pointer.push_back({PointerEvent::Kind::Up, button, x, y});
 }
 
-void ScriptedInput::mouseMove(float x, float y) { pending_.pointer.push_back({PointerEvent::Kind::Move, 0, x, y}); }
+void ScriptedInput::mouseMove(float x, float y) {
+    pending_.pointer.push_back({PointerEvent::Kind::Move, 0, x, y});
+}
 
 void ScriptedInput::setAxes(float dx, float dy) {
     pending_.mouseDeltaX = dx;

@@ -138,7 +138,8 @@ JobSystem& JobSystem::shared() {
 
 JobSystem::JobSystem(unsigned workers) : pool_(std::make_unique<Pool>()) {
     pool_->workers.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) pool_->workers.emplace_back([pool = pool_.get()] { pool->work(); });
+    for (unsigned i = 0; i < workers; ++i)
+        pool_->workers.emplace_back([pool = pool_.get()] { pool->work(); });
 }
 
 JobSystem::~JobSystem() {
@@ -154,7 +155,8 @@ JobSystem::~JobSystem() {
 unsigned JobSystem::workerCount() const { return static_cast<unsigned>(pool_->workers.size()); }
 
 JobHandle JobSystem::scheduleBatches(std::size_t length, std::size_t batchSize,
-                                     std::function<void(std::size_t, std::size_t)> range, JobHandle dependsOn) {
+                                     std::function<void(std::size_t, std::size_t)> range,
+                                     JobHandle dependsOn) {
     auto state = std::make_shared<JobState>();
     state->range = std::move(range);
     state->length = length;

@@ -68,7 +68,8 @@ public:
     template <class Job>
     JobHandle schedule(Job job, JobHandle dependsOn = {}) {
         return scheduleBatches(
-            1, 1, [job = std::move(job)](std::size_t, std::size_t) mutable { job.Execute(); }, std::move(dependsOn));
+            1, 1, [job = std::move(job)](std::size_t, std::size_t) mutable { job.Execute(); },
+            std::move(dependsOn));
     }
 
     template <class Job>

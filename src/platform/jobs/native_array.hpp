@@ -31,7 +31,7 @@ struct NativeBuffer {
     void* data = nullptr;
     std::size_t length = 0;
     bool disposed = false;
-    ~NativeBuffer() { ::operator delete(data, std::align_val_t{64}); }
+    ~NativeBuffer() { ::operator delete (data, std::align_val_t{64}); }
 };
 }  // namespace detail
 
@@ -41,11 +41,12 @@ class NativeArray {
 
 public:
     NativeArray() = default;
-    NativeArray(std::size_t length, Allocator /*allocator*/) : buffer_(std::make_shared<detail::NativeBuffer>()) {
+    NativeArray(std::size_t length, Allocator /*allocator*/)
+        : buffer_(std::make_shared<detail::NativeBuffer>()) {
         // A length whose byte count wraps is refused before anything is asked of the allocator.
         if (length > (static_cast<std::size_t>(-1) - 1) / sizeof(T)) throw std::bad_array_new_length();
         // Cache-line aligned, so batches writing neighbouring ranges share no line at the start.
-        buffer_->data = ::operator new(length * sizeof(T) + 1, std::align_val_t{64});
+        buffer_->data = ::operator new (length * sizeof(T) + 1, std::align_val_t{64});
         std::memset(buffer_->data, 0, length * sizeof(T));
         buffer_->length = length;
         data_ = static_cast<T*>(buffer_->data);
@@ -59,7 +60,7 @@ public:
     void dispose() {
         if (!isCreated()) return;
         buffer_->disposed = true;
-        ::operator delete(buffer_->data, std::align_val_t{64});
+        ::operator delete (buffer_->data, std::align_val_t{64});
         buffer_->data = nullptr;
     }
 

@@ -21,7 +21,8 @@ std::shared_ptr<Asset> loadAudio(const AssetLoadContext&, std::string_view bytes
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::create(std::string name, float lengthSeconds, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::create(std::string name, float lengthSeconds, int channels,
+                                             int frequency) {
     if (!std::isfinite(lengthSeconds) || lengthSeconds < 0.0f)
         throw std::invalid_argument("an audio clip's length must be a number of seconds, not negative");
     if (channels < 1 || channels > kMaxDecodedAudioChannels)

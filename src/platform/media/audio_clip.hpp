@@ -24,7 +24,8 @@ public:
     // std::invalid_argument for a negative or non-finite length, channels
     // outside 1..8, a frequency that is not positive, or more frames than a
     // decoded file may hold.
-    static std::shared_ptr<AudioClip> create(std::string name, float lengthSeconds, int channels, int frequency);
+    static std::shared_ptr<AudioClip> create(std::string name, float lengthSeconds, int channels,
+                                             int frequency);
     // The bytes of a WAV, Ogg Vorbis or FLAC file; nullptr with `error` set
     // when its header is unusable.
     static std::shared_ptr<AudioClip> fromFile(std::string bytes, std::string& error);

@@ -27,9 +27,7 @@ struct MemoryFile {
 
 std::int64_t ioBudget(sf_count_t size) { return 100000 + size / 16; }
 
-sf_count_t memoryLength(void* user) {
-    return static_cast<MemoryFile*>(user)->size;
-}
+sf_count_t memoryLength(void* user) { return static_cast<MemoryFile*>(user)->size; }
 
 // Offsets come from the file's own headers, so they are checked for overflow
 // before use. Seeking past the end is allowed, as on a real file.
@@ -38,10 +36,17 @@ sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
     if (!file->spend()) return -1;
     sf_count_t base = 0;
     switch (whence) {
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = file->position; break;
-        case SEEK_END: base = file->size; break;
-        default: return -1;
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = file->position;
+            break;
+        case SEEK_END:
+            base = file->size;
+            break;
+        default:
+            return -1;
     }
     sf_count_t target = 0;
     if (__builtin_add_overflow(base, offset, &target) || target < 0) {
@@ -62,13 +67,9 @@ sf_count_t memoryRead(void* destination, sf_count_t count, void* user) {
     return available;
 }
 
-sf_count_t memoryWrite(const void*, sf_count_t, void*) {
-    return 0;
-}
+sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t memoryTell(void* user) {
-    return static_cast<MemoryFile*>(user)->position;
-}
+sf_count_t memoryTell(void* user) { return static_cast<MemoryFile*>(user)->position; }
 
 struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
@@ -151,13 +152,12 @@ bool isAcceptedFormat(int format) {
     }
 }
 
-std::string damaged(const char* detail) {
-    return std::string("damaged audio data: ") + detail;
-}
+std::string damaged(const char* detail) { return std::string("damaged audio data: ") + detail; }
 
 // Opens the file and checks what every caller relies on. `file` must outlive
 // the returned handle, which reads from it.
-SndfilePtr openChecked(std::span<const std::uint8_t> bytes, MemoryFile& file, SF_INFO& info, std::string& error) {
+SndfilePtr openChecked(std::span<const std::uint8_t> bytes, MemoryFile& file, SF_INFO& info,
+                       std::string& error) {
     error.clear();
     if (!looksLikeWav(bytes) && !looksLikeOgg(bytes) && !looksLikeFlac(bytes)) {
         error = "not a WAV, Ogg Vorbis or FLAC file";
@@ -284,7 +284,8 @@ struct AudioFileReader::Impl {
 AudioFileReader::AudioFileReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 AudioFileReader::~AudioFileReader() = default;
 
-std::unique_ptr<AudioFileReader> AudioFileReader::open(std::shared_ptr<const std::string> bytes, std::string& error) {
+std::unique_ptr<AudioFileReader> AudioFileReader::open(std::shared_ptr<const std::string> bytes,
+                                                       std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->bytes = std::move(bytes);
     const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(impl->bytes->data()),

@@ -36,7 +36,8 @@ std::optional<std::vector<float>> decodeAudioSamples(std::span<const std::uint8_
 class AudioFileReader {
 public:
     // Null with `error` set, as readAudioInfo() refuses.
-    static std::unique_ptr<AudioFileReader> open(std::shared_ptr<const std::string> bytes, std::string& error);
+    static std::unique_ptr<AudioFileReader> open(std::shared_ptr<const std::string> bytes,
+                                                 std::string& error);
     ~AudioFileReader();
     AudioFileReader(const AudioFileReader&) = delete;
     AudioFileReader& operator=(const AudioFileReader&) = delete;

@@ -76,7 +76,8 @@ bool HeadlessAudioOutput::audible(const AudioSource& source) const {
 float audioListenerVolume() { return World::current().service<AudioOutputSlot>().listenerVolume; }
 
 void setAudioListenerVolume(float volume) {
-    World::current().service<AudioOutputSlot>().listenerVolume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    World::current().service<AudioOutputSlot>().listenerVolume =
+        std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
 AudioOutput& audioOutput() { return *World::current().service<AudioOutputSlot>().output; }

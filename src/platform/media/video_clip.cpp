@@ -24,7 +24,8 @@ std::string_view trim(std::string_view text) {
 std::optional<double> parseNumber(std::string_view text) {
     double value = 0.0;
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -77,7 +78,8 @@ std::shared_ptr<VideoClip> VideoClip::parse(std::string_view text, std::string& 
 
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         const auto equals = line.find('=');
-        const std::string_view key = equals == std::string_view::npos ? std::string_view() : trim(line.substr(0, equals));
+        const std::string_view key =
+            equals == std::string_view::npos ? std::string_view() : trim(line.substr(0, equals));
         if (key.empty()) {
             error = where + "expected \"key = value\", got \"" + std::string(line) + "\"";
             return nullptr;
@@ -90,7 +92,8 @@ std::shared_ptr<VideoClip> VideoClip::parse(std::string_view text, std::string& 
             return nullptr;
         }
         if (seenOnLine[k] != 0) {
-            error = where + std::string(key) + " given twice (first on line " + std::to_string(seenOnLine[k]) + ")";
+            error = where + std::string(key) + " given twice (first on line " +
+                    std::to_string(seenOnLine[k]) + ")";
             return nullptr;
         }
         seenOnLine[k] = lineNumber;

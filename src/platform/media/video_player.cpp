@@ -20,7 +20,8 @@ void VideoPlayer::openPlayback() {
     playback_ = openVideoPlayback(*clip, error);
     if (!error.empty()) {
         const std::string& path = clip->assetPath();
-        Log::error("cannot play " + (path.empty() ? std::string("a video made at run time") : path) + ": " + error);
+        Log::error("cannot play " + (path.empty() ? std::string("a video made at run time") : path) + ": " +
+                   error);
     }
 }
 

@@ -44,7 +44,9 @@ Bounds BoxCollider::bounds() const {
 
 Vector3 SphereCollider::worldCenter() const { return transform().transformPoint(center_); }
 
-float SphereCollider::worldRadius() const { return std::fabs(radius_) * largest(absolute(transform().lossyScale())); }
+float SphereCollider::worldRadius() const {
+    return std::fabs(radius_) * largest(absolute(transform().lossyScale()));
+}
 
 Bounds SphereCollider::bounds() const {
     const float r = worldRadius();
@@ -56,14 +58,16 @@ Vector3 CapsuleCollider::worldCenter() const { return transform().transformPoint
 float CapsuleCollider::worldRadius() const {
     const Vector3 scale = absolute(transform().lossyScale());
     const int along = axis();
-    return std::fabs(radius_) * std::max(component(scale, (along + 1) % 3), component(scale, (along + 2) % 3));
+    return std::fabs(radius_) *
+           std::max(component(scale, (along + 1) % 3), component(scale, (along + 2) % 3));
 }
 
 void CapsuleCollider::worldSegment(Vector3& bottom, Vector3& top) const {
     const Transform& t = transform();
     const int along = axis();
     const float radius = worldRadius();
-    const float halfHeight = std::max(std::fabs(height_) * component(absolute(t.lossyScale()), along) * 0.5f, radius);
+    const float halfHeight =
+        std::max(std::fabs(height_) * component(absolute(t.lossyScale()), along) * 0.5f, radius);
     const Vector3 localAxis = along == 0 ? Vector3::right() : along == 1 ? Vector3::up() : Vector3::forward();
     const Vector3 reach = t.transformDirection(localAxis) * (halfHeight - radius);
     const Vector3 middle = worldCenter();
@@ -83,9 +87,8 @@ Bounds CapsuleCollider::bounds() const {
 
 ARBOOK_REGISTER(arbook::engine::Collider) {
     using arbook::engine::Collider;
-    t.component()
-        .base<arbook::engine::Behaviour>()
-        .property("isTrigger", &Collider::isTrigger, &Collider::setIsTrigger);
+    t.component().base<arbook::engine::Behaviour>().property("isTrigger", &Collider::isTrigger,
+                                                             &Collider::setIsTrigger);
 }
 
 ARBOOK_REGISTER(arbook::engine::BoxCollider) {

@@ -43,9 +43,15 @@ void deliver(const ObjectHandle& self, const ObjectHandle& other, Report report)
         auto* handler = dynamic_cast<TriggerHandler*>(behaviour);
         guardedCall(behaviour, operation, [&] {
             switch (report) {
-                case Report::Enter: handler->OnTriggerEnter(*otherCollider); break;
-                case Report::Stay: handler->OnTriggerStay(*otherCollider); break;
-                case Report::Exit: handler->OnTriggerExit(*otherCollider); break;
+                case Report::Enter:
+                    handler->OnTriggerEnter(*otherCollider);
+                    break;
+                case Report::Stay:
+                    handler->OnTriggerStay(*otherCollider);
+                    break;
+                case Report::Exit:
+                    handler->OnTriggerExit(*otherCollider);
+                    break;
             }
         });
     }
@@ -122,9 +128,8 @@ void PhysicsWorld::step() {
         // Named, not bound: lambdas may not capture structured bindings in clang 14.
         const auto& first = overlap.first;
         const auto& second = overlap.second;
-        const bool known = std::any_of(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
-            return p.first == first && p.second == second;
-        });
+        const bool known = std::any_of(pairs_.begin(), pairs_.end(),
+                                       [&](const Pair& p) { return p.first == first && p.second == second; });
         // A collider switched off by an earlier report of this step stays out.
         const Collider* a = alive(first);
         const Collider* b = alive(second);

@@ -26,7 +26,10 @@ ActiveCameras* activeCameras() {
 
 // Camera space looks down -z while the object looks along +z.
 constexpr Matrix4x4 flipZ() {
-    return {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    return {{1.0f, 0.0f, 0.0f, 0.0f},
+            {0.0f, 1.0f, 0.0f, 0.0f},
+            {0.0f, 0.0f, -1.0f, 0.0f},
+            {0.0f, 0.0f, 0.0f, 1.0f}};
 }
 
 }  // namespace
@@ -35,14 +38,16 @@ int Camera::pixelWidth() const {
     if (RenderTexture* target = targetTexture_.get()) return target->width();
     Screen* screen = Screen::current();
     if (!screen) return 0;
-    return static_cast<int>(std::lround(static_cast<float>(screen->width()) * std::clamp(rect_.width, 0.0f, 1.0f)));
+    return static_cast<int>(
+        std::lround(static_cast<float>(screen->width()) * std::clamp(rect_.width, 0.0f, 1.0f)));
 }
 
 int Camera::pixelHeight() const {
     if (RenderTexture* target = targetTexture_.get()) return target->height();
     Screen* screen = Screen::current();
     if (!screen) return 0;
-    return static_cast<int>(std::lround(static_cast<float>(screen->height()) * std::clamp(rect_.height, 0.0f, 1.0f)));
+    return static_cast<int>(
+        std::lround(static_cast<float>(screen->height()) * std::clamp(rect_.height, 0.0f, 1.0f)));
 }
 
 float Camera::aspect() const {
@@ -122,7 +127,8 @@ void Camera::onEnable() {
 void Camera::onDisable() {
     ActiveCameras* list = activeCameras();
     if (!list) return;
-    std::erase_if(list->cameras, [this](const ObjectHandle& h) { return !h || !h->object || h->object == this; });
+    std::erase_if(list->cameras,
+                  [this](const ObjectHandle& h) { return !h || !h->object || h->object == this; });
 }
 
 std::vector<Camera*> Camera::allCameras() {
@@ -136,7 +142,8 @@ std::vector<Camera*> Camera::allCameras() {
 
 std::vector<Camera*> Camera::camerasByDepth() {
     std::vector<Camera*> cameras = allCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     return cameras;
 }
 

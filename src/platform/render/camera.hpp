@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
-#include "platform/core/object.hpp"
 #include "platform/core/math/color.hpp"
 #include "platform/core/math/matrix4x4.hpp"
 #include "platform/core/math/rect.hpp"
 #include "platform/core/math/vector2.hpp"
 #include "platform/core/math/vector3.hpp"
 #include "platform/core/math/vector4.hpp"
+#include "platform/core/object.hpp"
 
 namespace arbook::engine {
 

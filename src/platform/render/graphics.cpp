@@ -29,7 +29,8 @@ void Debug::drawLine(const Vector3& start, const Vector3& end, const Color& colo
     World& world = World::current();
     // A zero duration still shows for the frame being drawn.
     const double shown = std::max(0.0, static_cast<double>(duration));
-    world.service<DrawList>().addDebugLine({start, end, color, world.clock().unscaledTime + (shown > 0 ? shown : 1e-9)});
+    world.service<DrawList>().addDebugLine(
+        {start, end, color, world.clock().unscaledTime + (shown > 0 ? shown : 1e-9)});
 }
 
 }  // namespace arbook::engine

@@ -16,8 +16,8 @@ namespace {
 struct ShaderList {
     std::mutex mutex;
     std::set<std::string, std::less<>> names = {
-        "Standard",       "Unlit/Color", "Unlit/Texture",           "Unlit/Transparent",
-        "Sprites/Default", "UI/Default", "Hidden/Internal-Colored", "Hidden/InternalErrorShader",
+        "Standard",        "Unlit/Color", "Unlit/Texture",           "Unlit/Transparent",
+        "Sprites/Default", "UI/Default",  "Hidden/Internal-Colored", "Hidden/InternalErrorShader",
     };
 };
 
@@ -48,7 +48,8 @@ std::vector<std::string_view> words(std::string_view text) {
 std::optional<float> parseFloat(std::string_view text) {
     float value = 0.0f;
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -98,7 +99,8 @@ private:
     std::map<std::string, std::vector<std::pair<std::string, int>>, std::less<>> seen_;
 };
 
-std::shared_ptr<Asset> loadMaterial(const AssetLoadContext& context, std::string_view bytes, std::string& error) {
+std::shared_ptr<Asset> loadMaterial(const AssetLoadContext& context, std::string_view bytes,
+                                    std::string& error) {
     return Material::parse(bytes, context.database, error);
 }
 
@@ -150,7 +152,9 @@ bool Material::hasProperty(std::string_view name) const {
            textures_.find(name) != textures_.end();
 }
 
-void Material::setFloat(std::string_view name, float value) { numbers_.insert_or_assign(std::string(name), value); }
+void Material::setFloat(std::string_view name, float value) {
+    numbers_.insert_or_assign(std::string(name), value);
+}
 
 float Material::getFloat(std::string_view name) const {
     auto it = numbers_.find(name);
@@ -234,7 +238,9 @@ void Material::disableKeyword(std::string_view keyword) {
     if (auto it = keywords_.find(keyword); it != keywords_.end()) keywords_.erase(it);
 }
 
-bool Material::isKeywordEnabled(std::string_view keyword) const { return keywords_.find(keyword) != keywords_.end(); }
+bool Material::isKeywordEnabled(std::string_view keyword) const {
+    return keywords_.find(keyword) != keywords_.end();
+}
 
 std::vector<std::string> Material::enabledKeywords() const { return {keywords_.begin(), keywords_.end()}; }
 
@@ -266,8 +272,10 @@ std::shared_ptr<Material> Material::parse(std::string_view text, AssetDatabase* 
             continue;
         }
         if (equals == std::string_view::npos || head.empty())
-            return fail("expected \"shader = <name>\", \"keyword <name>\" or \"<kind> <property> = <value>\", got \"" +
-                        std::string(line) + "\"");
+            return fail(
+                "expected \"shader = <name>\", \"keyword <name>\" or \"<kind> <property> = <value>\", got "
+                "\"" +
+                std::string(line) + "\"");
         const std::string_view value = trim(line.substr(equals + 1));
 
         if (kind == "shader") {
@@ -340,7 +348,8 @@ ARBOOK_REGISTER(arbook::engine::Material) {
     t.object()
         .base<arbook::engine::Asset>()
         .property("shader", &Material::shaderName)
-        .property("color", &Material::color, static_cast<void (Material::*)(const Color&)>(&Material::setColor))
+        .property("color", &Material::color,
+                  static_cast<void (Material::*)(const Color&)>(&Material::setColor))
         .property("mainTexture", &Material::mainTexture, &Material::setMainTexture)
         .property("mainTextureOffset", &Material::mainTextureOffset, &Material::setMainTextureOffset);
 }

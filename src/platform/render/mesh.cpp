@@ -58,7 +58,8 @@ public:
     // A square face: centre ± u ± v, facing away from cross(u, v).
     void face(const Vector3& centre, const Vector3& u, const Vector3& v, const Vector3& normal) {
         grid(1, 1, [&](int i, int j) {
-            return MeshVertex{centre + u * static_cast<float>(2 * i - 1) + v * static_cast<float>(2 * j - 1), normal,
+            return MeshVertex{centre + u * static_cast<float>(2 * i - 1) + v * static_cast<float>(2 * j - 1),
+                              normal,
                               {static_cast<float>(i), static_cast<float>(j)}};
         });
     }
@@ -112,8 +113,8 @@ std::shared_ptr<Mesh> makeSphere() {
     b.grid(roundSegments, sphereBands, [](int column, int row) {
         const double theta = pi * (1.0 - static_cast<double>(row) / sphereBands);
         const Vector3 n = onUnitSphere(theta, column, row == 0 || row == sphereBands);
-        return MeshVertex{n * 0.5f, n,
-                          {static_cast<float>(column) / roundSegments, static_cast<float>(row) / sphereBands}};
+        return MeshVertex{
+            n * 0.5f, n, {static_cast<float>(column) / roundSegments, static_cast<float>(row) / sphereBands}};
     });
     return b.build("Sphere");
 }
@@ -138,7 +139,8 @@ std::shared_ptr<Mesh> makeCylinder() {
     b.grid(roundSegments, 1, [](int column, int row) {
         const Vector3 n = onUnitSphere(0.5 * pi, column, false);
         const Vector3 side(n.x, 0.0f, n.z);
-        return MeshVertex{side * 0.5f + Vector3(0.0f, row == 0 ? -1.0f : 1.0f, 0.0f), side,
+        return MeshVertex{side * 0.5f + Vector3(0.0f, row == 0 ? -1.0f : 1.0f, 0.0f),
+                          side,
                           {static_cast<float>(column) / roundSegments, static_cast<float>(row)}};
     });
     for (const float y : {1.0f, -1.0f}) {
@@ -192,8 +194,8 @@ void Mesh::setVertices(std::vector<Vector3> vertices) {
     ++version_;
     const auto highest = std::max_element(triangles_.begin(), triangles_.end());
     if (highest != triangles_.end() && static_cast<std::size_t>(*highest) >= vertices.size())
-        throw std::invalid_argument("the mesh's triangles use vertex " + std::to_string(*highest) + ", but only " +
-                                    std::to_string(vertices.size()) + " vertices were given");
+        throw std::invalid_argument("the mesh's triangles use vertex " + std::to_string(*highest) +
+                                    ", but only " + std::to_string(vertices.size()) + " vertices were given");
     if (vertices.size() != vertices_.size()) {
         normals_.clear();
         uv_.clear();
@@ -206,15 +208,17 @@ void Mesh::setVertices(std::vector<Vector3> vertices) {
 void Mesh::setNormals(std::vector<Vector3> normals) {
     ++version_;
     if (!normals.empty() && normals.size() != vertices_.size())
-        throw std::invalid_argument("a mesh needs one normal per vertex (" + std::to_string(vertices_.size()) +
-                                    "), got " + std::to_string(normals.size()));
+        throw std::invalid_argument("a mesh needs one normal per vertex (" +
+                                    std::to_string(vertices_.size()) + "), got " +
+                                    std::to_string(normals.size()));
     normals_ = std::move(normals);
 }
 
 void Mesh::setBoneWeights(std::vector<BoneWeight> weights) {
     if (!weights.empty() && weights.size() != vertices_.size())
         throw std::invalid_argument("a skinned mesh needs one bone weight per vertex (" +
-                                    std::to_string(vertices_.size()) + "), got " + std::to_string(weights.size()));
+                                    std::to_string(vertices_.size()) + "), got " +
+                                    std::to_string(weights.size()));
     boneWeights_ = std::move(weights);
 }
 
@@ -233,8 +237,9 @@ void Mesh::setTriangles(std::vector<int> triangles) {
                                     std::to_string(triangles.size()));
     for (const int index : triangles)
         if (index < 0 || index >= vertexCount())
-            throw std::invalid_argument("triangle index " + std::to_string(index) + " is outside the mesh's " +
-                                        std::to_string(vertexCount()) + " vertices");
+            throw std::invalid_argument("triangle index " + std::to_string(index) +
+                                        " is outside the mesh's " + std::to_string(vertexCount()) +
+                                        " vertices");
     triangles_ = std::move(triangles);
 }
 
@@ -285,12 +290,24 @@ std::shared_ptr<Mesh> Mesh::primitive(PrimitiveType type) {
     auto& mesh = made[static_cast<std::size_t>(type)];
     if (!mesh) {
         switch (type) {
-            case PrimitiveType::Sphere: mesh = makeSphere(); break;
-            case PrimitiveType::Capsule: mesh = makeCapsule(); break;
-            case PrimitiveType::Cylinder: mesh = makeCylinder(); break;
-            case PrimitiveType::Cube: mesh = makeCube(); break;
-            case PrimitiveType::Plane: mesh = makePlane(); break;
-            case PrimitiveType::Quad: mesh = makeQuad(); break;
+            case PrimitiveType::Sphere:
+                mesh = makeSphere();
+                break;
+            case PrimitiveType::Capsule:
+                mesh = makeCapsule();
+                break;
+            case PrimitiveType::Cylinder:
+                mesh = makeCylinder();
+                break;
+            case PrimitiveType::Cube:
+                mesh = makeCube();
+                break;
+            case PrimitiveType::Plane:
+                mesh = makePlane();
+                break;
+            case PrimitiveType::Quad:
+                mesh = makeQuad();
+                break;
         }
     }
     return mesh;

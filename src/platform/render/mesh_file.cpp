@@ -16,7 +16,8 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::shared_ptr<Asset> loadMeshFile(const AssetLoadContext& /*context*/, std::string_view bytes, std::string& error) {
+std::shared_ptr<Asset> loadMeshFile(const AssetLoadContext& /*context*/, std::string_view bytes,
+                                    std::string& error) {
     std::shared_ptr<Mesh> found;
     int lineNumber = 0;
     while (!bytes.empty()) {
@@ -33,7 +34,8 @@ std::shared_ptr<Asset> loadMeshFile(const AssetLoadContext& /*context*/, std::st
         const std::string_view name = trim(line.substr(equals + 1));
         found = builtinMesh(name);
         if (!found) {
-            error = "line " + std::to_string(lineNumber) + ": unknown primitive \"" + std::string(name) + "\"";
+            error =
+                "line " + std::to_string(lineNumber) + ": unknown primitive \"" + std::string(name) + "\"";
             return nullptr;
         }
     }

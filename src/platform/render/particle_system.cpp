@@ -111,7 +111,8 @@ void ParticleSystem::particles(std::vector<Particle>& out) const {
         const std::uint32_t serial = serials_[i];
         const float around = unitHash(serial, 1) * 6.2831853f;
         const float tilt = std::sqrt(unitHash(serial, 2)) * coneRadians;
-        const Vector3 local(std::sin(tilt) * std::cos(around), std::cos(tilt), std::sin(tilt) * std::sin(around));
+        const Vector3 local(std::sin(tilt) * std::cos(around), std::cos(tilt),
+                            std::sin(tilt) * std::sin(around));
         const auto age = static_cast<float>(ages_[i]);
         const float life = static_cast<float>(ages_[i] / lifetime);
         Particle p;

@@ -189,9 +189,7 @@ bool hasSignature(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= kSignatureSize && png_sig_cmp(bytes.data(), 0, kSignatureSize) == 0;
 }
 
-std::string damaged(const char* detail) {
-    return std::string("damaged PNG data: ") + detail;
-}
+std::string damaged(const char* detail) { return std::string("damaged PNG data: ") + detail; }
 
 std::string tooLarge(std::uint64_t width, std::uint64_t height) {
     return "image too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
@@ -209,7 +207,8 @@ bool fitsLimits(std::uint64_t width, std::uint64_t height, const PngLimits& limi
 }
 
 bool couldHoldPixels(std::uint64_t remainingBytes, std::uint64_t pixelCount, std::uint64_t bitsPerPixel) {
-    constexpr std::uint64_t kNoOverflowBelow = std::numeric_limits<std::uint64_t>::max() / (kMaxDeflateRatio * 8);
+    constexpr std::uint64_t kNoOverflowBelow =
+        std::numeric_limits<std::uint64_t>::max() / (kMaxDeflateRatio * 8);
     if (remainingBytes >= kNoOverflowBelow) {
         return true;
     }
@@ -269,8 +268,10 @@ std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> bytes, std::
     if (!header) {
         return std::nullopt;
     }
-    if (!fitsLimits(static_cast<std::uint64_t>(header->first), static_cast<std::uint64_t>(header->second), limits)) {
-        error = tooLarge(static_cast<std::uint64_t>(header->first), static_cast<std::uint64_t>(header->second));
+    if (!fitsLimits(static_cast<std::uint64_t>(header->first), static_cast<std::uint64_t>(header->second),
+                    limits)) {
+        error =
+            tooLarge(static_cast<std::uint64_t>(header->first), static_cast<std::uint64_t>(header->second));
         return std::nullopt;
     }
     PngIo io;
@@ -290,7 +291,8 @@ std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> bytes, std::
 
     const std::uint64_t width = png_get_image_width(png, info);
     const std::uint64_t height = png_get_image_height(png, info);
-    const std::uint64_t bitsPerPixel = std::uint64_t{png_get_channels(png, info)} * png_get_bit_depth(png, info);
+    const std::uint64_t bitsPerPixel =
+        std::uint64_t{png_get_channels(png, info)} * png_get_bit_depth(png, info);
     if (bitsPerPixel == 0 || !couldHoldPixels(io.size - io.offset, width * height, bitsPerPixel)) {
         error = damaged("file too short for its image size");
         return std::nullopt;

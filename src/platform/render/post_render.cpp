@@ -39,7 +39,8 @@ void PostRender::run() {
         ids.reserve(entries_.size());
         for (const Entry& e : entries_) ids.push_back(e.id);
         for (std::uint64_t id : ids) {
-            auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+            auto it =
+                std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
             if (it == entries_.end() || !it->owner->object) continue;
             auto* owner = static_cast<Behaviour*>(it->owner->object);
             if (!owner->isActiveAndEnabled()) continue;

@@ -101,7 +101,9 @@ void Renderer::setSharedMaterials(std::vector<Ref<Material>> materials) {
 
 std::vector<Ref<Material>> Renderer::materials() { return sharedMaterials(); }
 
-void Renderer::setMaterials(std::vector<Ref<Material>> materials) { setSharedMaterials(std::move(materials)); }
+void Renderer::setMaterials(std::vector<Ref<Material>> materials) {
+    setSharedMaterials(std::move(materials));
+}
 
 }  // namespace arbook::engine
 
@@ -119,9 +121,7 @@ ARBOOK_REGISTER(arbook::engine::Renderer) {
         .property("isVisible", &Renderer::isVisible);
 }
 
-ARBOOK_REGISTER(arbook::engine::MeshRenderer) {
-    t.component().base<arbook::engine::Renderer>();
-}
+ARBOOK_REGISTER(arbook::engine::MeshRenderer) { t.component().base<arbook::engine::Renderer>(); }
 
 ARBOOK_REGISTER(arbook::engine::SkinnedMeshRenderer) {
     using arbook::engine::Mesh;

@@ -23,15 +23,20 @@ Rect wholeRect(const std::shared_ptr<Texture2D>& texture) {
 
 }  // namespace
 
-Sprite::Sprite(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot, float pixelsPerUnit)
-    : texture_(checkedTexture(std::move(texture))), rect_(rect), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit) {
+Sprite::Sprite(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot,
+               float pixelsPerUnit)
+    : texture_(checkedTexture(std::move(texture))),
+      rect_(rect),
+      pivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit) {
     const bool inside = rect.width > 0.0f && rect.height > 0.0f && rect.x >= 0.0f && rect.y >= 0.0f &&
                         rect.xMax() <= static_cast<float>(texture_->width()) &&
                         rect.yMax() <= static_cast<float>(texture_->height());
     if (!inside)
         throw std::invalid_argument("sprite rect (" + textForm(rect.x) + ", " + textForm(rect.y) + ", " +
-                                    textForm(rect.width) + ", " + textForm(rect.height) + ") is not inside its " +
-                                    textForm(texture_->width()) + " x " + textForm(texture_->height()) + " texture");
+                                    textForm(rect.width) + ", " + textForm(rect.height) +
+                                    ") is not inside its " + textForm(texture_->width()) + " x " +
+                                    textForm(texture_->height()) + " texture");
     if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit))
         throw std::invalid_argument("sprite pixelsPerUnit must be positive");
     setName(texture_->name());

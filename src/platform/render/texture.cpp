@@ -49,11 +49,13 @@ int wrap(int coordinate, int size, TextureWrapMode mode) {
 }
 
 std::shared_ptr<Asset> loadPng(const AssetLoadContext& context, std::string_view bytes, std::string& error) {
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
     // The header tells what the pixels take before any is unpacked.
     const auto size = readPngSize(data, error);
     if (!size) return nullptr;
-    const std::size_t decoded = static_cast<std::size_t>(size->first) * static_cast<std::size_t>(size->second) * 4;
+    const std::size_t decoded =
+        static_cast<std::size_t>(size->first) * static_cast<std::size_t>(size->second) * 4;
     if (context.database)
         if (auto refusal = context.database->decodeRefusal(decoded)) {
             error = *refusal;
@@ -66,10 +68,12 @@ std::shared_ptr<Asset> loadPng(const AssetLoadContext& context, std::string_view
 
 }  // namespace
 
-Texture::Texture(int width, int height) : width_(checkedSide(width, "width")), height_(checkedSide(height, "height")) {}
+Texture::Texture(int width, int height)
+    : width_(checkedSide(width, "width")), height_(checkedSide(height, "height")) {}
 
 Texture2D::Texture2D(int width, int height)
-    : Texture(width, height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {}
+    : Texture(width, height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {}
 
 std::shared_ptr<Texture2D> Texture2D::fromPng(std::span<const std::uint8_t> bytes, std::string& error) {
     auto image = decodePng(bytes, error);
@@ -85,11 +89,13 @@ std::shared_ptr<Texture2D> Texture2D::fromPng(std::span<const std::uint8_t> byte
 }
 
 std::size_t Texture2D::offsetOf(int x, int y) const {
-    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) + static_cast<std::size_t>(x)) * 4;
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) + static_cast<std::size_t>(x)) *
+           4;
 }
 
 Color Texture2D::getPixel(int x, int y) const {
-    const std::uint8_t* p = pixels_.data() + offsetOf(wrap(x, width(), wrapMode()), wrap(y, height(), wrapMode()));
+    const std::uint8_t* p =
+        pixels_.data() + offsetOf(wrap(x, width(), wrapMode()), wrap(y, height(), wrapMode()));
     return {toChannel(p[0]), toChannel(p[1]), toChannel(p[2]), toChannel(p[3])};
 }
 
@@ -124,8 +130,8 @@ void Texture2D::setPixels(std::span<const Color> colors) {
 std::vector<Color> Texture2D::getPixels() const {
     std::vector<Color> colors(pixels_.size() / 4);
     for (std::size_t i = 0; i < colors.size(); ++i)
-        colors[i] = {toChannel(pixels_[i * 4 + 0]), toChannel(pixels_[i * 4 + 1]), toChannel(pixels_[i * 4 + 2]),
-                     toChannel(pixels_[i * 4 + 3])};
+        colors[i] = {toChannel(pixels_[i * 4 + 0]), toChannel(pixels_[i * 4 + 1]),
+                     toChannel(pixels_[i * 4 + 2]), toChannel(pixels_[i * 4 + 3])};
     return colors;
 }
 
@@ -152,6 +158,4 @@ ARBOOK_REGISTER(arbook::engine::Texture) {
         .property("wrapMode", &Texture::wrapMode, &Texture::setWrapMode)
         .property("filterMode", &Texture::filterMode, &Texture::setFilterMode);
 }
-ARBOOK_REGISTER(arbook::engine::Texture2D) {
-    t.object().base<arbook::engine::Texture>();
-}
+ARBOOK_REGISTER(arbook::engine::Texture2D) { t.object().base<arbook::engine::Texture>(); }

@@ -28,7 +28,8 @@ bool InstantiateOperation::advance() {
     if (hasParent_ && !parent_) return fail("the parent is gone");
     ContentReader reader(World::current().service<AssetDatabase>());
     auto found = reader.readTemplate(reference_.RuntimeKey);
-    if (!found) return fail(reader.problems().empty() ? "it cannot be read" : reader.problems().front().text());
+    if (!found)
+        return fail(reader.problems().empty() ? "it cannot be read" : reader.problems().front().text());
     result_ = &instantiate(*found, position_, rotation_, parent_.get());
     finish();
     return true;
@@ -36,9 +37,10 @@ bool InstantiateOperation::advance() {
 
 std::shared_ptr<InstantiateOperation> Addressables::instantiateAsync(const AssetReference& reference,
                                                                      const Vector3& position,
-                                                                     const Quaternion& rotation, Transform* parent) {
-    auto operation = std::make_shared<InstantiateOperation>(reference, position, rotation, Ref<Transform>(parent),
-                                                            parent != nullptr);
+                                                                     const Quaternion& rotation,
+                                                                     Transform* parent) {
+    auto operation = std::make_shared<InstantiateOperation>(reference, position, rotation,
+                                                            Ref<Transform>(parent), parent != nullptr);
     World::current().addOperation(operation);
     return operation;
 }

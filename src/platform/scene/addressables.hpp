@@ -9,14 +9,13 @@
 #include <string>
 
 #include "platform/core/async_operation.hpp"
+#include "platform/core/game_object.hpp"
 #include "platform/core/math/quaternion.hpp"
 #include "platform/core/math/vector3.hpp"
-#include "platform/core/game_object.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/transform.hpp"
 
 namespace arbook::engine {
-
 
 // A scene field naming an addressable template.
 struct AssetReference {
@@ -26,8 +25,8 @@ struct AssetReference {
 
 class InstantiateOperation : public AsyncOperation {
 public:
-    InstantiateOperation(AssetReference reference, Vector3 position, Quaternion rotation, Ref<Transform> parent,
-                         bool hasParent);
+    InstantiateOperation(AssetReference reference, Vector3 position, Quaternion rotation,
+                         Ref<Transform> parent, bool hasParent);
     // The copy once done; missing after a failure.
     Ref<GameObject> result() const { return result_; }
     bool succeeded() const { return static_cast<bool>(result_); }

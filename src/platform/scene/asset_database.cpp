@@ -23,7 +23,9 @@ std::map<std::string, AssetView, std::less<>>& views() {
 }
 }  // namespace
 
-void registerAssetView(std::string typeName, AssetView view) { views()[std::move(typeName)] = std::move(view); }
+void registerAssetView(std::string typeName, AssetView view) {
+    views()[std::move(typeName)] = std::move(view);
+}
 
 const AssetView* assetViewFor(std::string_view typeName) {
     auto it = views().find(typeName);
@@ -32,7 +34,8 @@ const AssetView* assetViewFor(std::string_view typeName) {
 
 void AssetDatabase::setContentRoot(std::filesystem::path root) { root_ = std::move(root); }
 
-std::optional<std::filesystem::path> AssetDatabase::resolve(std::string_view relativePath, std::string& error) const {
+std::optional<std::filesystem::path> AssetDatabase::resolve(std::string_view relativePath,
+                                                            std::string& error) const {
     namespace fs = std::filesystem;
     // A part of a file ("models/heart.glb#meshes/Heart") lives in that file.
     if (const std::size_t hash = relativePath.find('#'); hash != std::string_view::npos)
@@ -42,7 +45,8 @@ std::optional<std::filesystem::path> AssetDatabase::resolve(std::string_view rel
         error = "empty path";
         return std::nullopt;
     }
-    if (relativePath.find('\0') != std::string_view::npos || relativePath.find('\\') != std::string_view::npos) {
+    if (relativePath.find('\0') != std::string_view::npos ||
+        relativePath.find('\\') != std::string_view::npos) {
         error = "path " + quoted + " has characters a content path may not hold";
         return std::nullopt;
     }
@@ -101,7 +105,7 @@ std::optional<std::string> AssetDatabase::readFile(std::string_view relativePath
 }
 
 std::optional<std::string> AssetDatabase::readFileStart(std::string_view relativePath, std::size_t count,
-                                                       std::string& error) const {
+                                                        std::string& error) const {
     namespace fs = std::filesystem;
     auto full = resolve(relativePath, error);
     if (!full) return std::nullopt;
@@ -132,7 +136,8 @@ std::optional<std::string> AssetDatabase::decodeRefusal(std::size_t bytes) const
     const std::size_t used = decodedBytes();
     if (bytes <= decodeBudget_ && used <= decodeBudget_ - bytes) return std::nullopt;
     return "decoding it takes " + std::to_string(bytes) + " bytes, past the content folder's budget of " +
-           std::to_string(decodeBudget_) + " bytes for decoded pictures (" + std::to_string(used) + " in use)";
+           std::to_string(decodeBudget_) + " bytes for decoded pictures (" + std::to_string(used) +
+           " in use)";
 }
 
 void AssetDatabase::chargeDecoded(const std::shared_ptr<Asset>& asset, std::size_t bytes) {
@@ -179,7 +184,8 @@ void AssetDatabase::add(std::string path, std::shared_ptr<Asset> asset) {
 }
 
 bool AssetDatabase::isCached(std::string_view relativePath) const {
-    return cache_.find(std::filesystem::path(relativePath).lexically_normal().generic_string()) != cache_.end();
+    return cache_.find(std::filesystem::path(relativePath).lexically_normal().generic_string()) !=
+           cache_.end();
 }
 
 std::size_t AssetDatabase::releaseUnused() {

@@ -33,31 +33,31 @@ struct AssetLoadContext {
     std::filesystem::path file;
     class AssetDatabase* database = nullptr;
 };
-using AssetLoader =
-    std::function<std::shared_ptr<Asset>(const AssetLoadContext& context, std::string_view bytes, std::string& error)>;
+using AssetLoader = std::function<std::shared_ptr<Asset>(const AssetLoadContext& context,
+                                                         std::string_view bytes, std::string& error)>;
 
 // Loaders register by file extension (".png") from their own module.
 void registerAssetLoader(std::string extension, AssetLoader loader);
 #define ARBOOK_ASSET_LOADER_CAT2(a, b) a##b
 #define ARBOOK_ASSET_LOADER_CAT(a, b) ARBOOK_ASSET_LOADER_CAT2(a, b)
-#define ARBOOK_REGISTER_ASSET_LOADER(extension, loader)                                                 \
-    static const bool ARBOOK_ASSET_LOADER_CAT(arbookAssetLoader_, __COUNTER__) = [] {                   \
-        ::arbook::engine::registerAssetLoader(extension, loader);                                      \
-        return true;                                                                                    \
+#define ARBOOK_REGISTER_ASSET_LOADER(extension, loader)                               \
+    static const bool ARBOOK_ASSET_LOADER_CAT(arbookAssetLoader_, __COUNTER__) = [] { \
+        ::arbook::engine::registerAssetLoader(extension, loader);                     \
+        return true;                                                                  \
     }()
 
 // Another asset made from a loaded one when a field expects that kind: a
 // sprite field given a picture file takes a sprite of the whole picture.
 // Views register by the full type name of the kind they make.
-using AssetView = std::function<std::shared_ptr<Asset>(class AssetDatabase& database, std::string_view relativePath,
-                                                       std::string& error)>;
+using AssetView = std::function<std::shared_ptr<Asset>(class AssetDatabase& database,
+                                                       std::string_view relativePath, std::string& error)>;
 void registerAssetView(std::string typeName, AssetView view);
 // The view that makes that kind, or null.
 const AssetView* assetViewFor(std::string_view typeName);
-#define ARBOOK_REGISTER_ASSET_VIEW(typeName, view)                                                      \
-    static const bool ARBOOK_ASSET_LOADER_CAT(arbookAssetView_, __COUNTER__) = [] {                     \
-        ::arbook::engine::registerAssetView(typeName, view);                                           \
-        return true;                                                                                    \
+#define ARBOOK_REGISTER_ASSET_VIEW(typeName, view)                                  \
+    static const bool ARBOOK_ASSET_LOADER_CAT(arbookAssetView_, __COUNTER__) = [] { \
+        ::arbook::engine::registerAssetView(typeName, view);                        \
+        return true;                                                                \
     }()
 
 class AssetDatabase : public WorldService {

@@ -66,7 +66,8 @@ std::vector<ContentProblem> checkContent(AssetDatabase& assets, const BuildList&
             problems.push_back({"build.json", place + ".path", why});
             continue;
         }
-        if (!checked.insert(std::filesystem::path(entry.path).lexically_normal().generic_string()).second) continue;
+        if (!checked.insert(std::filesystem::path(entry.path).lexically_normal().generic_string()).second)
+            continue;
         scenes.push_back({&entry, reader.readScene(entry.path)});
     }
     problems.insert(problems.end(), reader.problems().begin(), reader.problems().end());
@@ -98,7 +99,8 @@ ContentReport checkContentFolder(AssetDatabase& assets) {
         listed.insert(p.text());
         if (p.file != "build.json") continue;
         if (p.place.rfind("scenes[", 0) == 0) namedEntries.insert(entryOf(p.place));
-        if (p.place.empty() && p.message.find("more problems are not listed") != std::string::npos) capped = true;
+        if (p.place.empty() && p.message.find("more problems are not listed") != std::string::npos)
+            capped = true;
     }
     for (ContentProblem& p : checkContent(assets, *report.buildList)) {
         const bool aboutAnEntry = p.file == "build.json" && p.place.rfind("scenes[", 0) == 0;

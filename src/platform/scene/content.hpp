@@ -1,11 +1,10 @@
 #pragma once
 // A content folder: build.json, scene files, templates and assets.
 //
-//   content/build.json        {"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0}, ...]}
-//   content/scenes/*.json     scene files (see docs/content-format.md)
-//   content/templates/*.json  templates (prefabs) that fields reference and copying instantiates
-//   content/data/*.asset      data assets (JSON, see data_asset.hpp)
-//   content/...               assets referenced by content-relative path
+//   content/build.json        {"scenes": [{"name": "Boot", "path": "scenes/Boot.json", "loadFrames": 0},
+//   ...]} content/scenes/*.json     scene files (see docs/content-format.md) content/templates/*.json
+//   templates (prefabs) that fields reference and copying instantiates content/data/*.asset      data assets
+//   (JSON, see data_asset.hpp) content/...               assets referenced by content-relative path
 #include <filesystem>
 #include <optional>
 #include <string>

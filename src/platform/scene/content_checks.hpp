@@ -27,17 +27,18 @@ struct ContentCheckContext {
     const std::vector<CheckedScene>& scenes;  // in build order
 };
 
-using ContentCheck = std::function<void(const ContentCheckContext& context, std::vector<ContentProblem>& problems)>;
+using ContentCheck =
+    std::function<void(const ContentCheckContext& context, std::vector<ContentProblem>& problems)>;
 
 void registerContentCheck(ContentCheck check);
 const std::vector<ContentCheck>& contentChecks();
 
 #define ARBOOK_CONTENT_CHECK_CAT2(a, b) a##b
 #define ARBOOK_CONTENT_CHECK_CAT(a, b) ARBOOK_CONTENT_CHECK_CAT2(a, b)
-#define ARBOOK_REGISTER_CONTENT_CHECK(check)                                                  \
-    static const bool ARBOOK_CONTENT_CHECK_CAT(arbookContentCheck_, __COUNTER__) = [] {       \
-        ::arbook::engine::registerContentCheck(check);                                        \
-        return true;                                                                          \
+#define ARBOOK_REGISTER_CONTENT_CHECK(check)                                            \
+    static const bool ARBOOK_CONTENT_CHECK_CAT(arbookContentCheck_, __COUNTER__) = [] { \
+        ::arbook::engine::registerContentCheck(check);                                  \
+        return true;                                                                    \
     }()
 
 }  // namespace arbook::engine

@@ -3,14 +3,13 @@
 #include "platform/core/reflection.hpp"
 #include "platform/scene/scene_file.hpp"
 
-ARBOOK_REGISTER(arbook::engine::DataAsset) {
-    t.dataAsset().base<arbook::engine::Asset>();
-}
+ARBOOK_REGISTER(arbook::engine::DataAsset) { t.dataAsset().base<arbook::engine::Asset>(); }
 
 namespace arbook::engine {
 namespace {
 
-std::shared_ptr<Asset> loadDataAsset(const AssetLoadContext& context, std::string_view bytes, std::string& error) {
+std::shared_ptr<Asset> loadDataAsset(const AssetLoadContext& context, std::string_view bytes,
+                                     std::string& error) {
     if (!context.database) {
         error = "a data asset is read through an asset database";
         return nullptr;

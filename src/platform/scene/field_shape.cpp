@@ -32,9 +32,9 @@ constexpr IntegerRange rangeOf(std::string_view name) {
 
 // The names ValueTraits gives the integer types.
 constexpr IntegerRange integerRanges[] = {
-    rangeOf<std::int8_t>("sbyte"),  rangeOf<std::uint8_t>("byte"),  rangeOf<std::int16_t>("short"),
-    rangeOf<std::uint16_t>("ushort"), rangeOf<std::int32_t>("int"),  rangeOf<std::uint32_t>("uint"),
-    rangeOf<std::int64_t>("long"),  rangeOf<std::uint64_t>("ulong"),
+    rangeOf<std::int8_t>("sbyte"),    rangeOf<std::uint8_t>("byte"),   rangeOf<std::int16_t>("short"),
+    rangeOf<std::uint16_t>("ushort"), rangeOf<std::int32_t>("int"),    rangeOf<std::uint32_t>("uint"),
+    rangeOf<std::int64_t>("long"),    rangeOf<std::uint64_t>("ulong"),
 };
 
 std::string_view innerOf(std::string_view name, std::string_view prefix) {
@@ -54,10 +54,11 @@ FieldShape build(std::string_view name) {
     FieldShape s;
     s.typeName = std::string(name);
     static const std::pair<std::string_view, ShapeKind> plain[] = {
-        {"bool", ShapeKind::Bool},         {"float", ShapeKind::Float},     {"double", ShapeKind::Double},
-        {"string", ShapeKind::String},     {"Vector2", ShapeKind::Vector2}, {"Vector3", ShapeKind::Vector3},
-        {"Vector4", ShapeKind::Vector4},   {"Quaternion", ShapeKind::Quaternion}, {"Color", ShapeKind::Color},
-        {"Rect", ShapeKind::Rect},
+        {"bool", ShapeKind::Bool},       {"float", ShapeKind::Float},
+        {"double", ShapeKind::Double},   {"string", ShapeKind::String},
+        {"Vector2", ShapeKind::Vector2}, {"Vector3", ShapeKind::Vector3},
+        {"Vector4", ShapeKind::Vector4}, {"Quaternion", ShapeKind::Quaternion},
+        {"Color", ShapeKind::Color},     {"Rect", ShapeKind::Rect},
     };
     for (const auto& [plainName, kind] : plain)
         if (name == plainName) {
@@ -110,9 +111,9 @@ FieldShape build(std::string_view name) {
         s.enumInfo = info;
         return s;
     }
-    s.unsupportedReason = sharedSimpleNames(name) > 1
-                              ? "the type name " + std::string(name) + " is shared by several registered types"
-                              : std::string(name) + " is not a registered type";
+    s.unsupportedReason = sharedSimpleNames(name) > 1 ? "the type name " + std::string(name) +
+                                                            " is shared by several registered types"
+                                                      : std::string(name) + " is not a registered type";
     return s;
 }
 
@@ -120,24 +121,37 @@ FieldShape build(std::string_view name) {
 
 std::string FieldShape::expected() const {
     switch (kind) {
-        case ShapeKind::Vector2: return "Vector2 ([x, y])";
-        case ShapeKind::Vector3: return "Vector3 ([x, y, z])";
-        case ShapeKind::Vector4: return "Vector4 ([x, y, z, w])";
-        case ShapeKind::Quaternion: return "Quaternion ([x, y, z, w])";
-        case ShapeKind::Color: return "Color ([r, g, b, a] or \"#RRGGBB[AA]\")";
-        case ShapeKind::Rect: return "Rect ({\"x\", \"y\", \"width\", \"height\"})";
+        case ShapeKind::Vector2:
+            return "Vector2 ([x, y])";
+        case ShapeKind::Vector3:
+            return "Vector3 ([x, y, z])";
+        case ShapeKind::Vector4:
+            return "Vector4 ([x, y, z, w])";
+        case ShapeKind::Quaternion:
+            return "Quaternion ([x, y, z, w])";
+        case ShapeKind::Color:
+            return "Color ([r, g, b, a] or \"#RRGGBB[AA]\")";
+        case ShapeKind::Rect:
+            return "Rect ({\"x\", \"y\", \"width\", \"height\"})";
         case ShapeKind::Enum: {
             std::string names;
             for (const auto& [entry, value] : enumInfo->entries) names += (names.empty() ? "" : ", ") + entry;
             return typeName + " (one of " + names + ")";
         }
-        case ShapeKind::ObjectRef: return "a reference to " + typeName + " ({\"ref\": id} or null)";
-        case ShapeKind::AssetRef: return "a " + typeName + " asset ({\"asset\": path} or null)";
-        case ShapeKind::TemplateRef: return "a template ({\"template\": path} or null)";
-        case ShapeKind::List: return typeName + " (an array)";
-        case ShapeKind::Record: return typeName + " (an object of its fields)";
-        case ShapeKind::EventList: return "an event list ([{\"target\": id, \"method\": name}, ...])";
-        default: return typeName;
+        case ShapeKind::ObjectRef:
+            return "a reference to " + typeName + " ({\"ref\": id} or null)";
+        case ShapeKind::AssetRef:
+            return "a " + typeName + " asset ({\"asset\": path} or null)";
+        case ShapeKind::TemplateRef:
+            return "a template ({\"template\": path} or null)";
+        case ShapeKind::List:
+            return typeName + " (an array)";
+        case ShapeKind::Record:
+            return typeName + " (an object of its fields)";
+        case ShapeKind::EventList:
+            return "an event list ([{\"target\": id, \"method\": name}, ...])";
+        default:
+            return typeName;
     }
 }
 

@@ -15,12 +15,18 @@ inline std::string inQuotes(std::string_view text) { return "\"" + std::string(t
 inline std::string describe(const nlohmann::json& value) {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
-        case Type::null: return "null";
-        case Type::boolean: return "bool " + value.dump();
-        case Type::string: return "string " + value.dump();
-        case Type::array: return "array of " + std::to_string(value.size());
-        case Type::object: return "object";
-        default: return "number " + value.dump();
+        case Type::null:
+            return "null";
+        case Type::boolean:
+            return "bool " + value.dump();
+        case Type::string:
+            return "string " + value.dump();
+        case Type::array:
+            return "array of " + std::to_string(value.size());
+        case Type::object:
+            return "object";
+        default:
+            return "number " + value.dump();
     }
 }
 
@@ -51,7 +57,9 @@ inline std::string failurePlace(std::string_view text, const nlohmann::json::exc
     const auto close = what.rfind('\'');
     if (failure.id != 406 || open == std::string_view::npos || close <= open + 9) return {};
     const std::string_view number = what.substr(open + 9, close - open - 9);
-    auto partOfNumber = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; };
+    auto partOfNumber = [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    };
     for (std::size_t at = text.find(number); at != std::string_view::npos; at = text.find(number, at + 1)) {
         const std::size_t end = at + number.size();
         if ((at == 0 || !partOfNumber(text[at - 1])) && (end == text.size() || !partOfNumber(text[end])))
@@ -65,7 +73,8 @@ inline std::string parseReason(std::string_view what) {
     if (auto column = what.find("column "); column != std::string_view::npos)
         if (auto colon = what.find(": ", column); colon != std::string_view::npos)
             return std::string(what.substr(colon + 2));
-    if (auto bracket = what.find("] "); bracket != std::string_view::npos) return std::string(what.substr(bracket + 2));
+    if (auto bracket = what.find("] "); bracket != std::string_view::npos)
+        return std::string(what.substr(bracket + 2));
     return std::string(what);
 }
 

@@ -17,7 +17,6 @@ void SceneAutoLoader::start() {
 }  // namespace arbook::engine
 
 ARBOOK_REGISTER(arbook::engine::SceneAutoLoader) {
-    t.component()
-        .base<arbook::engine::Behaviour>()
-        .field("sceneName", &arbook::engine::SceneAutoLoader::sceneName);
+    t.component().base<arbook::engine::Behaviour>().field("sceneName",
+                                                          &arbook::engine::SceneAutoLoader::sceneName);
 }

@@ -20,8 +20,10 @@ struct Resolver {
 
     Value operator()(const ValueDesc& desc) const {
         switch (desc.kind) {
-            case ValueDesc::Kind::Plain: return desc.plain;
-            case ValueDesc::Kind::Object: return Value::object(objects[desc.index]->handle(), desc.typeName);
+            case ValueDesc::Kind::Plain:
+                return desc.plain;
+            case ValueDesc::Kind::Object:
+                return Value::object(objects[desc.index]->handle(), desc.typeName);
             case ValueDesc::Kind::Transform:
                 return Value::object(objects[desc.index]->transform().handle(), desc.typeName);
             case ValueDesc::Kind::Component: {
@@ -44,7 +46,8 @@ struct Resolver {
                     fields.push_back({desc.names[i], (*this)(desc.items[i])});
                 return Value::record(desc.typeName, std::move(fields));
             }
-            case ValueDesc::Kind::Pending: break;
+            case ValueDesc::Kind::Pending:
+                break;
         }
         return Value();
     }
@@ -55,7 +58,8 @@ Component* makeComponent(const ComponentDesc& desc, GameObject& object, const st
     try {
         made = desc.type->create();
     } catch (const std::exception& e) {
-        Log::error(file + ": " + object.path() + ": making " + desc.type->simpleName() + " failed: " + e.what());
+        Log::error(file + ": " + object.path() + ": making " + desc.type->simpleName() +
+                   " failed: " + e.what());
         return nullptr;
     }
     auto* component = dynamic_cast<Component*>(made.get());
@@ -110,7 +114,8 @@ std::vector<GameObject*> SceneDescription::instantiate(Scene& scene) const {
         transform.setLocalScale(desc.scale);
         if (!desc.active) object.setActive(false);
         // Parenting right away keeps the scene's root list short.
-        if (desc.parent >= 0) transform.setParent(&made[static_cast<std::size_t>(desc.parent)]->transform(), false);
+        if (desc.parent >= 0)
+            transform.setParent(&made[static_cast<std::size_t>(desc.parent)]->transform(), false);
         made.push_back(&object);
     }
 
@@ -142,7 +147,8 @@ std::vector<GameObject*> SceneDescription::instantiate(Scene& scene) const {
             for (const WireDesc& wire : event.wires) {
                 ObjectHandle target;
                 if (wire.targetIsComponent) {
-                    if (Component* c = madeComponents[static_cast<std::size_t>(wire.target)]) target = c->handle();
+                    if (Component* c = madeComponents[static_cast<std::size_t>(wire.target)])
+                        target = c->handle();
                 } else {
                     target = made[static_cast<std::size_t>(wire.target)]->handle();
                 }

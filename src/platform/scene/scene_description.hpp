@@ -85,10 +85,10 @@ struct ObjectDesc {
 
 class SceneDescription {
 public:
-    std::string file;                     // content-relative, for messages
-    std::vector<ObjectDesc> objects;      // parents before their children
+    std::string file;                 // content-relative, for messages
+    std::vector<ObjectDesc> objects;  // parents before their children
     std::vector<ComponentDesc> components;
-    int depth = 0;                        // deepest nesting, roots at 1
+    int depth = 0;  // deepest nesting, roots at 1
 
     // Makes every object into `scene`, roots at its root, and returns them by
     // index. Call it inside a creation batch (World::beginBatch) so no

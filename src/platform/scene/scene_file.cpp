@@ -26,7 +26,8 @@ std::shared_ptr<Template> ContentReader::State::templateAt(std::string_view path
         // Models are read by their own loader, as assets.
         auto loaded = assets.load(key, why);
         auto found = std::dynamic_pointer_cast<Template>(loaded);
-        if (!found && loaded) why = inQuotes(key) + " is a " + std::string(loaded->typeName()) + ", not a template";
+        if (!found && loaded)
+            why = inQuotes(key) + " is a " + std::string(loaded->typeName()) + ", not a template";
         return found;
     }
     return readNested(key, "template", why, [&](std::string_view text) -> std::shared_ptr<Template> {

@@ -21,12 +21,12 @@ class Template;
 
 // Caps that keep a broken or hostile file from exhausting the loader.
 struct ContentLimits {
-    static constexpr int maxDepth = 64;                  // object and value nesting
-    static constexpr int maxTemplateChain = 16;          // templates including templates
-    static constexpr std::size_t maxObjects = 100000;    // per file, templates expanded
-    static constexpr std::size_t maxComponents = 400000; // per file, templates expanded
-    static constexpr std::size_t maxListItems = 100000;  // per array
-    static constexpr std::size_t maxProblems = 100;      // listed per file
+    static constexpr int maxDepth = 64;                   // object and value nesting
+    static constexpr int maxTemplateChain = 16;           // templates including templates
+    static constexpr std::size_t maxObjects = 100000;     // per file, templates expanded
+    static constexpr std::size_t maxComponents = 400000;  // per file, templates expanded
+    static constexpr std::size_t maxListItems = 100000;   // per array
+    static constexpr std::size_t maxProblems = 100;       // listed per file
 };
 
 // Reads content files against one asset database. Templates and data assets

@@ -63,8 +63,8 @@ std::shared_ptr<DataAsset> FileParser::parseDataAsset(std::string_view text) {
             const std::string& name = typeName->get_ref<const std::string&>();
             const TypeInfo* found = registry.findByName(name);
             if (!found)
-                problem("unknown data asset type " + inQuotes(name) + suggestion(name, typeNames(dataAssetType)) +
-                        knownTypes(dataAssetType));
+                problem("unknown data asset type " + inQuotes(name) +
+                        suggestion(name, typeNames(dataAssetType)) + knownTypes(dataAssetType));
             else if (!dataAssetType || !found->isA(dataAssetType))
                 problem(inQuotes(name) + " is not a data asset type" + knownTypes(dataAssetType));
             else if (!found->canCreate())

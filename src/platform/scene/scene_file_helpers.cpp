@@ -150,8 +150,10 @@ bool toFloat(double d, float& out) {
 }
 
 std::optional<std::string> objectNameProblem(std::string_view name) {
-    if (name.find('/') != std::string_view::npos) return "holds '/', which separates the names of an object path";
-    if (name.find(':') != std::string_view::npos) return "holds ':', which puts a scene before an object path";
+    if (name.find('/') != std::string_view::npos)
+        return "holds '/', which separates the names of an object path";
+    if (name.find(':') != std::string_view::npos)
+        return "holds ':', which puts a scene before an object path";
     // Whatever printable() would escape has no place in a name: control
     // characters, NUL, line breaks, bidirectional controls, broken UTF-8.
     if (printable(name, name.size()) != name) return "holds a control character or bytes that are not UTF-8";

@@ -361,7 +361,8 @@ std::optional<ValueDesc> FileParser::readFieldValue(const Json& j, const TypeInf
     std::optional<ValueDesc> value = readValue(j, shape, 1);
     // A count or size that sizes a buffer: past its limit the component
     // would ask for gigabytes.
-    if (value && field.maximum && value->plain.kind() == ValueKind::Int && value->plain.asInt() > *field.maximum) {
+    if (value && field.maximum && value->plain.kind() == ValueKind::Int &&
+        value->plain.asInt() > *field.maximum) {
         problem(owner.simpleName() + "." + field.name + " is " + std::to_string(value->plain.asInt()) +
                 ", over its limit of " + std::to_string(*field.maximum));
         return std::nullopt;

@@ -8,7 +8,9 @@
 
 namespace arbook::engine {
 
-std::string_view toString(LoadSceneMode mode) { return mode == LoadSceneMode::Single ? "Single" : "Additive"; }
+std::string_view toString(LoadSceneMode mode) {
+    return mode == LoadSceneMode::Single ? "Single" : "Additive";
+}
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
@@ -54,7 +56,8 @@ AsyncOperationPtr SceneManager::startLoad(int buildIndex, LoadSceneMode mode) {
     return op;
 }
 
-void SceneManager::activate(const BuildEntry& entry, int buildIndex, PreparedScene& prepared, LoadSceneMode mode) {
+void SceneManager::activate(const BuildEntry& entry, int buildIndex, PreparedScene& prepared,
+                            LoadSceneMode mode) {
     Scene& scene = world_.createScene(entry.name, buildIndex);
     scene.setPath(entry.path);
     if (mode == LoadSceneMode::Single) {
@@ -108,7 +111,8 @@ AsyncOperationPtr SceneManager::unloadSceneAsync(std::string_view name) {
 AsyncOperationPtr SceneManager::unloadSceneAsync(int buildIndex) {
     Scene* scene = getSceneByBuildIndex(buildIndex);
     if (!scene) {
-        Log::error("Scene with build index " + std::to_string(buildIndex) + " is not loaded and cannot be unloaded.");
+        Log::error("Scene with build index " + std::to_string(buildIndex) +
+                   " is not loaded and cannot be unloaded.");
         return nullptr;
     }
     return unloadSceneAsync(*scene);

@@ -26,8 +26,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/async_operation.hpp"
 #include "platform/core/notification.hpp"

@@ -185,7 +185,8 @@ private:
                 for (const Value::Field& f : record.fields) fields.push_back({f.name, remap(f.value, owner)});
                 return Value::record(record.typeName, std::move(fields));
             }
-            default: return value;
+            default:
+                return value;
         }
     }
 
@@ -216,8 +217,8 @@ const std::string& Template::rootName() const {
     return description_->objects.empty() ? name() : description_->objects.front().name;
 }
 
-GameObject& instantiate(const GameObject& original, std::optional<Vector3> position, std::optional<Quaternion> rotation,
-                        Transform* parent, bool worldPositionStays) {
+GameObject& instantiate(const GameObject& original, std::optional<Vector3> position,
+                        std::optional<Quaternion> rotation, Transform* parent, bool worldPositionStays) {
     World& world = World::current();
     Batch batch(world);
     const Transform& from = original.transform();
@@ -229,8 +230,8 @@ GameObject& instantiate(const GameObject& original, std::optional<Vector3> posit
     return root;
 }
 
-GameObject& instantiate(const Template& original, std::optional<Vector3> position, std::optional<Quaternion> rotation,
-                        Transform* parent, bool worldPositionStays) {
+GameObject& instantiate(const Template& original, std::optional<Vector3> position,
+                        std::optional<Quaternion> rotation, Transform* parent, bool worldPositionStays) {
     const SceneDescription& description = original.description();
     if (description.objects.empty())
         throw std::invalid_argument("template '" + original.name() + "' holds no objects");

@@ -4,9 +4,7 @@
 
 #include "platform/core/reflection.hpp"
 
-ARBOOK_REGISTER(arbook::engine::StringTable) {
-    t.object().base<arbook::engine::Asset>();
-}
+ARBOOK_REGISTER(arbook::engine::StringTable) { t.object().base<arbook::engine::Asset>(); }
 
 namespace arbook::engine {
 

@@ -144,7 +144,8 @@ const TextDrawing& TextCache::drawing(const Text& text) {
     if (!drawable) {
         if (sizeChanged) {
             report(text, "font size " + std::to_string(drawnSize) +
-                             (drawnSize > 0 ? " is over the limit of " + std::to_string(Text::maxFontSize) : " cannot be drawn") +
+                             (drawnSize > 0 ? " is over the limit of " + std::to_string(Text::maxFontSize)
+                                            : " cannot be drawn") +
                              "; the text is not drawn");
         }
         entry.drawing.layout = {};

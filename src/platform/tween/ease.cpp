@@ -49,29 +49,49 @@ float evaluate(Ease ease, float t) {
     if (!(t > 0.0f)) return 0.0f;  // NaN lands on the start too
     if (t >= 1.0f) return 1.0f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return inPower(t, 2);
-        case Ease::OutQuad: return outPower(t, 2);
-        case Ease::InOutQuad: return inOutPower(t, 2);
-        case Ease::InCubic: return inPower(t, 3);
-        case Ease::OutCubic: return outPower(t, 3);
-        case Ease::InOutCubic: return inOutPower(t, 3);
-        case Ease::InQuart: return inPower(t, 4);
-        case Ease::OutQuart: return outPower(t, 4);
-        case Ease::InOutQuart: return inOutPower(t, 4);
-        case Ease::InQuint: return inPower(t, 5);
-        case Ease::OutQuint: return outPower(t, 5);
-        case Ease::InOutQuint: return inOutPower(t, 5);
-        case Ease::InSine: return 1.0f - std::cos(t * pi / 2.0f);
-        case Ease::OutSine: return std::sin(t * pi / 2.0f);
-        case Ease::InOutSine: return (1.0f - std::cos(pi * t)) / 2.0f;
-        case Ease::InExpo: return std::exp2(10.0f * (t - 1.0f));
-        case Ease::OutExpo: return 1.0f - std::exp2(-10.0f * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return inPower(t, 2);
+        case Ease::OutQuad:
+            return outPower(t, 2);
+        case Ease::InOutQuad:
+            return inOutPower(t, 2);
+        case Ease::InCubic:
+            return inPower(t, 3);
+        case Ease::OutCubic:
+            return outPower(t, 3);
+        case Ease::InOutCubic:
+            return inOutPower(t, 3);
+        case Ease::InQuart:
+            return inPower(t, 4);
+        case Ease::OutQuart:
+            return outPower(t, 4);
+        case Ease::InOutQuart:
+            return inOutPower(t, 4);
+        case Ease::InQuint:
+            return inPower(t, 5);
+        case Ease::OutQuint:
+            return outPower(t, 5);
+        case Ease::InOutQuint:
+            return inOutPower(t, 5);
+        case Ease::InSine:
+            return 1.0f - std::cos(t * pi / 2.0f);
+        case Ease::OutSine:
+            return std::sin(t * pi / 2.0f);
+        case Ease::InOutSine:
+            return (1.0f - std::cos(pi * t)) / 2.0f;
+        case Ease::InExpo:
+            return std::exp2(10.0f * (t - 1.0f));
+        case Ease::OutExpo:
+            return 1.0f - std::exp2(-10.0f * t);
         case Ease::InOutExpo:
             if (t < 0.5f) return std::exp2(20.0f * t - 10.0f) / 2.0f;
             return (2.0f - std::exp2(10.0f - 20.0f * t)) / 2.0f;
-        case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
-        case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
+        case Ease::InCirc:
+            return 1.0f - std::sqrt(1.0f - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc:
             if (t < 0.5f) return (1.0f - std::sqrt(1.0f - 4.0f * t * t)) / 2.0f;
             return (std::sqrt(1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t)) + 1.0f) / 2.0f;
@@ -103,8 +123,10 @@ float evaluate(Ease ease, float t) {
             if (u < 0.0f) return -0.5f * std::exp2(10.0f * u) * wave;
             return 0.5f * std::exp2(-10.0f * u) * wave + 1.0f;
         }
-        case Ease::InBounce: return 1.0f - outBounce(1.0f - t);
-        case Ease::OutBounce: return outBounce(t);
+        case Ease::InBounce:
+            return 1.0f - outBounce(1.0f - t);
+        case Ease::OutBounce:
+            return outBounce(t);
         case Ease::InOutBounce:
             if (t < 0.5f) return (1.0f - outBounce(1.0f - 2.0f * t)) / 2.0f;
             return outBounce(2.0f * t - 1.0f) / 2.0f + 0.5f;
@@ -114,17 +136,11 @@ float evaluate(Ease ease, float t) {
 
 std::string_view easeName(Ease ease) {
     static constexpr std::string_view names[easeCount] = {
-        "Linear",
-        "InQuad", "OutQuad", "InOutQuad",
-        "InCubic", "OutCubic", "InOutCubic",
-        "InQuart", "OutQuart", "InOutQuart",
-        "InQuint", "OutQuint", "InOutQuint",
-        "InSine", "OutSine", "InOutSine",
-        "InExpo", "OutExpo", "InOutExpo",
-        "InCirc", "OutCirc", "InOutCirc",
-        "InBack", "OutBack", "InOutBack",
-        "InElastic", "OutElastic", "InOutElastic",
-        "InBounce", "OutBounce", "InOutBounce",
+        "Linear",    "InQuad",    "OutQuad",     "InOutQuad", "InCubic",   "OutCubic",   "InOutCubic",
+        "InQuart",   "OutQuart",  "InOutQuart",  "InQuint",   "OutQuint",  "InOutQuint", "InSine",
+        "OutSine",   "InOutSine", "InExpo",      "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+        "InOutCirc", "InBack",    "OutBack",     "InOutBack", "InElastic", "OutElastic", "InOutElastic",
+        "InBounce",  "OutBounce", "InOutBounce",
     };
     const auto i = static_cast<int>(ease);
     return i >= 0 && i < easeCount ? names[i] : std::string_view("Unknown");

@@ -111,16 +111,27 @@ struct TweenEngine::State {
     static void readStart(Entry& e, GameObject& object) {
         const Transform& t = object.transform();
         switch (e.kind) {
-            case Kind::Scale: e.from = t.localScale(); break;
-            case Kind::MoveY: e.from.x = t.position().y; break;
-            case Kind::LocalX: e.from.x = t.localPosition().x; break;
-            case Kind::LocalY: e.from.x = t.localPosition().y; break;
+            case Kind::Scale:
+                e.from = t.localScale();
+                break;
+            case Kind::MoveY:
+                e.from.x = t.position().y;
+                break;
+            case Kind::LocalX:
+                e.from.x = t.localPosition().x;
+                break;
+            case Kind::LocalY:
+                e.from.x = t.localPosition().y;
+                break;
             case Kind::Rotate:
-            case Kind::RotatePoint: e.from.x = 0.0f; break;
+            case Kind::RotatePoint:
+                e.from.x = 0.0f;
+                break;
             case Kind::Alpha:
                 if (e.target) e.from.x = static_cast<Graphic*>(e.target->object)->alpha();
                 break;
-            case Kind::Value: break;
+            case Kind::Value:
+                break;
         }
     }
 
@@ -144,7 +155,9 @@ bool TweenEngine::State::write(Entry& e, GameObject& object, float phase) {
     const float k = evaluate(e.ease, phase);
     Transform& t = object.transform();
     switch (e.kind) {
-        case Kind::Scale: t.setLocalScale(mix(e.from, e.to, k)); break;
+        case Kind::Scale:
+            t.setLocalScale(mix(e.from, e.to, k));
+            break;
         case Kind::MoveY: {
             Vector3 p = t.position();
             p.y = mix(e.from.x, e.to.x, k);
@@ -167,8 +180,7 @@ bool TweenEngine::State::write(Entry& e, GameObject& object, float phase) {
         case Kind::RotatePoint: {
             const float angle = e.to.x * k;
             const float delta = angle - e.from.x;
-            if (delta != 0.0f)
-                t.rotateAround(e.kind == Kind::Rotate ? t.position() : e.point, e.axis, delta);
+            if (delta != 0.0f) t.rotateAround(e.kind == Kind::Rotate ? t.position() : e.point, e.axis, delta);
             e.from.x = angle;
             break;
         }
@@ -457,9 +469,7 @@ TweenHandle Tween::rotateAroundPoint(GameObject& object, const Vector3& point, c
                                      float degrees, float time) {
     return engine().rotateAroundPoint(object, point, axis, degrees, time);
 }
-TweenHandle Tween::alpha(Graphic& graphic, float to, float time) {
-    return engine().alpha(graphic, to, time);
-}
+TweenHandle Tween::alpha(Graphic& graphic, float to, float time) { return engine().alpha(graphic, to, time); }
 TweenHandle Tween::alpha(GameObject& object, float to, float time) {
     return engine().alpha(object, to, time);
 }

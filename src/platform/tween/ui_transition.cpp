@@ -27,8 +27,10 @@ float evaluate(TransitionEase ease, float x) {
     if (!(x > 0.0f)) return 0.0f;
     if (x >= 1.0f) return 1.0f;
     switch (ease) {
-        case TransitionEase::Linear: return x;
-        case TransitionEase::Smooth: return x * x * (3.0f - 2.0f * x);
+        case TransitionEase::Linear:
+            return x;
+        case TransitionEase::Smooth:
+            return x * x * (3.0f - 2.0f * x);
         case TransitionEase::Back: {
             const float u = 1.0f - x;
             return 1.0f + u * std::sin(std::numbers::pi_v<float> * u) - u * u * u;

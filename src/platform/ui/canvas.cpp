@@ -5,8 +5,8 @@
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 #include "platform/device/screen.hpp"
-#include "platform/ui/rect_transform.hpp"
 #include "platform/ui/event_system.hpp"
+#include "platform/ui/rect_transform.hpp"
 
 namespace arbook::engine {
 
@@ -36,7 +36,8 @@ void Canvas::fitToScreen() {
     rect->setSize(size);
     const Vector2 pivotAt = Vector2::scale(rect->pivot(), size);
     const Vector3 now = transform().position();
-    if (now.x != pivotAt.x || now.y != pivotAt.y) transform().setPosition(Vector3(pivotAt.x, pivotAt.y, now.z));
+    if (now.x != pivotAt.x || now.y != pivotAt.y)
+        transform().setPosition(Vector3(pivotAt.x, pivotAt.y, now.z));
 }
 
 void Canvas::awake() {

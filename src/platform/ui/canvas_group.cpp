@@ -46,5 +46,6 @@ ARBOOK_REGISTER(arbook::engine::CanvasGroup) {
         .property("alpha", &CanvasGroup::alpha, &CanvasGroup::setAlpha)
         .property("interactable", &CanvasGroup::interactable, &CanvasGroup::setInteractable)
         .property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::setBlocksRaycasts)
-        .property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::setIgnoreParentGroups);
+        .property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups,
+                  &CanvasGroup::setIgnoreParentGroups);
 }

@@ -41,10 +41,11 @@ public:
                 auto* graphic = dynamic_cast<Graphic*>(component.get());
                 if (!graphic || !graphic->enabled() || !graphic->rectTransform()) continue;
                 batches[batch].graphics.push_back(DrawnGraphic{graphic, batches[batch].canvas,
-                                                               graphic->alpha() * groups.alpha, groups.interactable,
-                                                               groups.blocksRaycasts});
+                                                               graphic->alpha() * groups.alpha,
+                                                               groups.interactable, groups.blocksRaycasts});
             }
-        for (const Transform* child : object.transform().children()) visit(child->gameObject(), batch, groups);
+        for (const Transform* child : object.transform().children())
+            visit(child->gameObject(), batch, groups);
     }
 };
 

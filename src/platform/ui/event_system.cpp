@@ -89,7 +89,9 @@ GameObject* EventSystem::raycast(Vector2 screenPoint) const {
 
 // Over the interface only: a 3D object under the pointer does not keep the
 // viewing cameras from taking a drag.
-bool EventSystem::isPointerOverGameObject() const { return lastPosition_ && engine::raycast(world_, *lastPosition_); }
+bool EventSystem::isPointerOverGameObject() const {
+    return lastPosition_ && engine::raycast(world_, *lastPosition_);
+}
 
 void EventSystem::process() {
     if (const Input* input = Input::current()) process(*input);
@@ -150,10 +152,9 @@ void EventSystem::press(Vector2 position) {
     const Ref<GameObject> drag = data_.pointerDrag;
     execute<PointerDownHandler>(Ref<GameObject>(downHandler), "OnPointerDown",
                                 [this](PointerDownHandler& h) { h.onPointerDown(data_); });
-    execute<InitializePotentialDragHandler>(drag, "OnInitializePotentialDrag",
-                                            [this](InitializePotentialDragHandler& h) {
-                                                h.onInitializePotentialDrag(data_);
-                                            });
+    execute<InitializePotentialDragHandler>(
+        drag, "OnInitializePotentialDrag",
+        [this](InitializePotentialDragHandler& h) { h.onInitializePotentialDrag(data_); });
 }
 
 void EventSystem::move(Vector2 position) {
@@ -164,13 +165,15 @@ void EventSystem::move(Vector2 position) {
     if (data_.eligibleForClick && (position - data_.pressPosition).sqrMagnitude() >= threshold * threshold)
         data_.eligibleForClick = false;
 
-    if (!data_.dragging && data_.pointerDrag && moving && (!data_.eligibleForClick || !data_.useDragThreshold)) {
+    if (!data_.dragging && data_.pointerDrag && moving &&
+        (!data_.eligibleForClick || !data_.useDragThreshold)) {
         data_.dragging = true;
         const Ref<GameObject> drag = data_.pointerDrag;
         execute<BeginDragHandler>(drag, "OnBeginDrag", [this](BeginDragHandler& h) { h.onBeginDrag(data_); });
         const Ref<GameObject> press = data_.pointerPress;
         if (press && press != drag) {
-            execute<PointerUpHandler>(press, "OnPointerUp", [this](PointerUpHandler& h) { h.onPointerUp(data_); });
+            execute<PointerUpHandler>(press, "OnPointerUp",
+                                      [this](PointerUpHandler& h) { h.onPointerUp(data_); });
             data_.pointerPress = nullptr;
             data_.rawPointerPress = nullptr;
         }

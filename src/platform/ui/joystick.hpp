@@ -9,7 +9,10 @@
 
 namespace arbook::engine {
 
-class Joystick final : public Behaviour, public PointerDownHandler, public DragHandler, public PointerUpHandler {
+class Joystick final : public Behaviour,
+                       public PointerDownHandler,
+                       public DragHandler,
+                       public PointerUpHandler {
 public:
     float radius = 100.0f;
     Vector2 axesScale{1.0f, 1.0f};

@@ -111,9 +111,5 @@ ARBOOK_REGISTER(arbook::engine::LayoutGroup) {
         .property("childAlignment", &LayoutGroup::childAlignment, &LayoutGroup::setChildAlignment)
         .method("Arrange", &LayoutGroup::arrange);
 }
-ARBOOK_REGISTER(arbook::engine::VerticalLayoutGroup) {
-    t.component().base<arbook::engine::LayoutGroup>();
-}
-ARBOOK_REGISTER(arbook::engine::HorizontalLayoutGroup) {
-    t.component().base<arbook::engine::LayoutGroup>();
-}
+ARBOOK_REGISTER(arbook::engine::VerticalLayoutGroup) { t.component().base<arbook::engine::LayoutGroup>(); }
+ARBOOK_REGISTER(arbook::engine::HorizontalLayoutGroup) { t.component().base<arbook::engine::LayoutGroup>(); }

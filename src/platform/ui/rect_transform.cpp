@@ -90,7 +90,9 @@ void RectTransform::setLocalPivotPosition(Vector2 position) {
 
 Vector2 RectTransform::anchoredPosition() const { return localPivotPosition() - anchorReference(); }
 
-void RectTransform::setAnchoredPosition(Vector2 position) { setLocalPivotPosition(position + anchorReference()); }
+void RectTransform::setAnchoredPosition(Vector2 position) {
+    setLocalPivotPosition(position + anchorReference());
+}
 
 Vector2 RectTransform::size() const {
     const RectTransform* parent = parentRect();
@@ -109,8 +111,10 @@ std::array<Vector3, 4> RectTransform::worldCorners() const {
     ensurePlaced();
     const Rect r = rect();
     const Matrix4x4 m = transform().localToWorldMatrix();
-    return {m.multiplyPoint3x4(Vector3(r.xMin(), r.yMin(), 0.0f)), m.multiplyPoint3x4(Vector3(r.xMin(), r.yMax(), 0.0f)),
-            m.multiplyPoint3x4(Vector3(r.xMax(), r.yMax(), 0.0f)), m.multiplyPoint3x4(Vector3(r.xMax(), r.yMin(), 0.0f))};
+    return {m.multiplyPoint3x4(Vector3(r.xMin(), r.yMin(), 0.0f)),
+            m.multiplyPoint3x4(Vector3(r.xMin(), r.yMax(), 0.0f)),
+            m.multiplyPoint3x4(Vector3(r.xMax(), r.yMax(), 0.0f)),
+            m.multiplyPoint3x4(Vector3(r.xMax(), r.yMin(), 0.0f))};
 }
 
 Rect RectTransform::screenRect() const {

@@ -21,7 +21,8 @@ float along(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 // the further it goes, never beyond the viewport's size.
 float rubberDelta(float overStretch, float viewSize) {
     if (viewSize <= 0.0f) return 0.0f;
-    return (1.0f - 1.0f / (std::abs(overStretch) * 0.55f / viewSize + 1.0f)) * viewSize * Mathf::sign(overStretch);
+    return (1.0f - 1.0f / (std::abs(overStretch) * 0.55f / viewSize + 1.0f)) * viewSize *
+           Mathf::sign(overStretch);
 }
 
 // Below this the content has stopped coasting (pixels per second).
@@ -160,8 +161,10 @@ void ScrollRect::verticalScrollbarMoved(float value) {
 void ScrollRect::bind(Ref<Scrollbar>& scrollbar, ListenerId& listener, int axis) {
     Scrollbar* bar = scrollbar.get();
     if (!bar) return;
-    listener = axis == 0 ? bar->onValueChanged.addListener(this, &ScrollRect::horizontalScrollbarMoved, "OnScrollbar")
-                         : bar->onValueChanged.addListener(this, &ScrollRect::verticalScrollbarMoved, "OnScrollbar");
+    listener =
+        axis == 0
+            ? bar->onValueChanged.addListener(this, &ScrollRect::horizontalScrollbarMoved, "OnScrollbar")
+            : bar->onValueChanged.addListener(this, &ScrollRect::verticalScrollbarMoved, "OnScrollbar");
 }
 
 void ScrollRect::unbind(Ref<Scrollbar>& scrollbar, ListenerId& listener) {
@@ -250,8 +253,8 @@ void ScrollRect::lateUpdate() {
             if (!axisOn(axis)) {
                 speed = 0.0f;
             } else if (movementType_ == MovementType::Elastic && along(offset, axis) != 0.0f) {
-                along(position, axis) = Mathf::smoothDamp(along(current, axis), along(current, axis) + along(offset, axis),
-                                                          speed, elasticity_, dt);
+                along(position, axis) = Mathf::smoothDamp(
+                    along(current, axis), along(current, axis) + along(offset, axis), speed, elasticity_, dt);
                 if (std::abs(speed) < kRestingSpeed) speed = 0.0f;
             } else if (inertia_) {
                 speed *= std::pow(decelerationRate_, dt);
@@ -297,7 +300,8 @@ ARBOOK_REGISTER(arbook::engine::ScrollRect) {
         .property("elasticity", &ScrollRect::elasticity, &ScrollRect::setElasticity)
         .property("inertia", &ScrollRect::inertia, &ScrollRect::setInertia)
         .property("decelerationRate", &ScrollRect::decelerationRate, &ScrollRect::setDecelerationRate)
-        .property("horizontalScrollbar", &ScrollRect::horizontalScrollbar, &ScrollRect::setHorizontalScrollbar)
+        .property("horizontalScrollbar", &ScrollRect::horizontalScrollbar,
+                  &ScrollRect::setHorizontalScrollbar)
         .property("verticalScrollbar", &ScrollRect::verticalScrollbar, &ScrollRect::setVerticalScrollbar)
         .property("velocity", &ScrollRect::velocity, &ScrollRect::setVelocity)
         .property("normalizedPosition", &ScrollRect::normalizedPosition, &ScrollRect::setNormalizedPosition)

@@ -73,7 +73,9 @@ public:
 
     // 0 without content or viewport. Setting moves the content at once and
     // stops its motion along that axis; values outside [0, 1] are kept.
-    Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+    Vector2 normalizedPosition() const {
+        return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    }
     void setNormalizedPosition(Vector2 position);
     float horizontalNormalizedPosition() const { return normalizedOn(0); }
     void setHorizontalNormalizedPosition(float value) { setNormalizedOn(0, value); }

@@ -34,9 +34,7 @@ float SlideTrack::start() const {
     return along(r.position(), axis_);
 }
 
-bool SlideTrack::owns(const RectTransform& part) const {
-    return rect_ && parentRect(&part) == rect_;
-}
+bool SlideTrack::owns(const RectTransform& part) const { return rect_ && parentRect(&part) == rect_; }
 
 std::optional<float> SlideTrack::progressAt(Vector2 screenPoint) const {
     if (!rect_ || length() == 0.0f) return std::nullopt;

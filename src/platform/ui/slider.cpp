@@ -85,7 +85,8 @@ void Slider::updateVisuals() {
     if (!awake_) return;
     const float n = normalizedValue();
     if (RectTransform* fill = fillRect_.get()) SlideTrack(fill, nullptr, direction_).placeFill(*fill, n);
-    if (RectTransform* handle = handleRect_.get()) SlideTrack(handle, nullptr, direction_).placeHandleCentre(*handle, n);
+    if (RectTransform* handle = handleRect_.get())
+        SlideTrack(handle, nullptr, direction_).placeHandleCentre(*handle, n);
 }
 
 void Slider::awake() {

@@ -43,12 +43,14 @@ TEST_F(AnimFilesTest, LoadsAClipWithCurvesAndSortedEvents) {
     ASSERT_EQ(clip->events().size(), 4u);
     std::vector<std::string> order;
     for (const auto& e : clip->events()) order.push_back(e.functionName);
-    EXPECT_EQ(order, (std::vector<std::string>{"Count", "Ping", "Ended", "Alert"})) << "by time, then file order";
+    EXPECT_EQ(order, (std::vector<std::string>{"Count", "Ping", "Ended", "Alert"}))
+        << "by time, then file order";
     EXPECT_EQ(std::get<std::int64_t>(clip->events()[0].argument), 3);
     EXPECT_EQ(std::get<float>(clip->events()[1].argument), 0.5f);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(clip->events()[2].argument));
 
-    folder.write("anim/short.anim", R"({"curves": [{"property": "localPosition.z", "keys": [[0.25, 1], [0.75, 2]]}]})");
+    folder.write("anim/short.anim",
+                 R"({"curves": [{"property": "localPosition.z", "keys": [[0.25, 1], [0.75, 2]]}]})");
     auto derived = assets.load<AnimationClip>("anim/short.anim", error);
     ASSERT_TRUE(derived) << error;
     EXPECT_EQ(derived->length(), 0.75f) << "the length defaults to the last key";
@@ -81,9 +83,11 @@ TEST_F(AnimFilesTest, RefusesBadClipsNamingTheJsonPath) {
         {"{\"length\": 1,}", "line 1, column 14: malformed JSON"},
         {R"({"length": -1})", "length: expected a positive number of seconds, found -1"},
         {R"({})", "a clip needs a positive \"length\""},
-        {R"({"length": 1, "speed": 2})", "speed: unknown key \"speed\"; known keys: length, loop, curves, events"},
+        {R"({"length": 1, "speed": 2})",
+         "speed: unknown key \"speed\"; known keys: length, loop, curves, events"},
         {R"({"length": 1, "curves": [{"property": "position.x", "keys": [[0, 1]]}]})",
-         "curves[0].property: expected one of localPosition.x/y/z, localScale.x/y/z, localEulerAngles.x/y/z, found "
+         "curves[0].property: expected one of localPosition.x/y/z, localScale.x/y/z, localEulerAngles.x/y/z, "
+         "found "
          "string \"position.x\""},
         {R"({"length": 1, "curves": [{"property": "localScale.x", "keys": [[0, 1], [0, 2]]}]})",
          "curves[0].keys[1]: key times must increase, found 0 after 0"},
@@ -121,9 +125,12 @@ TEST_F(AnimFilesTest, RefusesBadControllersNamingTheJsonPath) {
     const Case cases[] = {
         {R"({"states": []})", "states: a controller needs at least one state"},
         {R"({"parameters": []})", "a controller needs \"states\": [...]"},
-        {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState: unknown state \"B\"; states: \"A\""},
-        {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name: \"A\" is already used at states[0].name"},
-        {R"({"states": [{"name": "Any State"}]})", "states[0].name: \"Any State\" is the name transitions use"},
+        {R"({"states": [{"name": "A"}], "defaultState": "B"})",
+         "defaultState: unknown state \"B\"; states: \"A\""},
+        {R"({"states": [{"name": "A"}, {"name": "A"}]})",
+         "states[1].name: \"A\" is already used at states[0].name"},
+        {R"({"states": [{"name": "Any State"}]})",
+         "states[0].name: \"Any State\" is the name transitions use"},
         {R"({"states": [{"name": "A", "clip": "anim/missing.anim"}]})",
          "states[0].clip: file \"anim/missing.anim\" does not exist"},
         {R"({"states": [{"name": "A", "clip": "anim/broken.anim"}]})",
@@ -150,7 +157,8 @@ TEST_F(AnimFilesTest, RefusesBadControllersNamingTheJsonPath) {
          "transitions[0].conditions[0].parameter: unknown parameter \"Start\""},
         {R"({"parameters": [{"name": "n", "type": "Float"}], "states": [{"name": "A"}],
              "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "n", "mode": "If"}]}]})",
-         "transitions[0].conditions[0].mode: a Float parameter takes Greater, Less, Equals or NotEquals, found string "
+         "transitions[0].conditions[0].mode: a Float parameter takes Greater, Less, Equals or NotEquals, "
+         "found string "
          "\"If\""},
         {R"({"parameters": [{"name": "b", "type": "Bool"}], "states": [{"name": "A"}],
              "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "b", "mode": "Greater"}]}]})",
@@ -203,8 +211,10 @@ TEST_F(AnimFilesTest, EveryProblemOfAFileIsListed) {
       "parameters": [{"name": "p", "type": "Bool", "default": 1}],
       "states": [{"name": "A", "speed": "fast"}], "layers": 2})");
     EXPECT_NE(error.find("layers: unknown key"), std::string::npos) << error;
-    EXPECT_NE(error.find("parameters[0].default: expected true or false, found number 1"), std::string::npos) << error;
-    EXPECT_NE(error.find("states[0].speed: expected a number, found string \"fast\""), std::string::npos) << error;
+    EXPECT_NE(error.find("parameters[0].default: expected true or false, found number 1"), std::string::npos)
+        << error;
+    EXPECT_NE(error.find("states[0].speed: expected a number, found string \"fast\""), std::string::npos)
+        << error;
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ public:
 private:
     ARBOOK_REFLECTION_ACCESS(EventReceiver);
     void Alert(const std::string& message) { note("Alert(" + message + ")"); }
-    void note(const std::string& call) { heard.push_back(call + "@" + std::to_string(engine::Time::frameCount())); }
+    void note(const std::string& call) {
+        heard.push_back(call + "@" + std::to_string(engine::Time::frameCount()));
+    }
 };
 
 class AnimFixture : public ::testing::Test {

@@ -43,10 +43,12 @@ TEST_F(AnimatorParametersTest, MissingNamesAndWrongTypesWarnAndChangeNothing) {
         const char* warning;
     };
     const Case cases[] = {
-        {"set missing bool", [](auto& a) { a.SetBool("Strat", true); }, "warning: Parameter 'Strat' does not exist."},
+        {"set missing bool", [](auto& a) { a.SetBool("Strat", true); },
+         "warning: Parameter 'Strat' does not exist."},
         {"get missing float", [](auto& a) { EXPECT_EQ(a.GetFloat("speed"), 0.0f); },
          "warning: Parameter 'speed' does not exist."},
-        {"trigger missing", [](auto& a) { a.SetTrigger("Rest"); }, "warning: Parameter 'Rest' does not exist."},
+        {"trigger missing", [](auto& a) { a.SetTrigger("Rest"); },
+         "warning: Parameter 'Rest' does not exist."},
         {"float on a bool", [](auto& a) { a.SetFloat("Start", 1.0f); },
          "warning: Parameter 'Start' is of type Bool, not Float."},
         {"bool on a trigger", [](auto& a) { a.SetBool("Reset", true); },
@@ -118,10 +120,12 @@ TEST_F(AnimatorParametersTest, OneArgumentFormsAreReflected) {
     const engine::Value reset("Reset");
     type->findMethod("SetTrigger")->invoke(animator, std::span<const engine::Value>(&reset, 1));
     EXPECT_TRUE(animator->GetBool("Reset"));
-    EXPECT_TRUE(type->findMethod("GetBool")->invoke(animator, std::span<const engine::Value>(&reset, 1)).asBool());
+    EXPECT_TRUE(
+        type->findMethod("GetBool")->invoke(animator, std::span<const engine::Value>(&reset, 1)).asBool());
     type->findMethod("ResetTrigger")->invoke(animator, std::span<const engine::Value>(&reset, 1));
     EXPECT_FALSE(animator->GetBool("Reset"));
-    for (const char* name : {"GetFloat", "GetInteger", "HasParameter"}) EXPECT_TRUE(type->findMethod(name)) << name;
+    for (const char* name : {"GetFloat", "GetInteger", "HasParameter"})
+        EXPECT_TRUE(type->findMethod(name)) << name;
     type->findField("speed")->set(animator, engine::Value(0.5f));
     EXPECT_EQ(animator->speed(), 0.5f);
     EXPECT_EQ(type->findField("currentStateName")->get(animator).asString(), "Idle");

@@ -40,7 +40,8 @@ TEST_F(AnimatorPlaybackTest, StartedFiresInTheEnteringFrameAndEndedInItsHundredA
 }
 
 TEST_F(AnimatorPlaybackTest, FloatDeltasThatFallAHairShortStillReachTheEnd) {
-    animated(controller("anim/once.controller", R"({"states": [{"name": "Once", "clip": "anim/run.anim"}]})"));
+    animated(
+        controller("anim/once.controller", R"({"states": [{"name": "Once", "clip": "anim/run.anim"}]})"));
     frames(99, 0.02);  // 100 float deltas of 0.02 add up to just under 2
     EXPECT_EQ(receiver->heard, Strings{"Alert(Started)@0"});
     frames(1, 0.02);
@@ -81,7 +82,8 @@ TEST_F(AnimatorPlaybackTest, SpeedZeroHaltsInPlaceAndTheEnabledSwitchStopsTheAni
     frames(60);
     const float scale = childScale();
     const float time = animator.normalizedTime();
-    for (auto halt : {+[](engine::Animator& a) { a.setSpeed(0.0f); }, +[](engine::Animator& a) { a.setEnabled(false); }}) {
+    for (auto halt : {+[](engine::Animator& a) { a.setSpeed(0.0f); },
+                      +[](engine::Animator& a) { a.setEnabled(false); }}) {
         halt(animator);
         frames(200);
         EXPECT_EQ(childScale(), scale);
@@ -100,7 +102,8 @@ TEST_F(AnimatorPlaybackTest, LoopingClipsFireOnEveryPassAndReachEveryKindOfRecei
     folder.write("anim/loop.anim", R"({"length": 0.5, "loop": true,
       "events": [{"time": 0, "function": "Count", "int": 1}, {"time": 0.25, "function": "Ended"},
                  {"time": 0.25, "function": "Alert", "float": 2.5}]})");
-    animated(controller("anim/loop.controller", R"({"states": [{"name": "Spin", "clip": "anim/loop.anim"}]})"));
+    animated(
+        controller("anim/loop.controller", R"({"states": [{"name": "Spin", "clip": "anim/loop.anim"}]})"));
     frames(10, 0.1);
     // An event with an argument reaches a method without parameters when
     // there is no method taking it: Alert(string) does not take 2.5.
@@ -117,13 +120,15 @@ TEST_F(AnimatorPlaybackTest, ExtremelyShortOrFastLoopsDeliverTheirEventsCapped) 
         std::size_t heard;  // over the entering frame and one more
     };
     int n = 0;
-    for (const Case& c : {Case{"1e-30", "1", 2000}, Case{"0.5", "3.4e38", 2000}, Case{"1e-30", "3.4e38", 2000}}) {
+    for (const Case& c :
+         {Case{"1e-30", "1", 2000}, Case{"0.5", "3.4e38", 2000}, Case{"1e-30", "3.4e38", 2000}}) {
         SCOPED_TRACE(std::string(c.length) + " s at speed " + c.speed);
         const std::string clip = "anim/fast" + std::to_string(++n) + ".anim";
         folder.write(clip, std::string(R"({"length": )") + c.length +
                                R"(, "loop": true, "events": [{"time": 0, "function": "Ended"}]})");
-        animated(controller("anim/fast" + std::to_string(n) + ".controller",
-                            R"({"states": [{"name": "S", "clip": ")" + clip + R"(", "speed": )" + c.speed + "}]}"));
+        animated(controller(
+            "anim/fast" + std::to_string(n) + ".controller",
+            R"({"states": [{"name": "S", "clip": ")" + clip + R"(", "speed": )" + c.speed + "}]}"));
         frames(2, 0.1);
         EXPECT_EQ(receiver->heard.size(), c.heard);
         engine::Object::destroy(root);
@@ -150,7 +155,8 @@ TEST_F(AnimatorPlaybackTest, CurvesSetOnlyTheAnimatedPartsOfEachNamedTransform) 
       {"path": "Model", "property": "localEulerAngles.z", "keys": [[0, 0], [0.5, 90]]},
       {"path": "Model", "property": "localPosition.x", "keys": [[0.5, -1]]},
       {"path": "Model/Missing", "property": "localScale.y", "keys": [[0, 3]]}]})");
-    animated(controller("anim/pose.controller", R"({"states": [{"name": "Pose", "clip": "anim/pose.anim"}]})"));
+    animated(
+        controller("anim/pose.controller", R"({"states": [{"name": "Pose", "clip": "anim/pose.anim"}]})"));
     root->transform().setLocalPosition({7, 0, 7});
     child->transform().setLocalPosition({0, 2, 3});
     frames(1, 0.25);

@@ -18,7 +18,9 @@ public:
         walked += animator->deltaPosition();
         testing::record("OnAnimatorMove@" + std::to_string(engine::Time::frameCount()));
     }
-    void lateUpdate() override { testing::record("LateUpdate@" + std::to_string(engine::Time::frameCount())); }
+    void lateUpdate() override {
+        testing::record("LateUpdate@" + std::to_string(engine::Time::frameCount()));
+    }
 };
 
 // Notes the clip event in the same list.
@@ -36,7 +38,8 @@ protected:
           "curves": [{"property": "localPosition.x", "keys": [[0, 0], [1, 1]]},
                      {"property": "localEulerAngles.y", "keys": [[0, 0], [1, 90]]}],
           "events": [{"time": 0.5, "function": "Step"}]})");
-        animator = &animated(controller("anim/walk.controller", R"({"states": [{"name": "Walk", "clip": "anim/walk.anim"}]})"));
+        animator = &animated(controller("anim/walk.controller",
+                                        R"({"states": [{"name": "Walk", "clip": "anim/walk.anim"}]})"));
         animator->applyRootMotion = true;
         root->transform().setLocalPosition({5, 0, 0});
     }
@@ -46,11 +49,13 @@ protected:
 TEST_F(RootMotionTest, WithoutAHandlerTheEngineMovesTheRootByTheDeltaAcrossPasses) {
     frames(1, 0.25);
     EXPECT_FLOAT_EQ(animator->deltaPosition().x, 0.25f);
-    EXPECT_NEAR(engine::Quaternion::angle(animator->deltaRotation(), engine::Quaternion::identity()), 22.5f, 1e-3f);
+    EXPECT_NEAR(engine::Quaternion::angle(animator->deltaRotation(), engine::Quaternion::identity()), 22.5f,
+                1e-3f);
     frames(7, 0.25);
     EXPECT_NEAR(root->transform().localPosition().x, 7.0f, 1e-5f) << "two passes walk 2 from where it stood";
-    EXPECT_NEAR(engine::Quaternion::angle(root->transform().localRotation(), engine::Quaternion::euler(0, 180, 0)), 0.0f,
-                2e-2f)
+    EXPECT_NEAR(
+        engine::Quaternion::angle(root->transform().localRotation(), engine::Quaternion::euler(0, 180, 0)),
+        0.0f, 2e-2f)
         << "each pass turns 90";
 }
 
@@ -60,7 +65,8 @@ TEST_F(RootMotionTest, AHandlerTakesTheMotionRightAfterTheStepsEventsAndBeforeLa
     frames(2, 0.25);
     EXPECT_EQ(testing::calls(), (std::vector<std::string>{"OnAnimatorMove@0", "LateUpdate@0", "Step@1",
                                                           "OnAnimatorMove@1", "LateUpdate@1"}));
-    EXPECT_EQ(root->transform().localPosition(), engine::Vector3(5, 0, 0)) << "the engine leaves it to the handler";
+    EXPECT_EQ(root->transform().localPosition(), engine::Vector3(5, 0, 0))
+        << "the engine leaves it to the handler";
     EXPECT_FLOAT_EQ(mover.walked.x, 0.5f);
 
     mover.setEnabled(false);

@@ -26,9 +26,8 @@ class StartupNote : public engine::Behaviour {
 public:
     void awake() override {
         const std::string name = gameObject().name();
-        ARController::current().registerARStartedCallback([name] {
-            record(name + " started@" + std::to_string(engine::Time::frameCount()));
-        });
+        ARController::current().registerARStartedCallback(
+            [name] { record(name + " started@" + std::to_string(engine::Time::frameCount())); });
     }
 };
 
@@ -65,7 +64,8 @@ TEST_F(ArControllerTest, AFailingCallbackWritesOneLineAndTheRestRun) {
         controller.registerARStartedCallback([] { record("registered while starting"); });
     });
     controller.start();
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"error: Exception in ARController.OnARStarted: no camera"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"error: Exception in ARController.OnARStarted: no camera"}));
     EXPECT_EQ(calls(), (std::vector<std::string>{"second", "registered while starting"}));
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/ar/tracker_fixture.hpp"
 #include "platform/ar/page_database.hpp"
+#include "platform/ar/tracker_fixture.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/render/png_image.hpp"
 #include "platform/scene/asset_database.hpp"
-#include "support/content_folder.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook {
 namespace {
@@ -150,10 +150,13 @@ TEST_F(PageDatabaseTest, ReadsOnlyTheHeaderOfEachImageAndBoundsItsTargets) {
     ASSERT_EQ(database->targets().size(), 1000u);
     EXPECT_FLOAT_EQ(database->targets()[999].height, 0.05f);
     EXPECT_EQ(refusal(targets(1001)), "targets: 1001 targets, more than the 1000 a page database may hold");
-    std::string buttons = R"({"targets": [{"name": "A", "image": "images/page_heart.png", "width": 1, "virtualButtons": [)";
+    std::string buttons =
+        R"({"targets": [{"name": "A", "image": "images/page_heart.png", "width": 1, "virtualButtons": [)";
     for (int i = 0; i < 65; ++i)
-        buttons += (i ? ", " : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "rect": [0, 0, 1, 1]})";
-    EXPECT_EQ(refusal(buttons + "]}]}"), "targets[0].virtualButtons: 65 virtual buttons, more than the 64 a page may hold");
+        buttons += (i ? ", " : "") + std::string(R"({"name": "B)") + std::to_string(i) +
+                   R"(", "rect": [0, 0, 1, 1]})";
+    EXPECT_EQ(refusal(buttons + "]}]}"),
+              "targets[0].virtualButtons: 65 virtual buttons, more than the 64 a page may hold");
 }
 
 TEST_F(PageDatabaseTest, ListsEveryProblemAndTheLoadNamesTheFile) {
@@ -161,9 +164,10 @@ TEST_F(PageDatabaseTest, ListsEveryProblemAndTheLoadNamesTheFile) {
                                                  {"name": "A", "image": "images/page_heart.png", "width": 1}]})");
     std::string error;
     EXPECT_FALSE(assets.load<PageDatabase>("ar/bad.pages", error));
-    EXPECT_EQ(error, "\"ar/bad.pages\": targets[0].image: file \"images/missing.png\" does not exist; "
-                     "targets[0].width: expected a positive number of metres, found number -1; "
-                     "targets[1].name: \"A\" is already used at targets[0].name");
+    EXPECT_EQ(error,
+              "\"ar/bad.pages\": targets[0].image: file \"images/missing.png\" does not exist; "
+              "targets[0].width: expected a positive number of metres, found number -1; "
+              "targets[1].name: \"A\" is already used at targets[0].name");
 }
 
 constexpr const char* kScene = R"({"objects": [
@@ -190,28 +194,31 @@ TEST_F(PageDatabaseTest, ASceneFilePlacesTheComponentsAndNamesAreCheckedOnAwake)
     description->instantiate(scene);
     world.endBatch();
 
-    EXPECT_EQ(log.texts(),
-              (std::vector<std::string>{
-                  "error: VirtualButtonBehaviour on \"Lungs/Typo\": the page \"Lungs\" in \"ar/book.pages\" has no "
-                  "virtual button named \"Showinside\"",
-                  "error: ImageTargetBehaviour on \"Eye\": the page database \"ar/book.pages\" has no target named "
-                  "\"Eye\"",
-                  "error: VirtualButtonBehaviour on \"Loose\": virtual button \"Play\" is not on an image target"}));
+    EXPECT_EQ(
+        log.texts(),
+        (std::vector<std::string>{
+            "error: VirtualButtonBehaviour on \"Lungs/Typo\": the page \"Lungs\" in \"ar/book.pages\" has no "
+            "virtual button named \"Showinside\"",
+            "error: ImageTargetBehaviour on \"Eye\": the page database \"ar/book.pages\" has no target named "
+            "\"Eye\"",
+            "error: VirtualButtonBehaviour on \"Loose\": virtual button \"Play\" is not on an image "
+            "target"}));
     auto* lungs = engine::GameObject::find("Lungs");
     ASSERT_TRUE(lungs);
     EXPECT_EQ(target(*lungs).page(), target(*lungs).database->find("Lungs"));
     camera().found("Lungs");
     camera().press("ShowInside");
     frame();
-    EXPECT_TRUE(engine::GameObject::find("Lungs/Show")->getComponent<engine::VirtualButtonBehaviour>()->Pressed());
+    EXPECT_TRUE(
+        engine::GameObject::find("Lungs/Show")->getComponent<engine::VirtualButtonBehaviour>()->Pressed());
 }
 
 TEST(ArRegistrationTest, EveryArComponentIsRegisteredAndItsMembersTakeBackWhatTheyRead) {
     engine::World world;
     const auto& registry = engine::TypeRegistry::instance();
     auto& object = engine::GameObject::create("Holder");
-    for (const char* name : {"ImageTargetBehaviour", "DefaultTrackableEventHandler", "VirtualButtonBehaviour",
-                             "ARCamera"}) {
+    for (const char* name :
+         {"ImageTargetBehaviour", "DefaultTrackableEventHandler", "VirtualButtonBehaviour", "ARCamera"}) {
         SCOPED_TRACE(name);
         const engine::TypeInfo* type = registry.findByName(name);
         ASSERT_TRUE(type);

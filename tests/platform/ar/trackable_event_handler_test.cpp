@@ -40,7 +40,8 @@ TEST_F(TrackableEventHandlerTest, FoundEnablesAndLostDisablesContentUnderTheTarg
     GameObject& deep = child(hidden, "Deep");
     hidden.setActive(false);
     Content c{&model.addComponent<engine::MeshRenderer>(), &model.addComponent<engine::BoxCollider>(),
-              &child(lungs, "Overlay").addComponent<engine::Canvas>(), &deep.addComponent<engine::MeshRenderer>()};
+              &child(lungs, "Overlay").addComponent<engine::Canvas>(),
+              &deep.addComponent<engine::MeshRenderer>()};
     GameObject& elsewhere = GameObject::create("Elsewhere");
     auto& outside = elsewhere.addComponent<engine::MeshRenderer>();
     auto all = [&] {

@@ -45,8 +45,9 @@ TEST_F(VirtualButtonTest, CallbacksRunInRegistrationOrderWithTheNewState) {
     camera().release("ShowInside");
     frame();
     EXPECT_FALSE(show.Pressed());
-    EXPECT_EQ(calls(), (std::vector<std::string>{"a pressed ShowInside (down)", "b pressed ShowInside (down)",
-                                                 "a released ShowInside (up)", "b released ShowInside (up)"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"a pressed ShowInside (down)", "b pressed ShowInside (down)",
+                                        "a released ShowInside (up)", "b released ShowInside (up)"}));
 }
 
 TEST_F(VirtualButtonTest, AButtonOnAnUntrackedPageCannotBePressed) {
@@ -77,8 +78,9 @@ TEST_F(VirtualButtonTest, LosingThePageReleasesItsButtonsBeforeTheLostCall) {
     frame();
     EXPECT_FALSE(show.Pressed());
     EXPECT_TRUE(other.Pressed());
-    EXPECT_EQ(calls(), (std::vector<std::string>{"lungs pressed ShowInside (down)", "heart pressed ShowInside (down)",
-                                                 "lungs released ShowInside (up)", "page lost"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"lungs pressed ShowInside (down)", "heart pressed ShowInside (down)",
+                                        "lungs released ShowInside (up)", "page lost"}));
 }
 
 TEST_F(VirtualButtonTest, WithdrawingDuringDeliveryShowsFromTheNextReport) {

@@ -75,9 +75,7 @@ ARBOOK_REGISTER(et::EventProbe) {
         .method("destroyVictim", &P::destroyVictim);
 }
 
-ARBOOK_REGISTER(et::OtherProbe) {
-    t.object().method("ping", &et::OtherProbe::ping);
-}
+ARBOOK_REGISTER(et::OtherProbe) { t.object().method("ping", &et::OtherProbe::ping); }
 
 ARBOOK_REGISTER(et::Clicker) {
     t.object().field("onClick", &et::Clicker::onClick).field("onValue", &et::Clicker::onValue);
@@ -250,13 +248,22 @@ TEST_F(EventListTest, WiringRefusals) {
         const char* error;
     } cases[] = {
         {&plain, a.handle(), "jump", {}, "cannot wire EventProbe.jump: EventProbe has no such method"},
-        {&plain, a.handle(), "say", Value(3), "cannot wire EventProbe.say: cannot pass int to EventProbe.say (string)"},
+        {&plain, a.handle(), "say", Value(3),
+         "cannot wire EventProbe.say: cannot pass int to EventProbe.say (string)"},
         {&plain, a.handle(), "ping", Value(3), "cannot wire EventProbe.ping: the method takes no argument"},
-        {&plain, a.handle(), "take", {}, "cannot wire EventProbe.take: it needs an argument and the event has none"},
-        {&typed, a.handle(), "say", {},
+        {&plain,
+         a.handle(),
+         "take",
+         {},
+         "cannot wire EventProbe.take: it needs an argument and the event has none"},
+        {&typed,
+         a.handle(),
+         "say",
+         {},
          "cannot wire EventProbe.say: its parameter (string) does not take the event's argument"},
         {&plain, a.handle(), "aim", Value::object(other.handle()),
-         "cannot wire EventProbe.aim: cannot pass object reference (OtherProbe) to EventProbe.aim (EventProbe)"},
+         "cannot wire EventProbe.aim: cannot pass object reference (OtherProbe) to EventProbe.aim "
+         "(EventProbe)"},
         {&plain, gone, "ping", {}, "cannot wire ping: the target is missing"},
         {&plain, nullptr, "ping", {}, "cannot wire ping: the target is missing"},
     };

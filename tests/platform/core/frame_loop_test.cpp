@@ -69,8 +69,9 @@ TEST_F(FrameLoopTest, StepsRunInTheDocumentedOrder) {
                                                  "destroy:OnDisable", "destroy:OnDestroy", "async"}));
     calls().clear();
     world.step(0.02);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"input", "FixedUpdate", "physics", "Update", "routine:nextFrame",
-                                                 "animation", "LateUpdate", "tween", "render", "async"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"input", "FixedUpdate", "physics", "Update", "routine:nextFrame",
+                                        "animation", "LateUpdate", "tween", "render", "async"}));
 }
 
 TEST_F(FrameLoopTest, LifeCycleMomentsOfCreationDisableAndDestroy) {
@@ -79,7 +80,8 @@ TEST_F(FrameLoopTest, LifeCycleMomentsOfCreationDisableAndDestroy) {
     auto& r = go.addComponent<Recorder>();
     EXPECT_EQ(calls(), (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
     world.step(1.0 / 60);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"}));
     calls().clear();
     r.setEnabled(false);
     world.step(1.0 / 60);
@@ -106,7 +108,8 @@ TEST_F(FrameLoopTest, InactiveObjectsWakeOnFirstActivation) {
     EXPECT_TRUE(calls().empty());
     go.setActive(true);
     world.step(1.0 / 60);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"S.Awake", "S.OnEnable", "S.Start", "S.Update", "S.LateUpdate"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"S.Awake", "S.OnEnable", "S.Start", "S.Update", "S.LateUpdate"}));
 }
 
 TEST_F(FrameLoopTest, ComponentsAddedDuringUpdateStartNextFrame) {
@@ -173,9 +176,10 @@ TEST_F(FrameLoopTest, MissingReferenceEndsOneCallWithOneLinePerFrame) {
     EXPECT_EQ(after.updates, 3);
     // Frame 0 still sees the target (destruction is deferred), frames 1 and 2 fail.
     ASSERT_EQ(log.count("MissingReferenceError"), 2u);
-    EXPECT_EQ(log.texts()[0],
-              "error: MissingReferenceError in Dangling.Update on \"holder\": The object of type 'Transform' has "
-              "been destroyed but you are still trying to access it.");
+    EXPECT_EQ(
+        log.texts()[0],
+        "error: MissingReferenceError in Dangling.Update on \"holder\": The object of type 'Transform' has "
+        "been destroyed but you are still trying to access it.");
     dangling.target.reset();
     world.step(1.0 / 60);
     EXPECT_EQ(log.count("has not been assigned"), 1u);
@@ -208,11 +212,12 @@ TEST_F(FrameLoopTest, MissingReferenceNamesTheComponentField) {
     engine::Object::destroy(&moon);
     world.step(1.0 / 60);
     world.step(1.0 / 60);
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                               "error: MissingReferenceError in Orbit.Update on \"sky\": The variable Orbit.earth of "
-                               "type 'GameObject' has not been assigned.",
-                               "error: MissingReferenceError in Orbit.Update on \"sky\": The object of type "
-                               "'Transform' in Orbit.moon has been destroyed but you are still trying to access it."}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{
+                  "error: MissingReferenceError in Orbit.Update on \"sky\": The variable Orbit.earth of "
+                  "type 'GameObject' has not been assigned.",
+                  "error: MissingReferenceError in Orbit.Update on \"sky\": The object of type "
+                  "'Transform' in Orbit.moon has been destroyed but you are still trying to access it."}));
 }
 
 TEST_F(FrameLoopTest, DeferredDestructionKeepsChildrenUntilFrameEnd) {

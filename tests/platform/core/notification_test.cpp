@@ -66,7 +66,8 @@ TEST(NotificationTest, HandlerOutlivingItsComponentReportsInsteadOfTouchingIt) {
     EXPECT_EQ(plainCalls, 1);
     ASSERT_EQ(log.texts().size(), 1u);
     EXPECT_EQ(log.texts()[0],
-              "error: MissingReferenceError in Listener.notification on \"gone\": The object of type 'Listener' has "
+              "error: MissingReferenceError in Listener.notification on \"gone\": The object of type "
+              "'Listener' has "
               "been destroyed but you are still trying to access it.");
 }
 

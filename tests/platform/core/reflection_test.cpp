@@ -128,13 +128,9 @@ ARBOOK_REGISTER(rt::ReflectChild) {
 
 ARBOOK_REGISTER(rt::ReflectStranger) { t.object(); }
 
-ARBOOK_REGISTER(rt::ReflectAbstract) {
-    t.object().field("weight", &rt::ReflectAbstract::weight);
-}
+ARBOOK_REGISTER(rt::ReflectAbstract) { t.object().field("weight", &rt::ReflectAbstract::weight); }
 
-ARBOOK_REGISTER(rt::ReflectConcrete) {
-    t.object().base<rt::ReflectAbstract>();
-}
+ARBOOK_REGISTER(rt::ReflectConcrete) { t.object().base<rt::ReflectAbstract>(); }
 
 namespace {
 
@@ -208,8 +204,8 @@ TEST(ReflectionTest, BaseChainAndFieldOrder) {
     EXPECT_EQ(all[2], "speed");
 
     EXPECT_EQ(names(child.methods(Scope::WithBases)),
-              (std::vector<std::string>{"Reset/0", "BookOpened/0", "Jump/0", "Jump/1", "Twice/1", "Pick/1", "Blink/0",
-                                        "Secret/0"}));
+              (std::vector<std::string>{"Reset/0", "BookOpened/0", "Jump/0", "Jump/1", "Twice/1", "Pick/1",
+                                        "Blink/0", "Secret/0"}));
     EXPECT_EQ(child.methods(Scope::Declared).size(), 7u);
 
     ASSERT_NE(child.findField("level"), nullptr);
@@ -265,32 +261,48 @@ TEST(ReflectionTest, SettingFieldsConvertsOrRefuses) {
         {"title", Value(5), "cannot set ReflectChild.title (string) from int", {}},
         {"title", Value("Atoms"), "", Value("Atoms")},
         {"level", Value(7), "", Value(7)},
-        {"level", Value(std::int64_t{1} << 40),
-         "cannot set ReflectBase.level (int) from int 1099511627776 (out of range)", {}},
+        {"level",
+         Value(std::int64_t{1} << 40),
+         "cannot set ReflectBase.level (int) from int 1099511627776 (out of range)",
+         {}},
         {"level", Value(7.0), "cannot set ReflectBase.level (int) from double", {}},
         {"mood", Value("Calm"), "", Value("Calm")},
         {"mood", Value(5), "", Value("Busy")},
         {"mood", Value(9), "", Value(9)},
-        {"mood", Value("Angry"), "cannot set ReflectChild.mood (Mood) from string \"Angry\" (no such name)", {}},
+        {"mood",
+         Value("Angry"),
+         "cannot set ReflectChild.mood (Mood) from string \"Angry\" (no such name)",
+         {}},
         {"mood", Value(true), "cannot set ReflectChild.mood (Mood) from bool", {}},
         {"counts", Value(Value::List{Value(4), Value(5), Value(6)}), "",
          Value(Value::List{Value(4), Value(5), Value(6)})},
-        {"counts", Value(Value::List{Value(4), Value("x")}), "cannot set ReflectChild.counts[1] (int) from string", {}},
+        {"counts",
+         Value(Value::List{Value(4), Value("x")}),
+         "cannot set ReflectChild.counts[1] (int) from string",
+         {}},
         {"counts", Value(4), "cannot set ReflectChild.counts (List<int>) from int", {}},
         {"offset", Value(Vector2(1, 2)), "", Value(Vector3(1, 2, 0))},
         {"featured", Value::record("ReflectTopic", {{"TopicName", Value("Cells")}, {"pages", Value(4)}}), "",
          Value::record("ReflectTopic", {{"TopicName", Value("Cells")},
                                         {"TopicScene", Value::object(nullptr, "ReflectBase")},
                                         {"pages", Value(4)}})},
-        {"featured", Value::record("", {{"TopicName", Value(3)}}),
-         "cannot set ReflectChild.featured.TopicName (string) from int", {}},
-        {"featured", Value::record("", {{"Bogus", Value(1)}}),
-         "cannot set ReflectChild.featured (ReflectTopic) from record with unknown field \"Bogus\"", {}},
-        {"featured", Value::record("Other", {}), "cannot set ReflectChild.featured (ReflectTopic) from record Other",
+        {"featured",
+         Value::record("", {{"TopicName", Value(3)}}),
+         "cannot set ReflectChild.featured.TopicName (string) from int",
          {}},
-        {"topics", Value(Value::List{Value::record("", {{"TopicName", Value("a")}}),
-                                     Value::record("", {{"TopicName", Value(1)}})}),
-         "cannot set ReflectChild.topics[1].TopicName (string) from int", {}},
+        {"featured",
+         Value::record("", {{"Bogus", Value(1)}}),
+         "cannot set ReflectChild.featured (ReflectTopic) from record with unknown field \"Bogus\"",
+         {}},
+        {"featured",
+         Value::record("Other", {}),
+         "cannot set ReflectChild.featured (ReflectTopic) from record Other",
+         {}},
+        {"topics",
+         Value(Value::List{Value::record("", {{"TopicName", Value("a")}}),
+                           Value::record("", {{"TopicName", Value(1)}})}),
+         "cannot set ReflectChild.topics[1].TopicName (string) from int",
+         {}},
         {"Value", Value(4), "", Value(4)},
         {"Doubled", Value(4), "cannot set ReflectChild.Doubled (int): the property is read-only", {}},
         {"fixed", Value(4), "cannot set ReflectChild.fixed (int): the field is read-only", {}},
@@ -302,7 +314,8 @@ TEST(ReflectionTest, SettingFieldsConvertsOrRefuses) {
         Value before = field->get(&object);
         EXPECT_EQ(setAndReport(*field, object, c.value), c.error) << c.field << " <- " << c.value.describe();
         // A refused set leaves the member as it was.
-        EXPECT_EQ(field->get(&object), *c.error ? before : c.readBack) << c.field << " <- " << c.value.describe();
+        EXPECT_EQ(field->get(&object), *c.error ? before : c.readBack)
+            << c.field << " <- " << c.value.describe();
     }
 }
 
@@ -333,7 +346,8 @@ TEST(ReflectionTest, ReferenceFieldsCheckTheDynamicType) {
     EXPECT_EQ(setAndReport(partner, object, Value::object(stranger.handle())),
               "cannot set ReflectChild.partner (ReflectBase) from object reference (ReflectStranger)");
     EXPECT_EQ(object.partner.get(), &derived);
-    EXPECT_EQ(setAndReport(partner, object, Value("Lamp")), "cannot set ReflectChild.partner (ReflectBase) from string");
+    EXPECT_EQ(setAndReport(partner, object, Value("Lamp")),
+              "cannot set ReflectChild.partner (ReflectBase) from string");
 
     partner.set(&object, Value());
     EXPECT_TRUE(object.partner.isMissing());
@@ -404,7 +418,8 @@ TEST(ReflectionTest, MethodsByNameAndArity) {
         {"Twice", {Value("3")}, "cannot pass string to ReflectChild.Twice (int)"},
         {"Twice", {}, "ReflectChild.Twice takes 1 argument, given 0"},
         {"BookOpened", {Value(1)}, "ReflectChild.BookOpened takes 0 arguments, given 1"},
-        {"Pick", {Value::record("", {{"pages", Value("many")}})},
+        {"Pick",
+         {Value::record("", {{"pages", Value("many")}})},
          "cannot pass a value to ReflectChild.Pick (ReflectTopic): .pages (int) from string"},
     };
     for (const auto& r : refusals) {
@@ -417,7 +432,8 @@ TEST(ReflectionTest, MethodsByNameAndArity) {
     }
     EXPECT_EQ(twice->checkArgument(Value(1)), std::nullopt);
     EXPECT_EQ(twice->checkArgument(Value(1.0f)), "cannot pass float to ReflectChild.Twice (int)");
-    EXPECT_EQ(child.findMethod("BookOpened")->checkArgument(Value(1)), "ReflectChild.BookOpened takes no argument");
+    EXPECT_EQ(child.findMethod("BookOpened")->checkArgument(Value(1)),
+              "ReflectChild.BookOpened takes no argument");
 
     Value topic[] = {Value::record("", {{"TopicName", Value("Cells")}})};
     child.findMethod("Pick")->invoke(&object, topic);

@@ -18,7 +18,9 @@ using engine::World;
 
 struct Host : engine::Behaviour {
     std::vector<std::string> marks;
-    void mark(const std::string& what) { marks.push_back(what + "@" + std::to_string(engine::Time::frameCount())); }
+    void mark(const std::string& what) {
+        marks.push_back(what + "@" + std::to_string(engine::Time::frameCount()));
+    }
 };
 
 // Done after a set number of async steps.
@@ -207,11 +209,12 @@ TEST_F(RoutineTest, FailureInTheFirstStepWritesItsLine) {
         Routine (*make)(Host&);
         const char* line;
     };
-    for (const Case& c : {Case{"started", false, &Probe::failAtOnce,
-                               "error: Exception in Host.failAtOnce on \"host\": no mask"},
-                          Case{"awaited", false, &Probe::awaitFailing,
-                               "error: Exception in Host.failAtOnce on \"host\": no mask"},
-                          Case{"dropped", true, &Probe::failAtOnce, "error: Exception in .failAtOnce: no mask"}}) {
+    for (const Case& c :
+         {Case{"started", false, &Probe::failAtOnce,
+               "error: Exception in Host.failAtOnce on \"host\": no mask"},
+          Case{"awaited", false, &Probe::awaitFailing,
+               "error: Exception in Host.failAtOnce on \"host\": no mask"},
+          Case{"dropped", true, &Probe::failAtOnce, "error: Exception in .failAtOnce: no mask"}}) {
         World w;
         auto& h = GameObject::create("host").addComponent<Host>();
         h.gameObject().setActive(!c.inactive);
@@ -229,7 +232,8 @@ TEST_F(RoutineTest, StartOnAnInactiveObjectIsRefused) {
     host().gameObject().setActive(false);
     auto handle = host().startCoroutine(waitSeconds(host(), 1));
     EXPECT_FALSE(handle.isRunning());
-    EXPECT_TRUE(log.contains("Coroutine couldn't be started because the the game object 'host' is inactive!"));
+    EXPECT_TRUE(
+        log.contains("Coroutine couldn't be started because the the game object 'host' is inactive!"));
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST(TransformTest, WorldPositionRoundTripsThroughRotatedScaledParents) {
 
     leaf.transform().setPosition({1, 2, 3});
     expectNear(leaf.transform().position(), {1, 2, 3});
-    expectNear(leaf.transform().inverseTransformPoint(leaf.transform().transformPoint({5, -1, 2})), {5, -1, 2});
+    expectNear(leaf.transform().inverseTransformPoint(leaf.transform().transformPoint({5, -1, 2})),
+               {5, -1, 2});
 }
 
 TEST(TransformTest, AParentFlattenedOnOneAxisStillPlacesTheOthers) {

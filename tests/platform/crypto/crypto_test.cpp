@@ -57,9 +57,7 @@ const KnownAnswer kKnownAnswers[] = {
      "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"},
 };
 
-void PrintTo(const KnownAnswer& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
+void PrintTo(const KnownAnswer& testCase, std::ostream* out) { *out << testCase.name; }
 
 class AesKnownAnswer : public ::testing::TestWithParam<KnownAnswer> {};
 
@@ -127,9 +125,7 @@ const PaddingCase kPaddingCases[] = {
     {"Untouched", 0, 0x10, 0},
 };
 
-void PrintTo(const PaddingCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
+void PrintTo(const PaddingCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class AesPadding : public ::testing::TestWithParam<PaddingCase> {};
 
@@ -201,13 +197,17 @@ struct Base64Case {
 
 // RFC 4648 section 10, plus the two characters past the letters and digits.
 const Base64Case kBase64Cases[] = {
-    {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},   {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "+/8="},
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
+    {"\xfb\xff", "+/8="},
 };
 
-Bytes bytesOf(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 TEST(Base64, EncodesAndDecodesKnownValues) {
     for (const auto& testCase : kBase64Cases) {

@@ -23,14 +23,10 @@ TEST(Screen, OrientationKeepsTheShapeInStep) {
         int width, height;
     };
     const Step steps[] = {
-        {ScreenOrientation::LandscapeLeft, 1920, 1080},
-        {ScreenOrientation::LandscapeRight, 1920, 1080},
-        {ScreenOrientation::AutoRotation, 1920, 1080},
-        {ScreenOrientation::PortraitUpsideDown, 1080, 1920},
-        {ScreenOrientation::Portrait, 1080, 1920},
-        {ScreenOrientation::AutoRotation, 1080, 1920},
-        {ScreenOrientation::LandscapeRight, 1920, 1080},
-        {ScreenOrientation::Portrait, 1080, 1920},
+        {ScreenOrientation::LandscapeLeft, 1920, 1080},  {ScreenOrientation::LandscapeRight, 1920, 1080},
+        {ScreenOrientation::AutoRotation, 1920, 1080},   {ScreenOrientation::PortraitUpsideDown, 1080, 1920},
+        {ScreenOrientation::Portrait, 1080, 1920},       {ScreenOrientation::AutoRotation, 1080, 1920},
+        {ScreenOrientation::LandscapeRight, 1920, 1080}, {ScreenOrientation::Portrait, 1080, 1920},
     };
     Screen screen;
     for (const auto& step : steps) {

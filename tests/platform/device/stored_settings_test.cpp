@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +37,8 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -67,21 +68,30 @@ const std::vector<std::string> kAwkwardTexts = {
     "tab\there",
     std::string("nul\0byte", 8),
     "\x01\x1f\x7f",
-    "gr\xc3\xb6\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x94\xac",
+    "gr\xc3\xb6\xc3\x9f"
+    "e \xe2\x9c\x93 \xf0\x9f\x94\xac",
     "\\n is not a newline",
     "i \"fake\" 3\nend 0",
 };
 
 TEST_F(StoredSettingsFile, EveryValueSurvivesASaveAndALoad) {
-    const std::vector<int> ints = {0, -1, 42, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
-    const std::vector<float> floats = {0.0f, -0.0f, 0.1f, -3.5e-7f, std::numeric_limits<float>::denorm_min(),
-                                       std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+    const std::vector<int> ints = {0, -1, 42, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()};
+    const std::vector<float> floats = {0.0f,
+                                       -0.0f,
+                                       0.1f,
+                                       -3.5e-7f,
+                                       std::numeric_limits<float>::denorm_min(),
+                                       std::numeric_limits<float>::max(),
+                                       std::numeric_limits<float>::infinity(),
                                        -std::numeric_limits<float>::infinity()};
     {
         StoredSettings settings(file.string());
-        for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i) settings.setString(kAwkwardTexts[i], kAwkwardTexts[i]);
+        for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i)
+            settings.setString(kAwkwardTexts[i], kAwkwardTexts[i]);
         for (std::size_t i = 0; i < ints.size(); ++i) settings.setInt("int " + std::to_string(i), ints[i]);
-        for (std::size_t i = 0; i < floats.size(); ++i) settings.setFloat("float " + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < floats.size(); ++i)
+            settings.setFloat("float " + std::to_string(i), floats[i]);
         settings.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
         ASSERT_TRUE(settings.save());
         EXPECT_FALSE(settings.isDirty());
@@ -92,7 +102,8 @@ TEST_F(StoredSettingsFile, EveryValueSurvivesASaveAndALoad) {
     EXPECT_FALSE(loaded.loadedDamagedFile());
     EXPECT_EQ(loaded.size(), kAwkwardTexts.size() + ints.size() + floats.size() + 1);
     for (const auto& text : kAwkwardTexts) EXPECT_EQ(loaded.getString(text, "missing"), text);
-    for (std::size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(loaded.getInt("int " + std::to_string(i), 7), ints[i]);
+    for (std::size_t i = 0; i < ints.size(); ++i)
+        EXPECT_EQ(loaded.getInt("int " + std::to_string(i), 7), ints[i]);
     for (std::size_t i = 0; i < floats.size(); ++i) {
         float value = loaded.getFloat("float " + std::to_string(i), 7.0f);
         EXPECT_EQ(value, floats[i]) << i;
@@ -205,7 +216,8 @@ TEST_P(DamagedSettingsFile, WarnsOnceStartsEmptyAndKeepsTheFileUntilTheNextSave)
     const LogLine& warning = log.lines()[0];
     EXPECT_EQ(warning.level, LogLevel::Warning);
     EXPECT_NE(warning.text.find(file.string()), std::string::npos) << warning.text;
-    EXPECT_NE(warning.text.find("line " + std::to_string(damaged.line) + " "), std::string::npos) << warning.text;
+    EXPECT_NE(warning.text.find("line " + std::to_string(damaged.line) + " "), std::string::npos)
+        << warning.text;
     EXPECT_EQ(settings.size(), 0u);
     EXPECT_TRUE(settings.loadedDamagedFile());
 
@@ -227,21 +239,20 @@ TEST_P(DamagedSettingsFile, WarnsOnceStartsEmptyAndKeepsTheFileUntilTheNextSave)
 
 INSTANTIATE_TEST_SUITE_P(
     StoredSettings, DamagedSettingsFile,
-    ::testing::Values(
-        DamagedCase{"empty", "", 1},
-        DamagedCase{"other version", "arbook-settings 2\nend 0\n", 1},
-        DamagedCase{"foreign file", "{\"volume\": 3}\n", 1},
-        DamagedCase{"bad int", "arbook-settings 1\ni \"a\" 1\ni \"b\" 12x\nend 2\n", 3},
-        DamagedCase{"int too large", "arbook-settings 1\ni \"a\" 99999999999\nend 1\n", 2},
-        DamagedCase{"bad float", "arbook-settings 1\nf \"a\" fast\nend 1\n", 2},
-        DamagedCase{"unclosed key", "arbook-settings 1\ns \"a b\nend 1\n", 2},
-        DamagedCase{"bad escape", "arbook-settings 1\ns \"a\" \"\\q\"\nend 1\n", 2},
-        DamagedCase{"unknown type", "arbook-settings 1\nb \"a\" true\nend 1\n", 2},
-        DamagedCase{"repeated key", "arbook-settings 1\ni \"a\" 1\ni \"a\" 2\nend 2\n", 3},
-        DamagedCase{"cut mid-line", "arbook-settings 1\ni \"a\" 1\ni \"b\" 1", 3},
-        DamagedCase{"cut after a line", "arbook-settings 1\ni \"a\" 1\n", 3},
-        DamagedCase{"count mismatch", "arbook-settings 1\ni \"a\" 1\nend 2\n", 3},
-        DamagedCase{"text after the end", "arbook-settings 1\nend 0\ni \"a\" 1\n", 3}),
+    ::testing::Values(DamagedCase{"empty", "", 1},
+                      DamagedCase{"other version", "arbook-settings 2\nend 0\n", 1},
+                      DamagedCase{"foreign file", "{\"volume\": 3}\n", 1},
+                      DamagedCase{"bad int", "arbook-settings 1\ni \"a\" 1\ni \"b\" 12x\nend 2\n", 3},
+                      DamagedCase{"int too large", "arbook-settings 1\ni \"a\" 99999999999\nend 1\n", 2},
+                      DamagedCase{"bad float", "arbook-settings 1\nf \"a\" fast\nend 1\n", 2},
+                      DamagedCase{"unclosed key", "arbook-settings 1\ns \"a b\nend 1\n", 2},
+                      DamagedCase{"bad escape", "arbook-settings 1\ns \"a\" \"\\q\"\nend 1\n", 2},
+                      DamagedCase{"unknown type", "arbook-settings 1\nb \"a\" true\nend 1\n", 2},
+                      DamagedCase{"repeated key", "arbook-settings 1\ni \"a\" 1\ni \"a\" 2\nend 2\n", 3},
+                      DamagedCase{"cut mid-line", "arbook-settings 1\ni \"a\" 1\ni \"b\" 1", 3},
+                      DamagedCase{"cut after a line", "arbook-settings 1\ni \"a\" 1\n", 3},
+                      DamagedCase{"count mismatch", "arbook-settings 1\ni \"a\" 1\nend 2\n", 3},
+                      DamagedCase{"text after the end", "arbook-settings 1\nend 0\ni \"a\" 1\n", 3}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -288,7 +299,8 @@ TEST_F(StoredSettingsFile, AFailedSaveWarnsAndKeepsTheOldFile) {
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
     EXPECT_NE(log.lines()[0].text.find(file.string()), std::string::npos);
     EXPECT_EQ(readFile(file), before);
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"settings.json"}) << "no temporary file left behind";
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"settings.json"})
+        << "no temporary file left behind";
     EXPECT_TRUE(settings.isDirty());
 
     ASSERT_TRUE(settings.save());
@@ -316,14 +328,16 @@ TEST_F(StoredSettingsFile, TheDamagedCopyNeverFollowsALink) {
 // removes the stale ones of this file, and nothing else.
 TEST_F(StoredSettingsFile, StaleTemporariesOfKilledSavesAreRemovedAtTheNextStart) {
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const char* name : {"settings.json.tmp-Ab12Cd", "settings.json.tmp-zzzzzz", "settings.json.tmp-fresh1",
-                             "settings.json.tmp-toolong", "other.json.tmp-Ab12Cd", "notes.txt"}) {
+    for (const char* name :
+         {"settings.json.tmp-Ab12Cd", "settings.json.tmp-zzzzzz", "settings.json.tmp-fresh1",
+          "settings.json.tmp-toolong", "other.json.tmp-Ab12Cd", "notes.txt"}) {
         writeFile(folder / name, "partial");
         if (std::string(name) != "settings.json.tmp-fresh1") fs::last_write_time(folder / name, old);
     }
     StoredSettings settings(file.string());
-    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"notes.txt", "other.json.tmp-Ab12Cd",
-                                                               "settings.json.tmp-fresh1", "settings.json.tmp-toolong"}));
+    EXPECT_EQ(folderEntries(folder),
+              (std::vector<std::string>{"notes.txt", "other.json.tmp-Ab12Cd", "settings.json.tmp-fresh1",
+                                        "settings.json.tmp-toolong"}));
 }
 
 TEST_F(StoredSettingsFile, AFolderThatCannotBeMadeFailsTheSave) {

@@ -29,7 +29,12 @@ TEST_F(TouchTest, PhasesAndMovementAcrossFrames) {
         {std::nullopt, 1, TouchPhase::Stationary, {110, 190}, {0, 0}, 0.25f},
         {std::nullopt, 1, TouchPhase::Stationary, {110, 190}, {0, 0}, 0.5f},
         {TouchEvent{7, TouchPhase::Moved, 120, 190, 1}, 1, TouchPhase::Moved, {120, 190}, {10, 0}, 0.75f},
-        {TouchEvent{7, TouchPhase::Stationary, 120, 190, 1}, 1, TouchPhase::Stationary, {120, 190}, {0, 0}, 0.25f},
+        {TouchEvent{7, TouchPhase::Stationary, 120, 190, 1},
+         1,
+         TouchPhase::Stationary,
+         {120, 190},
+         {0, 0},
+         0.25f},
         {TouchEvent{7, TouchPhase::Ended, 125, 185, 1}, 1, TouchPhase::Ended, {125, 185}, {5, -5}, 0.5f},
         {std::nullopt, 0, TouchPhase::Began, {}, {}, 0.0f},
     };

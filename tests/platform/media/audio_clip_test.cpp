@@ -30,7 +30,8 @@ void put32(std::string& out, std::uint32_t value) {
 }
 
 // A 16-bit PCM WAV file.
-std::string makeWav(std::uint16_t channels, std::uint32_t sampleRate, const std::vector<std::int16_t>& interleaved) {
+std::string makeWav(std::uint16_t channels, std::uint32_t sampleRate,
+                    const std::vector<std::int16_t>& interleaved) {
     const auto dataBytes = static_cast<std::uint32_t>(interleaved.size() * 2);
     std::string out = "RIFF";
     put32(out, 36 + dataBytes);
@@ -120,9 +121,10 @@ TEST_F(AudioClipTest, FilesThatCannotBeClips) {
         const char* path;
         const char* error;
     };
-    for (const Case& c : {Case{"sounds/wide.wav", "\"sounds/wide.wav\": too many channels (9)"},
-                          Case{"sounds/noise.ogg", "\"sounds/noise.ogg\": not a WAV, Ogg Vorbis or FLAC file"},
-                          Case{"sounds/absent.ogg", "file \"sounds/absent.ogg\" does not exist"}}) {
+    for (const Case& c :
+         {Case{"sounds/wide.wav", "\"sounds/wide.wav\": too many channels (9)"},
+          Case{"sounds/noise.ogg", "\"sounds/noise.ogg\": not a WAV, Ogg Vorbis or FLAC file"},
+          Case{"sounds/absent.ogg", "file \"sounds/absent.ogg\" does not exist"}}) {
         std::string error;
         EXPECT_EQ(assets.load<AudioClip>(c.path, error), nullptr) << c.path;
         EXPECT_EQ(error, c.error);
@@ -168,8 +170,8 @@ TEST(AudioClip, CreateRefusesImpossibleClips) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float tooLong = static_cast<float>(kDefaultMaxAudioFrames) / 8000.0f + 1.0f;
     const MadeCase cases[] = {
-        {-1.0f, 1, 8000, 0, 0}, {nan, 1, 8000, 0, 0},  {1.0f, 0, 8000, 0, 0},
-        {1.0f, 9, 8000, 0, 0},  {1.0f, 1, 0, 0, 0},    {tooLong, 1, 8000, 0, 0},
+        {-1.0f, 1, 8000, 0, 0}, {nan, 1, 8000, 0, 0}, {1.0f, 0, 8000, 0, 0},
+        {1.0f, 9, 8000, 0, 0},  {1.0f, 1, 0, 0, 0},   {tooLong, 1, 8000, 0, 0},
     };
     for (const MadeCase& c : cases)
         EXPECT_THROW(AudioClip::create("x", c.seconds, c.channels, c.frequency), std::invalid_argument)

@@ -36,7 +36,8 @@ void putTag(Bytes& out, const char* tag) {
 
 // A 16-bit PCM WAV assembled by hand, so headers can say things no
 // well-behaved writer would.
-Bytes makeWav(std::uint16_t channels, std::uint32_t sampleRate, const std::vector<std::int16_t>& interleaved) {
+Bytes makeWav(std::uint16_t channels, std::uint32_t sampleRate,
+              const std::vector<std::int16_t>& interleaved) {
     const auto dataBytes = static_cast<std::uint32_t>(interleaved.size() * 2);
     Bytes out;
     putTag(out, "RIFF");
@@ -102,9 +103,7 @@ sf_count_t outWrite(const void* source, sf_count_t count, void* user) {
     return count;
 }
 
-sf_count_t outTell(void* user) {
-    return static_cast<MemoryOut*>(user)->position;
-}
+sf_count_t outTell(void* user) { return static_cast<MemoryOut*>(user)->position; }
 
 bool formatAvailable(int format, int channels, int sampleRate) {
     SF_INFO info{};
@@ -126,8 +125,9 @@ Bytes writeWithSndfile(int format, int channels, int sampleRate, const std::vect
     if (handle == nullptr) {
         return {};
     }
-    EXPECT_EQ(sf_writef_float(handle, interleaved.data(), static_cast<sf_count_t>(interleaved.size()) / channels),
-              static_cast<sf_count_t>(interleaved.size()) / channels);
+    EXPECT_EQ(
+        sf_writef_float(handle, interleaved.data(), static_cast<sf_count_t>(interleaved.size()) / channels),
+        static_cast<sf_count_t>(interleaved.size()) / channels);
     sf_close(handle);
     return file.data;
 }
@@ -143,9 +143,7 @@ std::vector<float> stereoSine(int sampleRate, int frames, float amplitude) {
     return samples;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 struct LengthCase {
     std::uint16_t channels;
@@ -159,7 +157,8 @@ class WavLength : public ::testing::TestWithParam<LengthCase> {};
 TEST_P(WavLength, ReportsExactLength) {
     const LengthCase& testCase = GetParam();
     std::string error;
-    const auto info = readAudioInfo(makeSilentWav(testCase.channels, testCase.sampleRate, testCase.frames), error);
+    const auto info =
+        readAudioInfo(makeSilentWav(testCase.channels, testCase.sampleRate, testCase.frames), error);
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->channels, testCase.channels);
     EXPECT_EQ(info->sampleRate, static_cast<int>(testCase.sampleRate));
@@ -229,17 +228,18 @@ TEST(AudioFile, ADataChunkClaimingMoreThanTheFileIsDamagedInEveryFormat) {
             SCOPED_TRACE(std::string(floating ? "float " : "16-bit ") + std::to_string(claim));
             Bytes file = makeSilentWav(1, 8000, 100);
             if (floating) {
-                file[20] = 3;                        // IEEE float
-                file[32] = 4, file[34] = 32;         // block align, bits
-                file[28] = 0x00, file[29] = 0x7D;    // 32000 bytes a second
+                file[20] = 3;                      // IEEE float
+                file[32] = 4, file[34] = 32;       // block align, bits
+                file[28] = 0x00, file[29] = 0x7D;  // 32000 bytes a second
                 file.resize(44 + 400, 0);
-                file[40] = 0x90, file[41] = 0x01;    // 400 bytes of data
-                file[4] = 0xB4, file[5] = 0x01;      // and 436 in the RIFF chunk
+                file[40] = 0x90, file[41] = 0x01;  // 400 bytes of data
+                file[4] = 0xB4, file[5] = 0x01;    // and 436 in the RIFF chunk
             }
             std::string error;
             ASSERT_TRUE(readAudioInfo(file, error)) << error;
             file[40] = static_cast<std::uint8_t>(claim), file[41] = static_cast<std::uint8_t>(claim >> 8);
-            file[42] = static_cast<std::uint8_t>(claim >> 16), file[43] = static_cast<std::uint8_t>(claim >> 24);
+            file[42] = static_cast<std::uint8_t>(claim >> 16),
+            file[43] = static_cast<std::uint8_t>(claim >> 24);
             EXPECT_FALSE(readAudioInfo(file, error));
             EXPECT_EQ(error, "damaged audio data: file ends before its sound data does");
         }
@@ -250,14 +250,14 @@ TEST(AudioFile, AChunkRunningPastTheEndIsDamagedBeforeTheDecoderSeesIt) {
     // Found by fuzzing: a header whose chunk sizes overrun the file sent the
     // decoder into a loop that never ended.
     const Bytes looping{
-        0x52, 0x49, 0x46, 0x46, 0x4f, 0x67, 0x67, 0x52, 0x57, 0x41, 0x56, 0x45, 0x57, 0x41, 0x56, 0x45,
-        0x01, 0x00, 0x00, 0x00, 0x00, 0x52, 0x49, 0x4e, 0x46, 0x4f, 0x67, 0x67, 0xff, 0xff, 0xff, 0xff,
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xf7, 0xff, 0xff, 0xff, 0xff, 0xff,
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x52, 0x57, 0x41,
-        0x41, 0x41, 0x56, 0x45, 0x01, 0x00, 0x00, 0x52,
+        0x52, 0x49, 0x46, 0x46, 0x4f, 0x67, 0x67, 0x52, 0x57, 0x41, 0x56, 0x45, 0x57, 0x41, 0x56,
+        0x45, 0x01, 0x00, 0x00, 0x00, 0x00, 0x52, 0x49, 0x4e, 0x46, 0x4f, 0x67, 0x67, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xf7, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0x52, 0x57, 0x41, 0x41, 0x41, 0x56, 0x45, 0x01, 0x00, 0x00, 0x52,
     };
     std::string error;
     EXPECT_FALSE(readAudioInfo(looping, error));
@@ -282,7 +282,8 @@ TEST(AudioFile, GarbageIsRefused) {
     EXPECT_FALSE(readAudioInfo(noise, error));
     EXPECT_EQ(error, "not a WAV, Ogg Vorbis or FLAC file");
 
-    for (const std::string_view magic : {std::string_view("RIFF\x10\0\0\0WAVE", 12), std::string_view("OggS")}) {
+    for (const std::string_view magic :
+         {std::string_view("RIFF\x10\0\0\0WAVE", 12), std::string_view("OggS")}) {
         Bytes forged = noise;
         std::copy(magic.begin(), magic.end(), forged.begin());
         SCOPED_TRACE(magic.substr(0, 4));
@@ -302,7 +303,8 @@ TEST(AudioFile, OtherFormatsAreRefused) {
     if (!formatAvailable(SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000)) {
         GTEST_SKIP() << "this libsndfile cannot write Ogg Opus";
     }
-    const Bytes opus = writeWithSndfile(SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000, stereoSine(48000, 4800, 0.5f));
+    const Bytes opus =
+        writeWithSndfile(SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000, stereoSine(48000, 4800, 0.5f));
     EXPECT_FALSE(readAudioInfo(opus, error));
     EXPECT_EQ(error, "unsupported audio encoding");
 }
@@ -329,7 +331,8 @@ TEST(AudioFile, OggVorbisLengthAndSamples) {
     for (const float sample : *samples) {
         sumOfSquares += static_cast<double>(sample) * sample;
     }
-    EXPECT_NEAR(std::sqrt(sumOfSquares / static_cast<double>(samples->size())), 0.5 / std::numbers::sqrt2, 0.02);
+    EXPECT_NEAR(std::sqrt(sumOfSquares / static_cast<double>(samples->size())), 0.5 / std::numbers::sqrt2,
+                0.02);
 
     EXPECT_FALSE(decodeAudioSamples(file, error, 44099));
     EXPECT_EQ(error, "audio too long (44100 frames)");

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "support/content_folder.hpp"
 #include "gltf_fixture.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/game_object.hpp"
@@ -18,6 +17,7 @@
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/scene/template_copy.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::model_test {
 namespace {

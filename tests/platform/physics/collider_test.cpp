@@ -118,7 +118,8 @@ TEST_F(ColliderTest, CapsuleBoundsFollowItsAxis) {
         {1, 0.5f, 0.2f, 1.0f, {2, 2, 2}},
     };
     for (const Case& c : cases) {
-        const std::string what = "direction " + std::to_string(c.direction) + ", height " + std::to_string(c.height);
+        const std::string what =
+            "direction " + std::to_string(c.direction) + ", height " + std::to_string(c.height);
         auto& capsule = childOfTurnedParent(what).addComponent<CapsuleCollider>();
         capsule.setDirection(c.direction);
         capsule.setRadius(c.radius);
@@ -197,7 +198,8 @@ TEST(ColliderRegistration, BaseAndFieldsAreKnown) {
         const TypeInfo* type = registry.findByName(name);
         ASSERT_TRUE(type) << name;
         EXPECT_TRUE(type->isA(collider)) << name;
-        for (const char* field : {"isTrigger", "enabled", "center"}) EXPECT_TRUE(type->findField(field)) << field;
+        for (const char* field : {"isTrigger", "enabled", "center"})
+            EXPECT_TRUE(type->findField(field)) << field;
     }
 }
 

@@ -37,37 +37,73 @@ TEST_F(RaycastTest, HitsEachShapeWhereItsSurfaceIs) {
     };
     const float r = std::sqrt(0.5f);
     const Case cases[] = {
-        {"sphere head on", [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
-         {0, 0, -5}, {0, 0, 1}, 4.5f, {0, 0, -1}},
-        {"direction not unit", [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
-         {0, 0, -5}, {0, 0, 10}, 4.5f, {0, 0, -1}},
-        {"sphere grazed off centre", [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
-         {0.3f, 0, -5}, {0, 0, 1}, 4.6f, {0.6f, 0, -0.8f}},
-        {"box from above", [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
-         {0.3f, 4, 0.2f}, {0, -1, 0}, 3.5f, {0, 1, 0}},
-        {"stretched box", [](GameObject& o) -> Collider& {
+        {"sphere head on",
+         [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+         {0, 0, -5},
+         {0, 0, 1},
+         4.5f,
+         {0, 0, -1}},
+        {"direction not unit",
+         [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+         {0, 0, -5},
+         {0, 0, 10},
+         4.5f,
+         {0, 0, -1}},
+        {"sphere grazed off centre",
+         [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+         {0.3f, 0, -5},
+         {0, 0, 1},
+         4.6f,
+         {0.6f, 0, -0.8f}},
+        {"box from above",
+         [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         {0.3f, 4, 0.2f},
+         {0, -1, 0},
+         3.5f,
+         {0, 1, 0}},
+        {"stretched box",
+         [](GameObject& o) -> Collider& {
              o.transform().setLocalScale({4, 1, 1});
              return o.addComponent<BoxCollider>();
          },
-         {-10, 0, 0}, {1, 0, 0}, 8.0f, {-1, 0, 0}},
+         {-10, 0, 0},
+         {1, 0, 0},
+         8.0f,
+         {-1, 0, 0}},
         // A diamond: the ray aims along the normal of its lower-left face at
         // that face's middle, (-r/2, -r/2, 0).
-        {"box turned an eighth", [](GameObject& o) -> Collider& {
+        {"box turned an eighth",
+         [](GameObject& o) -> Collider& {
              o.transform().setRotation(Quaternion::euler(0, 0, 45));
              return o.addComponent<BoxCollider>();
          },
-         {-0.5f * r - 5 * r, -0.5f * r - 5 * r, 0}, {r, r, 0}, 5.0f, {-r, -r, 0}},
-        {"capsule side", [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
-         {-3, 0.2f, 0}, {1, 0, 0}, 2.5f, {-1, 0, 0}},
-        {"capsule cap", [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
-         {0, 5, 0}, {0, -1, 0}, 4.0f, {0, 1, 0}},
-        {"capsule lying along z", [](GameObject& o) -> Collider& {
+         {-0.5f * r - 5 * r, -0.5f * r - 5 * r, 0},
+         {r, r, 0},
+         5.0f,
+         {-r, -r, 0}},
+        {"capsule side",
+         [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
+         {-3, 0.2f, 0},
+         {1, 0, 0},
+         2.5f,
+         {-1, 0, 0}},
+        {"capsule cap",
+         [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
+         {0, 5, 0},
+         {0, -1, 0},
+         4.0f,
+         {0, 1, 0}},
+        {"capsule lying along z",
+         [](GameObject& o) -> Collider& {
              auto& capsule = o.addComponent<CapsuleCollider>();
              capsule.setDirection(2);
              capsule.setHeight(4);
              return capsule;
          },
-         {0, 0, 9}, {0, 0, -1}, 7.0f, {0, 0, 1}},
+         {0, 0, 9},
+         {0, 0, -1},
+         7.0f,
+         {0, 0, 1}},
     };
     for (const Case& c : cases) {
         GameObject& object = GameObject::create(c.name);
@@ -77,7 +113,8 @@ TEST_F(RaycastTest, HitsEachShapeWhereItsSurfaceIs) {
         EXPECT_EQ(hit.collider, &collider) << c.name;
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
         expectNear(hit.normal, c.normal, std::string(c.name) + " normal");
-        expectNear(hit.point, c.origin + c.direction.normalized() * c.distance, std::string(c.name) + " point");
+        expectNear(hit.point, c.origin + c.direction.normalized() * c.distance,
+                   std::string(c.name) + " point");
         world.destroyImmediate(&object);
     }
 }

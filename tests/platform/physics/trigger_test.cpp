@@ -72,7 +72,8 @@ TEST_F(TriggerTest, EnterAndStayOnTheFirstStepThenStayThenExit) {
 
     visitor.transform().setPosition({0.9f, 0, 0});
     fixedStep();
-    EXPECT_EQ(take(), (Lines{"Zone enter Visitor", "Visitor enter Zone", "Zone stay Visitor", "Visitor stay Zone"}));
+    EXPECT_EQ(take(),
+              (Lines{"Zone enter Visitor", "Visitor enter Zone", "Zone stay Visitor", "Visitor stay Zone"}));
     fixedStep();
     EXPECT_EQ(take(), (Lines{"Zone stay Visitor", "Visitor stay Zone"}));
 
@@ -176,8 +177,10 @@ TEST_F(TriggerTest, ReportsReachOnlyEnabledHandlersEachBehindTheBoundary) {
     visitor.getComponent<Recorder>()->setEnabled(false);
     fixedStep();
     const Lines lines = take();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Zone enter Visitor"), 2) << "both recorders on the zone";
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Visitor enter Zone"), 0) << "a disabled handler hears nothing";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Zone enter Visitor"), 2)
+        << "both recorders on the zone";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Visitor enter Zone"), 0)
+        << "a disabled handler hears nothing";
     EXPECT_EQ(log.count("error: Exception in"), 1u);
     EXPECT_TRUE(log.contains(".OnTriggerEnter on \"Zone\": broken handler"));
 }
@@ -202,51 +205,67 @@ TEST_F(TriggerTest, ExactShapesDecideOverlaps) {
         bool overlap;
     };
     const Case cases[] = {
-        {"spheres touching", [](GameObject& a, GameObject& b) {
+        {"spheres touching",
+         [](GameObject& a, GameObject& b) {
              a.addComponent<SphereCollider>();
              b.addComponent<SphereCollider>();
              b.transform().setPosition({1.0f, 0, 0});
-         }, true},
-        {"sphere off a box corner", [](GameObject& a, GameObject& b) {
+         },
+         true},
+        {"sphere off a box corner",
+         [](GameObject& a, GameObject& b) {
              a.addComponent<BoxCollider>();
              b.addComponent<SphereCollider>();
              b.transform().setPosition({0.85f, 0.85f, 0});  // 0.495 from the corner
-         }, true},
-        {"sphere beyond a box corner", [](GameObject& a, GameObject& b) {
+         },
+         true},
+        {"sphere beyond a box corner",
+         [](GameObject& a, GameObject& b) {
              a.addComponent<BoxCollider>();
              b.addComponent<SphereCollider>();
              b.transform().setPosition({0.9f, 0.9f, 0});  // corner distance 0.566 > 0.5
-         }, false},
-        {"turned boxes corner to corner", [](GameObject& a, GameObject& b) {
+         },
+         false},
+        {"turned boxes corner to corner",
+         [](GameObject& a, GameObject& b) {
              a.addComponent<BoxCollider>();
              a.transform().setRotation(Quaternion::euler(0, 0, 45));
              b.addComponent<BoxCollider>();
              b.transform().setRotation(Quaternion::euler(0, 0, 45));
              b.transform().setPosition({0.9f, 0.9f, 0});  // bounds meet, diamonds do not
-         }, false},
-        {"turned box reaching with its corner", [](GameObject& a, GameObject& b) {
+         },
+         false},
+        {"turned box reaching with its corner",
+         [](GameObject& a, GameObject& b) {
              a.addComponent<BoxCollider>();
              a.transform().setRotation(Quaternion::euler(0, 0, 45));
              b.addComponent<BoxCollider>();
              b.transform().setPosition({1.15f, 0, 0});  // corner at 0.707 reaches past 0.65
-         }, true},
-        {"capsule lying across a box", [](GameObject& a, GameObject& b) {
+         },
+         true},
+        {"capsule lying across a box",
+         [](GameObject& a, GameObject& b) {
              a.addComponent<BoxCollider>();
              auto& capsule = b.addComponent<CapsuleCollider>();
              capsule.setDirection(0);
              capsule.setHeight(4);
              b.transform().setPosition({0, 0.9f, 0});  // radius 0.5 reaches 0.4 < 0.5
-         }, true},
-        {"capsule end short of a sphere", [](GameObject& a, GameObject& b) {
+         },
+         true},
+        {"capsule end short of a sphere",
+         [](GameObject& a, GameObject& b) {
              a.addComponent<SphereCollider>();
-             b.addComponent<CapsuleCollider>();  // along y, caps at y = ±0.5
+             b.addComponent<CapsuleCollider>();        // along y, caps at y = ±0.5
              b.transform().setPosition({0, 2.1f, 0});  // lower cap centre 1.6 from the sphere
-         }, false},
-        {"parallel capsules side by side", [](GameObject& a, GameObject& b) {
+         },
+         false},
+        {"parallel capsules side by side",
+         [](GameObject& a, GameObject& b) {
              a.addComponent<CapsuleCollider>();
              b.addComponent<CapsuleCollider>();
              b.transform().setPosition({0.95f, 0.3f, 0});
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         GameObject& a = GameObject::create(std::string(c.name) + " A");

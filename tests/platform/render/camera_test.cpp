@@ -46,8 +46,16 @@ TEST(CameraTest, WorldToCameraLooksDownMinusZWithARightHandedSpace) {
         {"to the right stays +x", {0, 0, 0}, Quaternion::identity(), {2, 0, 5}, {2, 0, -5}},
         {"above stays +y", {0, 0, 0}, Quaternion::identity(), {0, 3, 0}, {0, 3, 0}},
         {"moved camera", {1, 2, 3}, Quaternion::identity(), {1, 2, 4}, {0, 0, -1}},
-        {"turned right: world +x is ahead", {0, 0, 0}, Quaternion::angleAxis(90, Vector3::up()), {4, 0, 0}, {0, 0, -4}},
-        {"turned right: world +z is on the left", {0, 0, 0}, Quaternion::angleAxis(90, Vector3::up()), {0, 0, 1}, {-1, 0, 0}},
+        {"turned right: world +x is ahead",
+         {0, 0, 0},
+         Quaternion::angleAxis(90, Vector3::up()),
+         {4, 0, 0},
+         {0, 0, -4}},
+        {"turned right: world +z is on the left",
+         {0, 0, 0},
+         Quaternion::angleAxis(90, Vector3::up()),
+         {0, 0, 1},
+         {-1, 0, 0}},
     };
     World world;
     Screen screen;
@@ -142,7 +150,8 @@ TEST(CameraTest, TransformPlaneKeepsPointsOnThePlane) {
     Vector4 moved = transformPlane(m, plane);
     for (Vector3 point : {Vector3(0, 0, 4), Vector3(3, -1, 4), Vector3(-2, 5, 4)})
         EXPECT_NEAR(Vector4::dot(moved, Vector4(m.multiplyPoint3x4(point), 1)), 0.0f, 1e-4);
-    EXPECT_GT(Vector4::dot(moved, Vector4(m.multiplyPoint3x4({0, 0, 5}), 1)), 0.0f) << "the sides keep their sign";
+    EXPECT_GT(Vector4::dot(moved, Vector4(m.multiplyPoint3x4({0, 0, 5}), 1)), 0.0f)
+        << "the sides keep their sign";
 }
 
 TEST(CameraTest, WorldToScreenPointGivesPixelsAndTheDepthInFrontOfTheCamera) {

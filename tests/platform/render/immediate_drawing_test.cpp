@@ -10,8 +10,8 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/core/world.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/draw_list.hpp"
 #include "platform/render/graphics.hpp"
@@ -118,8 +118,10 @@ TEST_F(ImmediateDrawingTest, InstancedDrawTakesUpTo1023AndDrawsOnlyTheMatricesTh
                                     std::span<const Matrix4x4>(matrices.data(), c.available), c.count);
         EXPECT_EQ(DrawList::current().instancedDraws().back().matrices.size(), c.drawn);
     }
-    EXPECT_THROW(Graphics::drawMeshInstanced(mesh.get(), 0, material.get(), matrices, 1024), std::invalid_argument);
-    EXPECT_THROW(Graphics::drawMeshInstanced(nullptr, 0, material.get(), matrices, 10), MissingReferenceError);
+    EXPECT_THROW(Graphics::drawMeshInstanced(mesh.get(), 0, material.get(), matrices, 1024),
+                 std::invalid_argument);
+    EXPECT_THROW(Graphics::drawMeshInstanced(nullptr, 0, material.get(), matrices, 10),
+                 MissingReferenceError);
     EXPECT_EQ(DrawList::current().instancedDraws().size(), 3u);
 }
 

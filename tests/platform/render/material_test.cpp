@@ -82,7 +82,8 @@ TEST_F(MaterialTest, MatFileSetsEveryKindOfLine) {
     EXPECT_EQ(material->getTextureScale("_MainTex"), Vector2(2.0f, 3.0f));
     EXPECT_EQ(material->getTextureOffset("_BaseMap"), Vector2(0.0f, 0.25f));
     EXPECT_FALSE(material->getTexture("_BaseMap"));
-    EXPECT_EQ(material->enabledKeywords(), (std::vector<std::string>{"_ALPHATEST_ON", "_EMISSION", "_NORMALMAP"}));
+    EXPECT_EQ(material->enabledKeywords(),
+              (std::vector<std::string>{"_ALPHATEST_ON", "_EMISSION", "_NORMALMAP"}));
 
     // The material holds its textures: releasing unused assets keeps them.
     wood.reset();
@@ -107,10 +108,14 @@ TEST_F(MaterialTest, BadLinesNameFileAndLine) {
     write("looks/other.mat", "float _X = 1\n");
     const BadLine cases[] = {
         {"shader = Standard\nflaot _X = 1",
-         "line 2: unknown line kind \"flaot\" (shader, keyword, float, int, color, vector, texture, offset or scale)"},
+         "line 2: unknown line kind \"flaot\" (shader, keyword, float, int, color, vector, texture, offset "
+         "or scale)"},
         {"float _X",
-         "line 1: expected \"shader = <name>\", \"keyword <name>\" or \"<kind> <property> = <value>\", got \"float _X\""},
-        {"= 1", "line 1: expected \"shader = <name>\", \"keyword <name>\" or \"<kind> <property> = <value>\", got \"= 1\""},
+         "line 1: expected \"shader = <name>\", \"keyword <name>\" or \"<kind> <property> = <value>\", got "
+         "\"float _X\""},
+        {"= 1",
+         "line 1: expected \"shader = <name>\", \"keyword <name>\" or \"<kind> <property> = <value>\", got "
+         "\"= 1\""},
         {"# note\n\nfloat = 1", "line 3: float needs one property name before \"=\""},
         {"color My Color = 1 1 1", "line 1: color needs one property name before \"=\""},
         {"float _X = abc", "line 1: float _X: expected a number, got \"abc\""},
@@ -127,7 +132,8 @@ TEST_F(MaterialTest, BadLinesNameFileAndLine) {
         {"texture _MainTex =", "line 1: texture _MainTex: expected a texture path"},
         {"texture _MainTex = textures/none.png",
          "line 1: texture _MainTex: file \"textures/none.png\" does not exist"},
-        {"texture _MainTex = ../wood.png", "line 1: texture _MainTex: path \"../wood.png\" leaves the content folder"},
+        {"texture _MainTex = ../wood.png",
+         "line 1: texture _MainTex: path \"../wood.png\" leaves the content folder"},
         {"texture _MainTex = looks/other.mat",
          "line 1: texture _MainTex: \"looks/other.mat\" is a material, not a texture"},
         {"shader =", "line 1: shader needs a name"},
@@ -135,7 +141,8 @@ TEST_F(MaterialTest, BadLinesNameFileAndLine) {
         {"shader = A\nshader = B", "line 2: shader given twice (first on line 1)"},
         {"float _X = 1\ncolor _X = 1 1 1", "line 2: _X given twice (first on line 1)"},
         {"offset _X = 1 1\nfloat _X = 1", "line 2: _X given twice (first on line 1)"},
-        {"texture _MainTex = textures/wood.png\noffset _MainTex = 1 0\nscale _MainTex = 2 2\noffset _MainTex = 0 0",
+        {"texture _MainTex = textures/wood.png\noffset _MainTex = 1 0\nscale _MainTex = 2 2\noffset _MainTex "
+         "= 0 0",
          "line 4: _MainTex given twice (first on line 2)"},
         {"keyword", "line 1: keyword needs a name"},
         {"keyword _A = 1", "line 1: keyword lines take no \"=\""},
@@ -215,7 +222,8 @@ TEST(Material, TextureReferencesAndSharedTextures) {
     EXPECT_TRUE(material.getTexture("_Borrowed"));
     borrowed.reset();
     EXPECT_TRUE(material.getTexture("_Kept")) << "the material owns a texture handed to it";
-    EXPECT_TRUE(material.getTexture("_Borrowed").isMissing()) << "a reference reads as missing once its texture is gone";
+    EXPECT_TRUE(material.getTexture("_Borrowed").isMissing())
+        << "a reference reads as missing once its texture is gone";
 
     material.setTexture("_Kept", nullptr);
     EXPECT_FALSE(material.getTexture("_Kept"));

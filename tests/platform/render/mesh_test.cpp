@@ -96,14 +96,17 @@ TEST(MeshPrimitive, FlatShapesKeepTheirNormalsWhenRecalculated) {
         copy.recalculateNormals();
         ASSERT_EQ(copy.normals().size(), shared->normals().size());
         for (std::size_t i = 0; i < copy.normals().size(); ++i)
-            expectNear(copy.normals()[i], shared->normals()[i], shared->name() + " vertex " + std::to_string(i));
+            expectNear(copy.normals()[i], shared->normals()[i],
+                       shared->name() + " vertex " + std::to_string(i));
     }
-    EXPECT_EQ(Mesh::primitive(PrimitiveType::Quad)->normals()[0], Vector3::back()) << "the quad faces the camera";
+    EXPECT_EQ(Mesh::primitive(PrimitiveType::Quad)->normals()[0], Vector3::back())
+        << "the quad faces the camera";
 }
 
 TEST(MeshPrimitive, SharedAndFoundByName) {
     EXPECT_EQ(Mesh::primitive(PrimitiveType::Cube), Mesh::primitive(PrimitiveType::Cube));
-    for (const PrimitiveCase& c : primitives) EXPECT_EQ(builtinMesh(c.name), Mesh::primitive(c.type)) << c.name;
+    for (const PrimitiveCase& c : primitives)
+        EXPECT_EQ(builtinMesh(c.name), Mesh::primitive(c.type)) << c.name;
     for (const char* unknown : {"cube", "", "builtin:Cube", "Cube ", "Torus"})
         EXPECT_EQ(builtinMesh(unknown), nullptr) << unknown;
 }

@@ -32,10 +32,14 @@ struct StoredPng {
 
 int channelsOf(int colorType) {
     switch (colorType) {
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-        case PNG_COLOR_TYPE_RGB: return 3;
-        case PNG_COLOR_TYPE_RGBA: return 4;
-        default: return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        case PNG_COLOR_TYPE_RGBA:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -80,7 +84,8 @@ bool writeStage(png_structp png, png_infop info, const StoredPng* source, bool i
         png_set_PLTE(png, info, source->palette.data(), static_cast<int>(source->palette.size()));
     }
     if (!source->paletteAlpha.empty()) {
-        png_set_tRNS(png, info, source->paletteAlpha.data(), static_cast<int>(source->paletteAlpha.size()), nullptr);
+        png_set_tRNS(png, info, source->paletteAlpha.data(), static_cast<int>(source->paletteAlpha.size()),
+                     nullptr);
     }
     if (source->transparentColor) {
         png_set_tRNS(png, info, nullptr, 0, &*source->transparentColor);
@@ -155,9 +160,7 @@ Bytes withClaimedSize(Bytes png, std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 struct ConversionCase {
     const char* name;
@@ -171,36 +174,43 @@ const png_color kBlue{0, 0, 255};
 const png_color kWhite{255, 255, 255};
 
 const ConversionCase kConversionCases[] = {
-    {"Rgba8", {2, 1, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40, 250, 251, 252, 0}},
+    {"Rgba8",
+     {2, 1, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40, 250, 251, 252, 0}},
      {10, 20, 30, 40, 250, 251, 252, 0}},
     {"Rgb8", {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 200, 100, 50}}, {1, 2, 3, 255, 200, 100, 50, 255}},
-    {"Grey8", {3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255}}, {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}},
+    {"Grey8",
+     {3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255}},
+     {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}},
     {"GreyAlpha8", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 100, 200, 0}}, {7, 7, 7, 100, 200, 200, 200, 0}},
-    {"Grey1", {3, 1, PNG_COLOR_TYPE_GRAY, 1, {1, 0, 1}}, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
-    {"Grey2", {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}},
+    {"Grey1",
+     {3, 1, PNG_COLOR_TYPE_GRAY, 1, {1, 0, 1}},
+     {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+    {"Grey2",
+     {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}},
      {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}},
     {"Grey4", {2, 1, PNG_COLOR_TYPE_GRAY, 4, {5, 15}}, {85, 85, 85, 255, 255, 255, 255, 255}},
     {"Palette8WithAlpha",
      {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, {kRed, kGreen, kBlue}, {128}},
      {255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 255, 255}},
-    {"Palette2", {2, 2, PNG_COLOR_TYPE_PALETTE, 2, {3, 0, 1, 2}, {kRed, kGreen, kBlue, kWhite}},
+    {"Palette2",
+     {2, 2, PNG_COLOR_TYPE_PALETTE, 2, {3, 0, 1, 2}, {kRed, kGreen, kBlue, kWhite}},
      {255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}},
     {"Rgb8ColourKey",
      {2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 10, 20, 31}, {}, {}, png_color_16{0, 10, 20, 30, 0}},
      {10, 20, 30, 0, 10, 20, 31, 255}},
-    {"Grey8ColourKey", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {50, 51}, {}, {}, png_color_16{0, 0, 0, 0, 50}},
+    {"Grey8ColourKey",
+     {2, 1, PNG_COLOR_TYPE_GRAY, 8, {50, 51}, {}, {}, png_color_16{0, 0, 0, 0, 50}},
      {50, 50, 50, 0, 51, 51, 51, 255}},
     // 0x12F0 rounds to 19; taking the high byte alone would give 18.
-    {"Grey16", {3, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12F0, 0xFFFF, 0x0080}},
+    {"Grey16",
+     {3, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12F0, 0xFFFF, 0x0080}},
      {19, 19, 19, 255, 255, 255, 255, 255, 0, 0, 0, 255}},
     {"Rgb16", {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x0000, 0x8080, 0xFFFF}}, {0, 128, 255, 255}},
     {"Rgba16", {1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xFFFF, 0x0000, 0x12F0, 0x8080}}, {255, 0, 19, 128}},
     {"GreyAlpha16", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x12F0, 0x0101}}, {19, 19, 19, 1}},
 };
 
-void PrintTo(const ConversionCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
+void PrintTo(const ConversionCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class PngConversion : public ::testing::TestWithParam<std::tuple<ConversionCase, bool>> {};
 
@@ -253,18 +263,13 @@ struct LimitCase {
 };
 
 const LimitCase kLimitCases[] = {
-    {"WidthOverCap", {16, 16, 1 << 20}, 17, 3, false},
-    {"HeightOverCap", {16, 2, 1 << 20}, 1, 3, false},
-    {"WidthAtCap", {16, 16, 1 << 20}, 16, 3, true},
-    {"BytesOverCap", {100, 100, 63}, 4, 4, false},
-    {"BytesAtCap", {100, 100, 64}, 4, 4, true},
-    {"DefaultWidthOverCap", {}, 8193, 1, false},
+    {"WidthOverCap", {16, 16, 1 << 20}, 17, 3, false}, {"HeightOverCap", {16, 2, 1 << 20}, 1, 3, false},
+    {"WidthAtCap", {16, 16, 1 << 20}, 16, 3, true},    {"BytesOverCap", {100, 100, 63}, 4, 4, false},
+    {"BytesAtCap", {100, 100, 64}, 4, 4, true},        {"DefaultWidthOverCap", {}, 8193, 1, false},
     {"DefaultWidthAtCap", {}, 8192, 1, true},
 };
 
-void PrintTo(const LimitCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
+void PrintTo(const LimitCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class PngLimitsTest : public ::testing::TestWithParam<LimitCase> {};
 

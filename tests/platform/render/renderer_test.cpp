@@ -237,7 +237,8 @@ TEST_F(RendererSceneFileTest, MaterialAssetsReachTheRenderers) {
         {"type": "MeshRenderer", "fields": {"sharedMaterial": {"asset": "materials/red.mat"}}}]},
       {"name": "Hidden", "components": [
         {"type": "MeshRenderer", "enabled": false, "fields": {"sharedMaterial": {"asset": "materials/red.mat"}}}]}
-    ]})")) << ::testing::PrintToString(problems);
+    ]})"))
+        << ::testing::PrintToString(problems);
 
     auto* ball = GameObject::find("Ball")->getComponent<MeshRenderer>();
     auto* hidden = GameObject::find("Hidden")->getComponent<MeshRenderer>();
@@ -274,7 +275,8 @@ TEST_F(RendererSceneFileTest, AMissingOrWrongAssetIsRefused) {
     for (const Case& c : cases) {
         problems.clear();
         EXPECT_FALSE(load(std::string(R"({"objects": [{"name": "Ball", "components": [
-          {"type": "MeshRenderer", "fields": {"sharedMaterial": {"asset": ")") + c.path + R"("}}}]}]})"))
+          {"type": "MeshRenderer", "fields": {"sharedMaterial": {"asset": ")") +
+                          c.path + R"("}}}]}]})"))
             << c.path;
         ASSERT_EQ(problems.size(), 1u) << c.path;
         EXPECT_NE(problems[0].find("sharedMaterial"), std::string::npos) << problems[0];

@@ -100,8 +100,9 @@ TEST_F(TextureTest, DecodedPicturesShareOneBudget) {
     ASSERT_TRUE(a && b) << error;
     EXPECT_EQ(assets.decodedBytes(), 4800u);
     EXPECT_EQ(assets.load<Texture2D>("c.png", error), nullptr);
-    EXPECT_EQ(error, "\"c.png\": decoding it takes 2400 bytes, past the content folder's budget of 4800 bytes for "
-                     "decoded pictures (4800 in use)");
+    EXPECT_EQ(error,
+              "\"c.png\": decoding it takes 2400 bytes, past the content folder's budget of 4800 bytes for "
+              "decoded pictures (4800 in use)");
     a.reset();
     assets.releaseUnused();
     EXPECT_TRUE(assets.load<Texture2D>("c.png", error)) << error;
@@ -120,8 +121,7 @@ TEST(Texture2D, MadeInMemoryStartsClearWithEngineDefaults) {
 
 TEST(Texture2D, RefusesSidesOutOfRange) {
     const std::pair<int, int> sizes[] = {{0, 4}, {4, 0}, {-1, 4}, {Texture::maxSize + 1, 1}};
-    for (auto [w, h] : sizes)
-        EXPECT_THROW(Texture2D(w, h), std::invalid_argument) << w << " x " << h;
+    for (auto [w, h] : sizes) EXPECT_THROW(Texture2D(w, h), std::invalid_argument) << w << " x " << h;
     EXPECT_NO_THROW(Texture2D(Texture::maxSize, 1));
 }
 
@@ -266,9 +266,12 @@ TEST(Sprite, RefusesWhatCannotBeDrawn) {
         float pixelsPerUnit;
     };
     const Case cases[] = {
-        {nullptr, Rect(0, 0, 1, 1), 100.0f},   {texture, Rect(0, 0, 0, 4), 100.0f},
-        {texture, Rect(-1, 0, 4, 4), 100.0f},  {texture, Rect(8, 8, 9, 8), 100.0f},
-        {texture, Rect(0, 12, 16, 5), 100.0f}, {texture, Rect(0, 0, 16, 16), 0.0f},
+        {nullptr, Rect(0, 0, 1, 1), 100.0f},
+        {texture, Rect(0, 0, 0, 4), 100.0f},
+        {texture, Rect(-1, 0, 4, 4), 100.0f},
+        {texture, Rect(8, 8, 9, 8), 100.0f},
+        {texture, Rect(0, 12, 16, 5), 100.0f},
+        {texture, Rect(0, 0, 16, 16), 0.0f},
         {texture, Rect(0, 0, 16, 16), std::numeric_limits<float>::infinity()},
     };
     for (const Case& c : cases)

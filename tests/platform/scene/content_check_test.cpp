@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "support/content_folder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "scene_probe.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::scene_test {
 namespace {
@@ -38,16 +38,19 @@ TEST_F(ContentCheckTest, EveryProblemOfEverySceneIsReportedAndASharedTemplateOnc
         {"name": "Fine", "path": "scenes/Fine.json"},
         {"name": "AAgain", "path": "scenes/./A.json"}]})");
     folder.write("templates/Broken.json", R"({"objects": [{"active": 0}]})");
-    folder.write("scenes/A.json", R"({"objects": [{"template": "templates/Broken.json"}, {"components": [{"type": "Nope"}]}]})");
+    folder.write(
+        "scenes/A.json",
+        R"({"objects": [{"template": "templates/Broken.json"}, {"components": [{"type": "Nope"}]}]})");
     folder.write("scenes/B.json", R"({"objects": [{"template": "templates/Broken.json"}, {"tag": ""}]})");
     folder.write("scenes/Fine.json", R"({"objects": [{"name": "Fine"}]})");
-    EXPECT_EQ(check(), (std::vector<std::string>{
-                           "templates/Broken.json: objects[0].active: expected bool, found number 0",
-                           "scenes/A.json: objects[0].template: template \"templates/Broken.json\" has problems",
-                           "scenes/A.json: objects[1].components[0].type: unknown component type \"Nope\"",
-                           "scenes/B.json: objects[0].template: template \"templates/Broken.json\" has problems",
-                           "scenes/B.json: objects[1].tag: expected a tag (a non-empty string), found string \"\"",
-                       }));
+    EXPECT_EQ(check(),
+              (std::vector<std::string>{
+                  "templates/Broken.json: objects[0].active: expected bool, found number 0",
+                  "scenes/A.json: objects[0].template: template \"templates/Broken.json\" has problems",
+                  "scenes/A.json: objects[1].components[0].type: unknown component type \"Nope\"",
+                  "scenes/B.json: objects[0].template: template \"templates/Broken.json\" has problems",
+                  "scenes/B.json: objects[1].tag: expected a tag (a non-empty string), found string \"\"",
+              }));
 }
 
 TEST_F(ContentCheckTest, BuildListProblemsAreEachReportedOnce) {
@@ -56,18 +59,19 @@ TEST_F(ContentCheckTest, BuildListProblemsAreEachReportedOnce) {
         {"name": "Gone", "path": "scenes/Gone.json", "loadFrames": -1},
         {"path": "scenes/NoName.json"},
         {"name": "Gone", "path": "scenes/Gone.json", "loadFrame": 2}], "version": 1})");
-    EXPECT_EQ(check(), (std::vector<std::string>{
-                           "build.json: version: unknown key \"version\"; known keys: scenes",
-                           "build.json: scenes[0].path: path \"../elsewhere.json\" leaves the content folder",
-                           "build.json: scenes[1].path: file \"scenes/Gone.json\" does not exist",
-                           "build.json: scenes[1].loadFrames: expected a frame count from 0 to 600, found number -1",
-                           "build.json: scenes[2].path: file \"scenes/NoName.json\" does not exist",
-                           "build.json: scenes[2]: a scene needs a \"name\"",
-                           "build.json: scenes[3].path: file \"scenes/Gone.json\" does not exist",
-                           "build.json: scenes[3].loadFrame: unknown key \"loadFrame\" (did you mean loadFrames or "
-                           "unloadFrames?); known keys: name, path, loadFrames, unloadFrames",
-                           "build.json: scenes[3].name: scene name \"Gone\" is already used at scenes[1]",
-                       }));
+    EXPECT_EQ(check(),
+              (std::vector<std::string>{
+                  "build.json: version: unknown key \"version\"; known keys: scenes",
+                  "build.json: scenes[0].path: path \"../elsewhere.json\" leaves the content folder",
+                  "build.json: scenes[1].path: file \"scenes/Gone.json\" does not exist",
+                  "build.json: scenes[1].loadFrames: expected a frame count from 0 to 600, found number -1",
+                  "build.json: scenes[2].path: file \"scenes/NoName.json\" does not exist",
+                  "build.json: scenes[2]: a scene needs a \"name\"",
+                  "build.json: scenes[3].path: file \"scenes/Gone.json\" does not exist",
+                  "build.json: scenes[3].loadFrame: unknown key \"loadFrame\" (did you mean loadFrames or "
+                  "unloadFrames?); known keys: name, path, loadFrames, unloadFrames",
+                  "build.json: scenes[3].name: scene name \"Gone\" is already used at scenes[1]",
+              }));
 }
 
 // A million bad entries are a hundred lines and a count, as scene files are.
@@ -99,8 +103,11 @@ TEST_F(ContentCheckTest, ARefusedSceneLeavesTheOpenScenesAlone) {
     folder.write("build.json", R"({"scenes": [
         {"name": "Good", "path": "scenes/Good.json", "loadFrames": 0},
         {"name": "Bad", "path": "scenes/Bad.json", "loadFrames": 0}]})");
-    folder.write("scenes/Good.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "ProbeHolder"}]}]})");
-    folder.write("scenes/Bad.json", R"({"objects": [{"name": "Broken", "components": [{"type": "ProbeHolder", "fields": {"count": []}}]}]})");
+    folder.write("scenes/Good.json",
+                 R"({"objects": [{"name": "Keeper", "components": [{"type": "ProbeHolder"}]}]})");
+    folder.write(
+        "scenes/Bad.json",
+        R"({"objects": [{"name": "Broken", "components": [{"type": "ProbeHolder", "fields": {"count": []}}]}]})");
     engine::LogCapture log;
     ASSERT_TRUE(engine::mountContent(world, folder.root()).empty());
     auto& manager = world.service<engine::SceneManager>();
@@ -116,7 +123,8 @@ TEST_F(ContentCheckTest, ARefusedSceneLeavesTheOpenScenesAlone) {
         EXPECT_FALSE(engine::GameObject::find("Broken"));
         EXPECT_EQ(manager.sceneCount(), 1);
     }
-    EXPECT_TRUE(log.contains("scenes/Bad.json: objects[0].components[0].fields.count: expected int, found array of 0"));
+    EXPECT_TRUE(log.contains(
+        "scenes/Bad.json: objects[0].components[0].fields.count: expected int, found array of 0"));
 }
 
 }  // namespace

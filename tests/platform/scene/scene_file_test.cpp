@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/content_folder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
 #include "scene_probe.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::scene_test {
 namespace {
@@ -28,7 +28,8 @@ class SceneFileTest : public ::testing::Test {
 protected:
     void SetUp() override { assets.setContentRoot(folder.root()); }
 
-    std::shared_ptr<const SceneDescription> read(std::string_view text, std::vector<ContentProblem>* problems = nullptr) {
+    std::shared_ptr<const SceneDescription> read(std::string_view text,
+                                                 std::vector<ContentProblem>* problems = nullptr) {
         folder.write("scenes/Test.json", text);
         ContentReader reader(assets);
         auto description = reader.readScene("scenes/Test.json");
@@ -64,10 +65,11 @@ TEST_F(SceneFileTest, ObjectsAndComponentsKnowTheirPlaceInTheFile) {
     // adds has its own place.
     const std::vector<std::string> objects = {"objects[0]", "objects[1]", "objects[1].children[0]",
                                               "objects[1].children[1]", "objects[1].children[1].template"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(description->placeOfObject(i), objects[static_cast<std::size_t>(i)]) << i;
-    const std::vector<std::string> components = {"objects[1].components[0]", "objects[1].components[1]",
-                                                 "objects[1].children[1].template", "objects[1].children[1].template",
-                                                 "objects[1].children[1].components[0]"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(description->placeOfObject(i), objects[static_cast<std::size_t>(i)]) << i;
+    const std::vector<std::string> components = {
+        "objects[1].components[0]", "objects[1].components[1]", "objects[1].children[1].template",
+        "objects[1].children[1].template", "objects[1].children[1].components[0]"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(description->placeOfComponent(i), components[static_cast<std::size_t>(i)]) << i;
 }
@@ -172,8 +174,10 @@ const BadScene badScenes[] = {
     {"MalformedJson", "{\"objects\": [{\"name\": \"A\",}]}", "line 1, column 27", "malformed JSON"},
     {"NotAnObject", "[1, 2]", "", "expected a scene file ({\"objects\": [...]}), found array of 2"},
     {"NoObjects", "{}", "", "needs \"objects\""},
-    {"UnknownTopKey", R"({"objects": [], "object": 1})", "object", "unknown key \"object\" (did you mean objects?)"},
-    {"UnknownObjectKey", R"({"objects": [{"nmae": "A"}]})", "objects[0].nmae", "unknown key \"nmae\" (did you mean name?)"},
+    {"UnknownTopKey", R"({"objects": [], "object": 1})", "object",
+     "unknown key \"object\" (did you mean objects?)"},
+    {"UnknownObjectKey", R"({"objects": [{"nmae": "A"}]})", "objects[0].nmae",
+     "unknown key \"nmae\" (did you mean name?)"},
     {"UnknownComponentType", R"({"objects": [{"components": [{"type": "ProbeHoldr"}]}]})",
      "objects[0].components[0].type", "unknown component type \"ProbeHoldr\" (did you mean ProbeHolder?)"},
     {"NotAComponentType", R"({"objects": [{"components": [{"type": "ProbeData"}]}]})",
@@ -183,46 +187,62 @@ const BadScene badScenes[] = {
     {"UnknownField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"cout": 1}}]}]})",
      "objects[0].components[0].fields.cout", "ProbeHolder has no field \"cout\" (did you mean count"},
     {"PrivateField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"cursor": 7}}]}]})",
-     "objects[0].components[0].fields.cursor", "ProbeHolder.cursor is private and cannot be set from content files"},
+     "objects[0].components[0].fields.cursor",
+     "ProbeHolder.cursor is private and cannot be set from content files"},
     {"StringForInt", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": "3"}}]}]})",
      "objects[0].components[0].fields.count", "expected int, found string \"3\""},
-    {"FractionForInt", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": 1.5}}]}]})",
+    {"FractionForInt",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": 1.5}}]}]})",
      "objects[0].components[0].fields.count", "expected int, found number 1.5"},
-    {"ByteOutOfRange", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"small": 256}}]}]})",
+    {"ByteOutOfRange",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"small": 256}}]}]})",
      "objects[0].components[0].fields.small", "out of range 0..255"},
-    {"HugeInteger", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": 99999999999999999999}}]}]})",
+    {"HugeInteger",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"count": 99999999999999999999}}]}]})",
      "objects[0].components[0].fields.count", "expected int"},
-    {"FloatOverflow", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"speed": 1e300}}]}]})",
+    {"FloatOverflow",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"speed": 1e300}}]}]})",
      "objects[0].components[0].fields.speed", "expected float, found number 1e+300 (out of range)"},
-    {"NumberBeyondDouble", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"precise": 1e999}}]}]})",
-     "", "malformed JSON"},
+    {"NumberBeyondDouble",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"precise": 1e999}}]}]})", "",
+     "malformed JSON"},
     {"NaNIsNotJson", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"speed": NaN}}]}]})",
      "line 1, column 74", "malformed JSON"},
-    {"ShortVector", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"offset": [1, 2]}}]}]})",
+    {"ShortVector",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"offset": [1, 2]}}]}]})",
      "objects[0].components[0].fields.offset", "expected Vector3 ([x, y, z]), found array of 2"},
-    {"VectorItemNotNumber", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"offset": [1, "2", 3]}}]}]})",
+    {"VectorItemNotNumber",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"offset": [1, "2", 3]}}]}]})",
      "objects[0].components[0].fields.offset[1]", "expected a number in float range"},
-    {"BadHexColour", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"tint": "#GG0000"}}]}]})",
+    {"BadHexColour",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"tint": "#GG0000"}}]}]})",
      "objects[0].components[0].fields.tint", "expected Color"},
-    {"UnknownEnumName", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"mode": "Medium"}}]}]})",
-     "objects[0].components[0].fields.mode", "expected ProbeMode (one of Off, Slow, Fast), found string \"Medium\""},
-    {"ListItemOfWrongType", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"numbers": [1, true]}}]}]})",
+    {"UnknownEnumName",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"mode": "Medium"}}]}]})",
+     "objects[0].components[0].fields.mode",
+     "expected ProbeMode (one of Off, Slow, Fast), found string \"Medium\""},
+    {"ListItemOfWrongType",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"numbers": [1, true]}}]}]})",
      "objects[0].components[0].fields.numbers[1]", "expected int, found bool true"},
-    {"UnknownRecordField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"entry": {"lable": "x"}}}]}]})",
+    {"UnknownRecordField",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"entry": {"lable": "x"}}}]}]})",
      "objects[0].components[0].fields.entry.lable", "ProbeEntry has no field \"lable\""},
-    {"MissingReferenceId", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"other": {"ref": "nobody"}}}]}]})",
+    {"MissingReferenceId",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"other": {"ref": "nobody"}}}]}]})",
      "objects[0].components[0].fields.other", "no object or component has id \"nobody\""},
     {"ReferenceInsideRecordToMissingId",
      R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"entries": [{"target": {"ref": "x"}}]}}]}]})",
      "objects[0].components[0].fields.entries[0].target", "no object or component has id \"x\""},
-    {"ReferenceWithoutRefKey", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"other": "child"}}]}]})",
+    {"ReferenceWithoutRefKey",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"other": "child"}}]}]})",
      "objects[0].components[0].fields.other", "expected a reference to GameObject ({\"ref\": id} or null)"},
     {"ObjectWithoutTheComponent",
      R"({"objects": [{"id": "a"}, {"components": [{"type": "ProbeHolder", "fields": {"peer": {"ref": "a"}}}]}]})",
      "objects[1].components[0].fields.peer", "object \"a\" has no ProbeHolder component"},
     {"DuplicateId", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "objects[1].id",
      "id \"a\" is already used at objects[0].id"},
-    {"MissingAsset", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/None.asset"}}}]}]})",
+    {"MissingAsset",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/None.asset"}}}]}]})",
      "objects[0].components[0].fields.data", "file \"data/None.asset\" does not exist"},
     {"AssetPathLeavesTheFolder",
      R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "../secret.asset"}}}]}]})",
@@ -230,17 +250,19 @@ const BadScene badScenes[] = {
     {"AbsoluteAssetPath",
      R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "/etc/passwd"}}}]}]})",
      "objects[0].components[0].fields.data", "is absolute"},
-    {"TemplatePathLeavesTheFolder", R"({"objects": [{"template": "templates/../../x.json"}]})", "objects[0].template",
-     "leaves the content folder"},
+    {"TemplatePathLeavesTheFolder", R"({"objects": [{"template": "templates/../../x.json"}]})",
+     "objects[0].template", "leaves the content folder"},
     {"UnknownMethod",
      R"({"objects": [{"id": "a", "components": [{"id": "p", "type": "ProbeHolder", "fields": {"onPoke": [{"target": "p", "method": "Pkoe"}]}}]}]})",
-     "objects[0].components[0].fields.onPoke[0].method", "ProbeHolder has no method \"Pkoe\" (did you mean Poke?)"},
+     "objects[0].components[0].fields.onPoke[0].method",
+     "ProbeHolder has no method \"Pkoe\" (did you mean Poke?)"},
     {"WireToMissingTarget",
      R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"onPoke": [{"target": "q", "method": "Poke"}]}}]}]})",
      "objects[0].components[0].fields.onPoke[0].target", "no object or component has id \"q\""},
     {"WireArgumentOfWrongType",
      R"({"objects": [{"components": [{"id": "p", "type": "ProbeHolder", "fields": {"onPoke": [{"target": "p", "method": "Add", "arg": "two"}]}}]}]})",
-     "objects[0].components[0].fields.onPoke[0].arg", "ProbeHolder.Add takes int: expected int, found string \"two\""},
+     "objects[0].components[0].fields.onPoke[0].arg",
+     "ProbeHolder.Add takes int: expected int, found string \"two\""},
     {"WireNeedsAnArgument",
      R"({"objects": [{"components": [{"id": "p", "type": "ProbeHolder", "fields": {"onPoke": [{"target": "p", "method": "Say"}]}}]}]})",
      "objects[0].components[0].fields.onPoke[0].method", "ProbeHolder.Say needs an argument (string)"},
@@ -250,15 +272,18 @@ const BadScene badScenes[] = {
     {"TransformAsComponent", R"({"objects": [{"components": [{"type": "Transform"}]}]})",
      "objects[0].components[0].type", "every object has a Transform already"},
     {"BadRotation", R"({"objects": [{"transform": {"rotation": {"euler": [0, 0, 0]}}}]})",
-     "objects[0].transform.rotation", "expected a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})"},
-    {"ActiveNotBool", R"({"objects": [{"active": "yes"}]})", "objects[0].active", "expected bool, found string \"yes\""},
+     "objects[0].transform.rotation",
+     "expected a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})"},
+    {"ActiveNotBool", R"({"objects": [{"active": "yes"}]})", "objects[0].active",
+     "expected bool, found string \"yes\""},
     // A number past a double's range still has its line and column.
     {"NumberOverflow", "{\"objects\": [{\"transform\": {\"position\": [1, 1e309, 0]}}]}",
      "line 1, column 49 (byte 49)", "malformed JSON: number overflow parsing '1e309'"},
     // No rotation at all, as a transform's or as a field's.
     {"ZeroQuaternion", R"({"objects": [{"transform": {"rotation": {"quaternion": [0, 0, 0, 0]}}}]})",
      "objects[0].transform.rotation.quaternion", "a quaternion of all zeros is no rotation"},
-    {"ZeroQuaternionField", R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"turn": [0, 0, 0, 0]}}]}]})",
+    {"ZeroQuaternionField",
+     R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"turn": [0, 0, 0, 0]}}]}]})",
      "objects[0].components[0].fields.turn", "a quaternion of all zeros is no rotation"},
     {"QuaternionPastFloats", R"({"objects": [{"transform": {"rotation": {"quaternion": [0, 0, 1e39, 1]}}}]})",
      "objects[0].transform.rotation.quaternion[2]", "expected a number in float range"},
@@ -269,10 +294,12 @@ const BadScene badScenes[] = {
      "the name string \"Scene1:Title\" holds ':'"},
     {"NameWithNewline", R"({"objects": [{"name": "Title\nsummary 99 passed"}]})", "objects[0].name",
      "holds a control character"},
-    {"NameWithNul", R"({"objects": [{"name": "Ti\u0000tle"}]})", "objects[0].name", "holds a control character"},
+    {"NameWithNul", R"({"objects": [{"name": "Ti\u0000tle"}]})", "objects[0].name",
+     "holds a control character"},
     {"NameWithBidiOverride", R"({"objects": [{"name": "\u202eeltiT"}]})", "objects[0].name",
      "holds a control character"},
-    {"ChildrenNotArray", R"({"objects": [{"children": {}}]})", "objects[0].children", "expected an array of objects"},
+    {"ChildrenNotArray", R"({"objects": [{"children": {}}]})", "objects[0].children",
+     "expected an array of objects"},
 };
 
 class BadSceneTest : public SceneFileTest, public ::testing::WithParamInterface<BadScene> {};
@@ -281,7 +308,9 @@ TEST_P(BadSceneTest, IsRefusedWithOneProblemNamingFilePlaceAndReason) {
     const BadScene& bad = GetParam();
     std::vector<ContentProblem> problems;
     EXPECT_FALSE(read(bad.text, &problems));
-    ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems.front().text() + "\n" + problems.back().text());
+    ASSERT_EQ(problems.size(), 1u) << (problems.empty()
+                                           ? ""
+                                           : problems.front().text() + "\n" + problems.back().text());
     const ContentProblem& problem = problems.front();
     EXPECT_EQ(problem.file, "scenes/Test.json");
     EXPECT_EQ(problem.place.substr(0, std::string_view(bad.place).size()), bad.place) << problem.text();
@@ -316,9 +345,10 @@ TEST_F(SceneFileTest, EveryProblemOfAFileIsListedNotJustTheFirst) {
                       &problems));
     std::vector<std::string> places;
     for (const auto& p : problems) places.push_back(p.place);
-    EXPECT_EQ(places, (std::vector<std::string>{"objects[0].components[0].type", "objects[0].components[1].fields.count",
-                                                "objects[1].id", "objects[1].transform.position",
-                                                "objects[0].components[1].fields.other"}));
+    EXPECT_EQ(places,
+              (std::vector<std::string>{
+                  "objects[0].components[0].type", "objects[0].components[1].fields.count", "objects[1].id",
+                  "objects[1].transform.position", "objects[0].components[1].fields.other"}));
 }
 
 TEST_F(SceneFileTest, HostileShapesAreRefusedWithoutExhaustingTheLoader) {
@@ -348,7 +378,8 @@ TEST_F(SceneFileTest, HostileShapesAreRefusedWithoutExhaustingTheLoader) {
         std::vector<ContentProblem> problems;
         EXPECT_FALSE(read(c.text, &problems)) << c.name;
         ASSERT_FALSE(problems.empty()) << c.name;
-        EXPECT_NE(problems.front().message.find(c.message), std::string::npos) << c.name << ": " << problems.front().text();
+        EXPECT_NE(problems.front().message.find(c.message), std::string::npos)
+            << c.name << ": " << problems.front().text();
     }
 }
 
@@ -362,25 +393,30 @@ TEST_F(SceneFileTest, ProblemsStopBeingListedAfterAHundred) {
 }
 
 TEST_F(SceneFileTest, LinksMayNotLeadOutOfTheContentFolder) {
-    std::ofstream(folder.outside() / "secret.asset") << R"({"type": "ProbeData", "fields": {"title": "secret"}})";
+    std::ofstream(folder.outside() / "secret.asset")
+        << R"({"type": "ProbeData", "fields": {"title": "secret"}})";
     std::filesystem::create_directories(folder.root() / "data");
     std::filesystem::create_symlink(folder.outside() / "secret.asset", folder.root() / "data/link.asset");
     std::vector<ContentProblem> problems;
-    EXPECT_FALSE(read(R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/link.asset"}}}]}]})",
-                      &problems));
+    EXPECT_FALSE(read(
+        R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/link.asset"}}}]}]})",
+        &problems));
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems.front().message.find("leaves the content folder"), std::string::npos) << problems.front().text();
+    EXPECT_NE(problems.front().message.find("leaves the content folder"), std::string::npos)
+        << problems.front().text();
 }
 
 TEST_F(SceneFileTest, ARefusedDataAssetNamesItsOwnFileAndTheSceneThatUsesIt) {
     folder.write("data/Bad.asset", R"({"type": "ProbeData", "fields": {"pages": "many"}})");
     std::vector<ContentProblem> problems;
-    EXPECT_FALSE(read(R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/Bad.asset"}}}]}]})",
-                      &problems));
+    EXPECT_FALSE(read(
+        R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"data": {"asset": "data/Bad.asset"}}}]}]})",
+        &problems));
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].text(), "data/Bad.asset: fields.pages: expected int, found string \"many\"");
-    EXPECT_EQ(problems[1].text(),
-              "scenes/Test.json: objects[0].components[0].fields.data: data asset \"data/Bad.asset\" has problems");
+    EXPECT_EQ(
+        problems[1].text(),
+        "scenes/Test.json: objects[0].components[0].fields.data: data asset \"data/Bad.asset\" has problems");
 }
 
 TEST_F(SceneFileTest, DataAssetsAreCheckedLikeScenes) {
@@ -389,12 +425,16 @@ TEST_F(SceneFileTest, DataAssetsAreCheckedLikeScenes) {
         const char* problem;
     };
     const Case cases[] = {
-        {R"({"type": "ProbeDat"})", "data/X.asset: type: unknown data asset type \"ProbeDat\" (did you mean ProbeData?); the data asset types are: "},
-        {R"({"type": "ProbeHolder"})", "data/X.asset: type: \"ProbeHolder\" is not a data asset type; the data asset types are: "},
+        {R"({"type": "ProbeDat"})",
+         "data/X.asset: type: unknown data asset type \"ProbeDat\" (did you mean ProbeData?); the data asset "
+         "types are: "},
+        {R"({"type": "ProbeHolder"})",
+         "data/X.asset: type: \"ProbeHolder\" is not a data asset type; the data asset types are: "},
         {R"({"fields": {}})", "data/X.asset: a data asset needs a \"type\""},
         {R"({"type": "ProbeData", "fields": {"tile": {"template": "templates/None.json"}}})",
          "data/X.asset: fields.tile: file \"templates/None.json\" does not exist"},
-        {R"({"type": "ProbeData", "feilds": {}})", "data/X.asset: feilds: unknown key \"feilds\" (did you mean fields?); known keys: type, fields"},
+        {R"({"type": "ProbeData", "feilds": {}})",
+         "data/X.asset: feilds: unknown key \"feilds\" (did you mean fields?); known keys: type, fields"},
     };
     for (const Case& c : cases) {
         ContentReader reader(assets);
@@ -415,7 +455,9 @@ TEST_F(SceneFileTest, DataAssetsAreCheckedLikeScenes) {
 
 TEST_F(SceneFileTest, ADataAssetLoadsThroughTheDatabaseAndKeepsItsTemplate) {
     folder.write("templates/Tile.json", R"({"objects": [{"name": "Tile"}]})");
-    folder.write("data/Book.asset", R"({"type": "ProbeData", "fields": {"title": "Cells", "tile": {"template": "templates/Tile.json"}}})");
+    folder.write(
+        "data/Book.asset",
+        R"({"type": "ProbeData", "fields": {"title": "Cells", "tile": {"template": "templates/Tile.json"}}})");
     std::string error;
     auto book = assets.load<ProbeData>("data/Book.asset", error);
     ASSERT_TRUE(book) << error;

@@ -60,7 +60,8 @@ TEST_F(SceneManagerTest, ProgressFramesAndActivationOrder) {
     EXPECT_FLOAT_EQ(boot->progress(), 0.0f);
     frame();  // zero load frames: activates at the request frame's async step
     EXPECT_TRUE(boot->isDone());
-    EXPECT_EQ(calls(), (std::vector<std::string>{"Boot.made", "Boot.Awake", "Boot.OnEnable", "loaded:Boot:Single"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"Boot.made", "Boot.Awake", "Boot.OnEnable", "loaded:Boot:Single"}));
     calls().clear();
 
     auto menu = manager.loadSceneAsync(1);
@@ -73,11 +74,11 @@ TEST_F(SceneManagerTest, ProgressFramesAndActivationOrder) {
     EXPECT_TRUE(menu->isDone());
     // The single load took the boot scene down before the menu came alive,
     // and start waits for the next frame.
-    EXPECT_EQ(calls(), (std::vector<std::string>{"Boot.Start", "Boot.Update", "Boot.LateUpdate", "Boot.Update",
-                                                 "Boot.LateUpdate", "Boot.Update", "Boot.LateUpdate",
-                                                 "Boot.OnDisable", "Boot.OnDestroy", "unloaded:Boot active:Scene1",
-                                                 "Scene1.made", "Scene1.Awake", "Scene1.OnEnable",
-                                                 "loaded:Scene1:Single"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"Boot.Start", "Boot.Update", "Boot.LateUpdate", "Boot.Update",
+                                        "Boot.LateUpdate", "Boot.Update", "Boot.LateUpdate", "Boot.OnDisable",
+                                        "Boot.OnDestroy", "unloaded:Boot active:Scene1", "Scene1.made",
+                                        "Scene1.Awake", "Scene1.OnEnable", "loaded:Scene1:Single"}));
     EXPECT_EQ(manager.getActiveScene().name(), "Scene1");
     EXPECT_EQ(manager.sceneCount(), 1);
 }
@@ -137,14 +138,16 @@ TEST_F(SceneManagerTest, RefusalsWriteOneErrorAndReturnNoOperation) {
     EXPECT_EQ(manager.loadSceneAsync(7), nullptr);
     EXPECT_EQ(manager.unloadSceneAsync(manager.getActiveScene()), nullptr);
     EXPECT_EQ(manager.unloadSceneAsync("Topic"), nullptr);
-    EXPECT_EQ(log.texts(),
-              (std::vector<std::string>{
-                  "error: Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings or "
-                  "the AssetBundle has not been loaded.",
-                  "error: Scene with build index: 7 couldn't be loaded because it has not been added to the build "
-                  "settings.",
-                  "error: Unloading the last loaded scene Scene1(build index: 1), is not supported.",
-                  "error: Scene 'Topic' is not loaded and cannot be unloaded."}));
+    EXPECT_EQ(
+        log.texts(),
+        (std::vector<std::string>{
+            "error: Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings "
+            "or "
+            "the AssetBundle has not been loaded.",
+            "error: Scene with build index: 7 couldn't be loaded because it has not been added to the build "
+            "settings.",
+            "error: Unloading the last loaded scene Scene1(build index: 1), is not supported.",
+            "error: Scene 'Topic' is not loaded and cannot be unloaded."}));
 }
 
 TEST_F(SceneManagerTest, RoutinesWaitingOnALoadResumeTheFrameAfter) {
@@ -152,7 +155,8 @@ TEST_F(SceneManagerTest, RoutinesWaitingOnALoadResumeTheFrameAfter) {
         std::vector<std::string> seen;
         engine::Routine run(AsyncOperationPtr op) {
             while (!op->isDone()) {
-                seen.push_back(std::to_string(engine::Time::frameCount()) + ":" + std::to_string(op->progress()));
+                seen.push_back(std::to_string(engine::Time::frameCount()) + ":" +
+                               std::to_string(op->progress()));
                 co_await engine::nextFrame();
             }
             seen.push_back("done@" + std::to_string(engine::Time::frameCount()));
@@ -215,7 +219,8 @@ namespace {
 TEST_F(SceneManagerTest, TheLastLoadStepReadsExactlyNinetyPercent) {
     for (int frames : {3, 7, 10}) {
         SCOPED_TRACE(frames);
-        manager.setBuildList(engine::BuildList({{"Boot", "scenes/Boot.json", 0}, {"Topic", "t.json", frames}}));
+        manager.setBuildList(
+            engine::BuildList({{"Boot", "scenes/Boot.json", 0}, {"Topic", "t.json", frames}}));
         manager.loadSceneAsync("Boot");
         frame();
         auto op = manager.loadSceneAsync("Topic", LoadSceneMode::Additive);

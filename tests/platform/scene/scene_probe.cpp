@@ -4,7 +4,8 @@
 
 namespace st = arbook::scene_test;
 
-ARBOOK_ENUM(st::ProbeMode, "ProbeMode", {{"Off", st::ProbeMode::Off}, {"Slow", st::ProbeMode::Slow}, {"Fast", st::ProbeMode::Fast}});
+ARBOOK_ENUM(st::ProbeMode, "ProbeMode",
+            {{"Off", st::ProbeMode::Off}, {"Slow", st::ProbeMode::Slow}, {"Fast", st::ProbeMode::Fast}});
 
 ARBOOK_REGISTER(st::ProbeEntry) {
     t.record()

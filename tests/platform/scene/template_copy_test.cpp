@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/content_folder.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "scene_probe.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::scene_test {
 namespace {
@@ -119,8 +119,9 @@ TEST_F(TemplateCopyTest, CopyingALiveTreeRemapsInsideReferencesAndKeepsOutsideOn
     // Without the outsider in the way, the copy is as self-contained as a
     // fresh one.
     copiedLid->onPoke.clearWired();
-    ASSERT_FALSE(copiedLid->onPoke.addWired(copy.transform().getChild(1)->gameObject().getComponent<ProbeHolder>()->handle(),
-                                            "Say", engine::Value(std::string("open"))));
+    ASSERT_FALSE(copiedLid->onPoke.addWired(
+        copy.transform().getChild(1)->gameObject().getComponent<ProbeHolder>()->handle(), "Say",
+        engine::Value(std::string("open"))));
     expectSelfContained(copy);
     EXPECT_TRUE(far.heard.empty());
     // The original is untouched by what happens to the copy.
@@ -152,13 +153,15 @@ TEST_F(TemplateCopyTest, CyclesOfTemplatesAreRefused) {
         const char* problem;
     };
     const Case cases[] = {
-        {"includes itself", {{"templates/A.json", R"({"objects": [{"children": [{"template": "templates/A.json"}]}]})"}},
+        {"includes itself",
+         {{"templates/A.json", R"({"objects": [{"children": [{"template": "templates/A.json"}]}]})"}},
          "templates/A.json: objects[0].children[0].template: content files refer to each other in a cycle: "
          "templates/A.json -> templates/A.json"},
         {"field names itself",
          {{"templates/A.json",
            R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"prefab": {"template": "templates/./A.json"}}}]}]})"}},
-         "templates/A.json: objects[0].components[0].fields.prefab: content files refer to each other in a cycle: "
+         "templates/A.json: objects[0].components[0].fields.prefab: content files refer to each other in a "
+         "cycle: "
          "templates/A.json -> templates/A.json"},
         {"two files",
          {{"templates/A.json", R"({"objects": [{"template": "templates/B.json"}]})"},
@@ -188,14 +191,17 @@ TEST_F(TemplateCopyTest, AChainOfTemplatesDeeperThanTheLimitIsRefused) {
     for (int i = 0; i < chain; ++i) {
         const std::string name = "T" + std::to_string(i);
         const std::string next = "templates/T" + std::to_string(i + 1) + ".json";
-        const std::string children = i + 1 < chain ? ", \"children\": [{\"template\": \"" + next + "\"}]" : "";
-        folder.write("templates/" + name + ".json", "{\"objects\": [{\"name\": \"" + name + "\"" + children + "}]}");
+        const std::string children =
+            i + 1 < chain ? ", \"children\": [{\"template\": \"" + next + "\"}]" : "";
+        folder.write("templates/" + name + ".json",
+                     "{\"objects\": [{\"name\": \"" + name + "\"" + children + "}]}");
     }
     engine::ContentReader reader(assets);
     EXPECT_FALSE(reader.readTemplate("templates/T0.json"));
     ASSERT_FALSE(reader.problems().empty());
     EXPECT_EQ(reader.problems().front().text(),
-              "templates/T15.json: objects[0].children[0].template: templates and data assets are nested more than 16 deep");
+              "templates/T15.json: objects[0].children[0].template: templates and data assets are nested "
+              "more than 16 deep");
 }
 
 TEST_F(TemplateCopyTest, ATemplateHasOneRoot) {
@@ -203,7 +209,8 @@ TEST_F(TemplateCopyTest, ATemplateHasOneRoot) {
     engine::ContentReader reader(assets);
     EXPECT_FALSE(reader.readTemplate("templates/Two.json"));
     ASSERT_EQ(reader.problems().size(), 1u);
-    EXPECT_EQ(reader.problems().front().text(), "templates/Two.json: objects: a template has exactly one root object, found 2");
+    EXPECT_EQ(reader.problems().front().text(),
+              "templates/Two.json: objects: a template has exactly one root object, found 2");
 }
 
 }  // namespace

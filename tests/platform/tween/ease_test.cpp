@@ -79,16 +79,26 @@ TEST(EaseTest, CurvesTheMenusUseMatchFinerTables) {
         double value;
     };
     constexpr Row rows[] = {
-        {Ease::OutCubic, 0.1f, 0.271},        {Ease::OutCubic, 0.3f, 0.657},
-        {Ease::OutCubic, 0.6f, 0.936},        {Ease::OutCubic, 0.9f, 0.999},
-        {Ease::InOutCubic, 0.1f, 0.004},      {Ease::InOutCubic, 0.3f, 0.108},
-        {Ease::InOutCubic, 0.6f, 0.744},      {Ease::InOutCubic, 0.9f, 0.996},
-        {Ease::OutElastic, 0.05f, 0.646446609}, {Ease::OutElastic, 0.1f, 1.25},
-        {Ease::OutElastic, 0.15f, 1.353553391}, {Ease::OutElastic, 0.2f, 1.125},
-        {Ease::OutElastic, 0.3f, 0.875},      {Ease::OutElastic, 0.4f, 1.03125},
-        {Ease::OutElastic, 0.6f, 0.984375},   {Ease::OutElastic, 0.9f, 0.998046875},
-        {Ease::InOutElastic, 0.1f, 0.000339157}, {Ease::InOutElastic, 0.3f, 0.023938889},
-        {Ease::InOutElastic, 0.4f, -0.117461578}, {Ease::InOutElastic, 0.6f, 1.117461578},
+        {Ease::OutCubic, 0.1f, 0.271},
+        {Ease::OutCubic, 0.3f, 0.657},
+        {Ease::OutCubic, 0.6f, 0.936},
+        {Ease::OutCubic, 0.9f, 0.999},
+        {Ease::InOutCubic, 0.1f, 0.004},
+        {Ease::InOutCubic, 0.3f, 0.108},
+        {Ease::InOutCubic, 0.6f, 0.744},
+        {Ease::InOutCubic, 0.9f, 0.996},
+        {Ease::OutElastic, 0.05f, 0.646446609},
+        {Ease::OutElastic, 0.1f, 1.25},
+        {Ease::OutElastic, 0.15f, 1.353553391},
+        {Ease::OutElastic, 0.2f, 1.125},
+        {Ease::OutElastic, 0.3f, 0.875},
+        {Ease::OutElastic, 0.4f, 1.03125},
+        {Ease::OutElastic, 0.6f, 0.984375},
+        {Ease::OutElastic, 0.9f, 0.998046875},
+        {Ease::InOutElastic, 0.1f, 0.000339157},
+        {Ease::InOutElastic, 0.3f, 0.023938889},
+        {Ease::InOutElastic, 0.4f, -0.117461578},
+        {Ease::InOutElastic, 0.6f, 1.117461578},
         {Ease::InOutElastic, 0.9f, 0.999660843},
     };
     for (const auto& row : rows)
@@ -109,8 +119,12 @@ TEST(EaseTest, InputOutsideTheRunIsClampedToItsEnds) {
 
 bool overshoots(Ease e) {
     switch (e) {
-        case Ease::InBack: case Ease::OutBack: case Ease::InOutBack:
-        case Ease::InElastic: case Ease::OutElastic: case Ease::InOutElastic:
+        case Ease::InBack:
+        case Ease::OutBack:
+        case Ease::InOutBack:
+        case Ease::InElastic:
+        case Ease::OutElastic:
+        case Ease::InOutElastic:
             return true;
         default:
             return false;

@@ -19,8 +19,8 @@
 namespace arbook {
 namespace {
 
-using engine::Ease;
 using engine::Color;
+using engine::Ease;
 using engine::GameObject;
 using engine::Image;
 using engine::Quaternion;
@@ -53,13 +53,17 @@ struct KindCase {
 // parent at (10, 20, 30) so world and local values differ.
 const KindCase kinds[] = {
     {"scale", 1.0f, 3.0f,
-     [](GameObject& go, float to, float&) { return Tween::scale(go, {to, to, to}, 1.0f); },
+     [](GameObject& go, float to, float&) {
+         return Tween::scale(go, {to, to, to}, 1.0f);
+     },
      [](const GameObject& go, float) { return go.transform().localScale().z; }},
     {"moveY", 20.0f, 24.0f, [](GameObject& go, float to, float&) { return Tween::moveY(go, to, 1.0f); },
      [](const GameObject& go, float) { return go.transform().position().y; }},
-    {"moveLocalX", 0.0f, 4.0f, [](GameObject& go, float to, float&) { return Tween::moveLocalX(go, to, 1.0f); },
+    {"moveLocalX", 0.0f, 4.0f,
+     [](GameObject& go, float to, float&) { return Tween::moveLocalX(go, to, 1.0f); },
      [](const GameObject& go, float) { return go.transform().localPosition().x; }},
-    {"moveLocalY", 0.0f, 4.0f, [](GameObject& go, float to, float&) { return Tween::moveLocalY(go, to, 1.0f); },
+    {"moveLocalY", 0.0f, 4.0f,
+     [](GameObject& go, float to, float&) { return Tween::moveLocalY(go, to, 1.0f); },
      [](const GameObject& go, float) { return go.transform().localPosition().y; }},
     {"alpha", 1.0f, 0.2f,
      [](GameObject& go, float to, float&) { return Tween::alpha(go.addComponent<Image>(), to, 1.0f); },
@@ -115,8 +119,8 @@ TEST_F(TweenTest, CallbacksRunInStartOrderEachAfterItsOwnFinalValue) {
     auto& c = GameObject::create("c");
     auto note = [&](GameObject& own, GameObject& other) {
         return [&, this] {
-            events.push_back(own.name() + " at " + std::to_string(localX(own)) + ", " + other.name() + " at " +
-                             std::to_string(localX(other)));
+            events.push_back(own.name() + " at " + std::to_string(localX(own)) + ", " + other.name() +
+                             " at " + std::to_string(localX(other)));
         };
     };
     Tween::moveLocalX(c, 2.0f, 0.5f).setOnComplete(note(c, a));
@@ -126,8 +130,9 @@ TEST_F(TweenTest, CallbacksRunInStartOrderEachAfterItsOwnFinalValue) {
     EXPECT_EQ(events, (std::vector<std::string>{"b at 1.000000, a at 2.000000"}));
     steps(1);
     // c finishes first; a has not advanced yet when c's callback runs.
-    EXPECT_EQ(events, (std::vector<std::string>{"b at 1.000000, a at 2.000000", "c at 2.000000, a at 2.000000",
-                                                "a at 4.000000, c at 2.000000"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"b at 1.000000, a at 2.000000", "c at 2.000000, a at 2.000000",
+                                        "a at 4.000000, c at 2.000000"}));
     EXPECT_EQ(Tween::liveCount(), 0u);
 }
 
@@ -425,13 +430,22 @@ struct LoopCase {
 };
 
 const LoopCase loops[] = {
-    {"ping-pong twice", 0.25, [](TweenHandle& h) { h.setLoopPingPong(2); },
-     {.25f, .5f, .75f, 1, .75f, .5f, .25f, 0, .25f, .5f, .75f, 1, .75f, .5f, .25f, 0, 0}, 16},
-    {"restart twice", 0.25, [](TweenHandle& h) { h.setLoopRestart(2); }, {.25f, .5f, .75f, 1, .25f, .5f, .75f, 1, 1},
+    {"ping-pong twice",
+     0.25,
+     [](TweenHandle& h) { h.setLoopPingPong(2); },
+     {.25f, .5f, .75f, 1, .75f, .5f, .25f, 0, .25f, .5f, .75f, 1, .75f, .5f, .25f, 0, 0},
+     16},
+    {"restart twice",
+     0.25,
+     [](TweenHandle& h) { h.setLoopRestart(2); },
+     {.25f, .5f, .75f, 1, .25f, .5f, .75f, 1, 1},
      8},
     {"clamp zero plays once", 0.25, [](TweenHandle& h) { h.setLoopClamp(0); }, {.25f, .5f, .75f, 1, 1}, 4},
-    {"endless ping-pong carries leftover time", 0.3125, [](TweenHandle& h) { h.setLoopPingPong(); },
-     {.3125f, .625f, .9375f, .75f, .4375f, .125f, .1875f, .5f, .8125f, .875f}, 0},
+    {"endless ping-pong carries leftover time",
+     0.3125,
+     [](TweenHandle& h) { h.setLoopPingPong(); },
+     {.3125f, .625f, .9375f, .75f, .4375f, .125f, .1875f, .5f, .8125f, .875f},
+     0},
 };
 
 TEST_F(TweenTest, LoopsRunTheirLegsAndCallBackOnceAtTheEnd) {
@@ -470,17 +484,17 @@ TEST_F(TweenTest, RotateAroundTurnsByTheTotalAngle) {
 
     world.step(0.5);  // cut to 1/3 s by the world
     world.step(1.0 / 6.0);
-    EXPECT_NEAR(Quaternion::angle(orbit.transform().rotation(), Quaternion::angleAxis(90.0f, Vector3::up())), 0.0f,
-                0.05f);
+    EXPECT_NEAR(Quaternion::angle(orbit.transform().rotation(), Quaternion::angleAxis(90.0f, Vector3::up())),
+                0.0f, 0.05f);
     for (double dt : {0.05, 0.3, 0.1, 0.2}) world.step(dt);
 
-    EXPECT_NEAR(Quaternion::angle(self.transform().rotation(), Quaternion::angleAxis(90.0f, Vector3::up())), 0.0f,
-                0.05f);
+    EXPECT_NEAR(Quaternion::angle(self.transform().rotation(), Quaternion::angleAxis(90.0f, Vector3::up())),
+                0.0f, 0.05f);
     const Vector3 p = self.transform().position();
     EXPECT_NEAR(Vector3::distance(p, {1.0f, 2.0f, 3.0f}), 0.0f, 1e-5f);
     EXPECT_NEAR(Vector3::distance(orbit.transform().position(), Vector3::zero()), 0.0f, 1e-4f);
-    EXPECT_NEAR(Quaternion::angle(orbit.transform().rotation(), Quaternion::angleAxis(180.0f, Vector3::up())), 0.0f,
-                0.05f);
+    EXPECT_NEAR(Quaternion::angle(orbit.transform().rotation(), Quaternion::angleAxis(180.0f, Vector3::up())),
+                0.0f, 0.05f);
     EXPECT_EQ(Tween::liveCount(), 0u);
 }
 

@@ -74,8 +74,8 @@ TEST_F(EventSystemTest, PointerSequencesReachTheRightElements) {
          {"Back.Down", "Back.Up"}},
         {"a drag from a pressable child is taken over by the draggable parent",
          [](EventSystemTest& t) { t.drag(400, 400, 340, 400, 3); },
-         {"Item.Down", "Panel.InitDrag", "Panel.BeginDrag", "Item.Up", "Panel.Drag", "Panel.Drag", "Panel.Drag",
-          "Panel.EndDrag"}},
+         {"Item.Down", "Panel.InitDrag", "Panel.BeginDrag", "Item.Up", "Panel.Drag", "Panel.Drag",
+          "Panel.Drag", "Panel.EndDrag"}},
         {"drag and end drag stay with the element where the drag began",
          [](EventSystemTest& t) {
              t.down(460, 460);

@@ -21,7 +21,8 @@ TEST(JoystickTest, PushIsTheOffsetOverTheRadiusCappedAndScaledPerAxis) {
         Vector2 pointer;
         Vector2 value;
     };
-    const Case cases[] = {{{125.0f, 100.0f}, {0.5f, 0.0f}}, {{100.0f, 60.0f}, {0.0f, -0.8f}}, {{300.0f, 100.0f}, {1.0f, 0.0f}}};
+    const Case cases[] = {
+        {{125.0f, 100.0f}, {0.5f, 0.0f}}, {{100.0f, 60.0f}, {0.0f, -0.8f}}, {{300.0f, 100.0f}, {1.0f, 0.0f}}};
     PointerEventData data;
     for (const Case& c : cases) {
         data.position = c.pointer;

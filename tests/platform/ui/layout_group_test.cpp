@@ -32,8 +32,8 @@ public:
 TEST_F(LayoutGroupTest, StacksChildrenFromTheTopWithPaddingAndSpacing) {
     struct Case {
         TextAnchor alignment;
-        float firstTop;   // screen y of the first child's top edge
-        float kidLeft;    // screen x of the 50-wide children
+        float firstTop;  // screen y of the first child's top edge
+        float kidLeft;   // screen x of the 50-wide children
     };
     // Padding 10 all round: inside 110..290 x 110..390; the block is 140 high.
     const Case cases[] = {

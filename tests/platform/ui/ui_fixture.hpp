@@ -51,8 +51,9 @@ public:
     // Puts the pivot of `rect` at a screen point, whatever its parent.
     static void placeCentre(engine::RectTransform& rect, engine::Vector2 screenPoint) {
         const engine::Transform* parent = rect.transform().parent();
-        const engine::Vector3 local = parent ? parent->inverseTransformPoint({screenPoint.x, screenPoint.y, 0.0f})
-                                             : engine::Vector3(screenPoint.x, screenPoint.y, 0.0f);
+        const engine::Vector3 local =
+            parent ? parent->inverseTransformPoint({screenPoint.x, screenPoint.y, 0.0f})
+                   : engine::Vector3(screenPoint.x, screenPoint.y, 0.0f);
         rect.setLocalPivotPosition({local.x, local.y});
     }
 

@@ -172,9 +172,19 @@ TEST_F(UiSceneFileTest, WiredEventsRun) {
 
 TEST(UiRegistrationTest, EveryWritableMemberTakesBackWhatItReads) {
     testing::UiFixture ui;
-    const char* types[] = {"Canvas",     "CanvasGroup", "RectTransform", "Image",    "RawImage",
-                           "Text",       "Button",      "ScrollRect",    "Scrollbar", "Slider",
-                           "VerticalLayoutGroup", "HorizontalLayoutGroup", "ContentSizeFitter"};
+    const char* types[] = {"Canvas",
+                           "CanvasGroup",
+                           "RectTransform",
+                           "Image",
+                           "RawImage",
+                           "Text",
+                           "Button",
+                           "ScrollRect",
+                           "Scrollbar",
+                           "Slider",
+                           "VerticalLayoutGroup",
+                           "HorizontalLayoutGroup",
+                           "ContentSizeFitter"};
     const auto& registry = engine::TypeRegistry::instance();
     EXPECT_TRUE(registry.problems().empty());
     auto& object = GameObject::create("Holder");

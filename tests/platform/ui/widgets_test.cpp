@@ -22,8 +22,8 @@ TEST(ImageTest, FillAmountStaysWithinZeroAndOne) {
     auto& image = *ui.element("Image", ui.canvas(), {0, 0}, {10, 10}).getComponent<engine::Image>();
     const struct {
         float given, kept;
-    } cases[] = {{0.3f, 0.3f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-0.5f, 0.0f}, {1.5f, 1.0f},
-                 {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    } cases[] = {{0.3f, 0.3f},  {0.0f, 0.0f}, {1.0f, 1.0f},
+                 {-0.5f, 0.0f}, {1.5f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const auto& c : cases) {
         image.setFillAmount(c.given);
         EXPECT_EQ(image.fillAmount(), c.kept) << c.given;
@@ -112,7 +112,8 @@ TEST(DrawOrderTest, CanvasesDrawBySortingOrderAndChildrenOverTheirParents) {
     aSibling.getComponent<engine::Image>()->setRaycastTarget(false);
 
     std::vector<std::string> order;
-    for (const auto& drawn : engine::graphicsInDrawOrder(ui.world)) order.push_back(drawn.graphic->gameObject().name());
+    for (const auto& drawn : engine::graphicsInDrawOrder(ui.world))
+        order.push_back(drawn.graphic->gameObject().name());
     EXPECT_EQ(order, (std::vector<std::string>{"B", "BChild", "A", "ASibling"}));
 
     auto& events = engine::EventSystem::current();

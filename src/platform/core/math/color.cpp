@@ -4,6 +4,8 @@
 
 namespace arbook::engine {
 
-Color Color::lerp(const Color& from, const Color& to, float t) { return lerpUnclamped(from, to, Mathf::clamp01(t)); }
+Color Color::lerp(const Color& from, const Color& to, float t) {
+    return lerpUnclamped(from, to, Mathf::clamp01(t));
+}
 
 }  // namespace arbook::engine

@@ -37,10 +37,16 @@ struct Color {
     }
 };
 
-constexpr Color operator+(const Color& c, const Color& d) { return {c.r + d.r, c.g + d.g, c.b + d.b, c.a + d.a}; }
-constexpr Color operator-(const Color& c, const Color& d) { return {c.r - d.r, c.g - d.g, c.b - d.b, c.a - d.a}; }
+constexpr Color operator+(const Color& c, const Color& d) {
+    return {c.r + d.r, c.g + d.g, c.b + d.b, c.a + d.a};
+}
+constexpr Color operator-(const Color& c, const Color& d) {
+    return {c.r - d.r, c.g - d.g, c.b - d.b, c.a - d.a};
+}
 // Channel-wise product, as when tinting.
-constexpr Color operator*(const Color& c, const Color& d) { return {c.r * d.r, c.g * d.g, c.b * d.b, c.a * d.a}; }
+constexpr Color operator*(const Color& c, const Color& d) {
+    return {c.r * d.r, c.g * d.g, c.b * d.b, c.a * d.a};
+}
 constexpr Color operator*(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s}; }
 constexpr Color operator*(float s, const Color& c) { return c * s; }
 constexpr Color operator/(const Color& c, float s) { return {c.r / s, c.g / s, c.b / s, c.a / s}; }

@@ -15,7 +15,9 @@ float Mathf::moveTowards(float current, float target, float maxDelta) {
     return current + sign(target - current) * maxDelta;
 }
 
-float Mathf::repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Mathf::repeat(float t, float length) {
+    return clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 
 float Mathf::pingPong(float t, float length) {
     t = repeat(t, length * 2.0f);
@@ -46,8 +48,8 @@ float Mathf::smoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
-float Mathf::smoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime,
-                        float maxSpeed) {
+float Mathf::smoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                        float deltaTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;

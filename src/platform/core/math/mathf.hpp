@@ -46,8 +46,8 @@ struct Mathf {
     // Critically damped spring towards target that reaches it in roughly
     // smoothTime seconds and never overshoots it. currentVelocity is carried
     // between calls by the caller.
-    static float smoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime,
-                            float maxSpeed = std::numeric_limits<float>::infinity());
+    static float smoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                            float deltaTime, float maxSpeed = std::numeric_limits<float>::infinity());
 };
 
 }  // namespace arbook::engine

@@ -26,11 +26,15 @@ struct Matrix4x4 {
     friend constexpr bool operator==(const Matrix4x4&, const Matrix4x4&) = default;
 
     constexpr float& operator()(int row, int col) { return values[static_cast<unsigned>(col * 4 + row)]; }
-    constexpr float operator()(int row, int col) const { return values[static_cast<unsigned>(col * 4 + row)]; }
+    constexpr float operator()(int row, int col) const {
+        return values[static_cast<unsigned>(col * 4 + row)];
+    }
 
     static constexpr Matrix4x4 zero() { return {}; }
     static constexpr Matrix4x4 identity() {
-        return {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+        return {{1.0f, 0.0f, 0.0f, 0.0f},
+                {0.0f, 1.0f, 0.0f, 0.0f},
+                {0.0f, 0.0f, 1.0f, 0.0f},
                 {0.0f, 0.0f, 0.0f, 1.0f}};
     }
     static Matrix4x4 translate(const Vector3& t);

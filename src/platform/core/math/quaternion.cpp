@@ -45,10 +45,8 @@ Quaternion fromBasis(const Vector3& r, const Vector3& u, const Vector3& f) {
 }  // namespace
 
 Quaternion operator*(const Quaternion& a, const Quaternion& b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 Vector3 operator*(const Quaternion& q, const Vector3& v) {
@@ -124,7 +122,8 @@ Quaternion Quaternion::slerpUnclamped(const Quaternion& a, const Quaternion& b, 
         wa = std::sin(wa * theta) / s;
         wb = std::sin(wb * theta) / s;
     }
-    return Quaternion{wa * a.x + wb * end.x, wa * a.y + wb * end.y, wa * a.z + wb * end.z, wa * a.w + wb * end.w}
+    return Quaternion{wa * a.x + wb * end.x, wa * a.y + wb * end.y, wa * a.z + wb * end.z,
+                      wa * a.w + wb * end.w}
         .normalized();
 }
 
@@ -192,7 +191,8 @@ Vector3 Quaternion::eulerAngles() const {
         ez = 0.0;
     }
     constexpr double toDegrees = 180.0 / 3.14159265358979323846;
-    return {normalizeDegrees(ex * toDegrees), normalizeDegrees(ey * toDegrees), normalizeDegrees(ez * toDegrees)};
+    return {normalizeDegrees(ex * toDegrees), normalizeDegrees(ey * toDegrees),
+            normalizeDegrees(ez * toDegrees)};
 }
 
 void Quaternion::toAngleAxis(float& degrees, Vector3& axis) const {

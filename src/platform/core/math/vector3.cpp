@@ -16,12 +16,15 @@ Vector3 Vector3::normalized() const {
 
 float Vector3::distance(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
 
-Vector3 Vector3::lerp(const Vector3& a, const Vector3& b, float t) { return lerpUnclamped(a, b, Mathf::clamp01(t)); }
+Vector3 Vector3::lerp(const Vector3& a, const Vector3& b, float t) {
+    return lerpUnclamped(a, b, Mathf::clamp01(t));
+}
 
 Vector3 Vector3::moveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {
     const Vector3 delta = target - current;
     const float sqrDistance = delta.sqrMagnitude();
-    if (sqrDistance == 0.0f || (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta)) {
+    if (sqrDistance == 0.0f ||
+        (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta)) {
         return target;
     }
     return current + delta / std::sqrt(sqrDistance) * maxDistanceDelta;

@@ -13,6 +13,8 @@ Vector4 Vector4::normalized() const {
     return length > 1e-5f ? *this / length : zero();
 }
 
-Vector4 Vector4::lerp(const Vector4& a, const Vector4& b, float t) { return lerpUnclamped(a, b, Mathf::clamp01(t)); }
+Vector4 Vector4::lerp(const Vector4& a, const Vector4& b, float t) {
+    return lerpUnclamped(a, b, Mathf::clamp01(t));
+}
 
 }  // namespace arbook::engine

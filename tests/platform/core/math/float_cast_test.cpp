@@ -14,15 +14,17 @@ namespace {
 TEST(FloatCastTest, OutOfRangeValuesSaturate) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr float finf = std::numeric_limits<float>::infinity();
-    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max(), least = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max(),
+                           least = std::numeric_limits<std::int64_t>::min();
     const struct {
         double value;
         float asFloat;
         std::int64_t asInt;
     } cases[] = {
-        {1.5, 1.5f, 1},        {-1.5, -1.5f, -1},      {1e39, finf, most},   {-1e39, -finf, least},
-        {1e300, finf, most},   {inf, finf, most},      {-inf, -finf, least}, {9.3e18, 9.3e18f, most},
-        {-9.3e18, -9.3e18f, least}, {3.0e38, 3.0e38f, most},
+        {1.5, 1.5f, 1},          {-1.5, -1.5f, -1},       {1e39, finf, most},
+        {-1e39, -finf, least},   {1e300, finf, most},     {inf, finf, most},
+        {-inf, -finf, least},    {9.3e18, 9.3e18f, most}, {-9.3e18, -9.3e18f, least},
+        {3.0e38, 3.0e38f, most},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(saturatingFloat(c.value), c.asFloat) << c.value;

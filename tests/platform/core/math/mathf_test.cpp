@@ -16,16 +16,11 @@ TEST(MathfTest, WrappingFunctions) {
         float (*f)(float, float);
         float a, b, expected;
     } cases[] = {
-        {"repeat", Mathf::repeat, 370, 360, 10},
-        {"repeat", Mathf::repeat, -10, 360, 350},
-        {"repeat", Mathf::repeat, 720, 360, 0},
-        {"pingPong", Mathf::pingPong, 3, 2, 1},
-        {"pingPong", Mathf::pingPong, 5, 2, 1},
-        {"pingPong", Mathf::pingPong, 1.5f, 2, 1.5f},
-        {"deltaAngle", Mathf::deltaAngle, 10, 350, -20},
-        {"deltaAngle", Mathf::deltaAngle, 350, 10, 20},
-        {"deltaAngle", Mathf::deltaAngle, 0, 180, 180},
-        {"deltaAngle", Mathf::deltaAngle, 0, 540, 180},
+        {"repeat", Mathf::repeat, 370, 360, 10},         {"repeat", Mathf::repeat, -10, 360, 350},
+        {"repeat", Mathf::repeat, 720, 360, 0},          {"pingPong", Mathf::pingPong, 3, 2, 1},
+        {"pingPong", Mathf::pingPong, 5, 2, 1},          {"pingPong", Mathf::pingPong, 1.5f, 2, 1.5f},
+        {"deltaAngle", Mathf::deltaAngle, 10, 350, -20}, {"deltaAngle", Mathf::deltaAngle, 350, 10, 20},
+        {"deltaAngle", Mathf::deltaAngle, 0, 180, 180},  {"deltaAngle", Mathf::deltaAngle, 0, 540, 180},
         {"deltaAngle", Mathf::deltaAngle, 1080, 90, 90},
     };
     for (const auto& c : cases) {

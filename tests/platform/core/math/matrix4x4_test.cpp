@@ -33,9 +33,10 @@ TEST(Matrix4x4Test, TrsScalesThenRotatesThenTranslates) {
     EXPECT_TRUE(near(h.xyz(), {1, 5, 1}));
     EXPECT_NEAR(h.w, 1.0f, 1e-6f);
     EXPECT_NEAR(m.determinant(), 24.0f, 1e-4f);
-    EXPECT_TRUE(near(Matrix4x4::translate({1, 2, 3}) * Matrix4x4::rotate(Quaternion::angleAxis(90, Vector3::up())) *
-                         Matrix4x4::scale({2, 3, 4}),
-                     m));
+    EXPECT_TRUE(
+        near(Matrix4x4::translate({1, 2, 3}) * Matrix4x4::rotate(Quaternion::angleAxis(90, Vector3::up())) *
+                 Matrix4x4::scale({2, 3, 4}),
+             m));
 }
 
 TEST(Matrix4x4Test, InverseUndoesTrs) {

@@ -11,8 +11,10 @@
 
 namespace arbook::engine::testing {
 
-inline ::testing::AssertionResult near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
-    const bool ok = std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
+inline ::testing::AssertionResult near(const Vector3& actual, const Vector3& expected,
+                                       float tolerance = 1e-5f) {
+    const bool ok = std::fabs(actual.x - expected.x) <= tolerance &&
+                    std::fabs(actual.y - expected.y) <= tolerance &&
                     std::fabs(actual.z - expected.z) <= tolerance;
     if (ok) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << textForm(actual) << " != " << textForm(expected);
@@ -26,11 +28,12 @@ inline ::testing::AssertionResult sameRotation(const Quaternion& actual, const Q
     return ::testing::AssertionFailure() << textForm(actual) << " is not the rotation " << textForm(expected);
 }
 
-inline ::testing::AssertionResult near(const Matrix4x4& actual, const Matrix4x4& expected, float tolerance = 1e-5f) {
+inline ::testing::AssertionResult near(const Matrix4x4& actual, const Matrix4x4& expected,
+                                       float tolerance = 1e-5f) {
     for (int i = 0; i < 16; ++i) {
         if (!(std::fabs(actual.values[i] - expected.values[i]) <= tolerance)) {
-            return ::testing::AssertionFailure() << "element " << i << ": " << actual.values[i]
-                                                 << " != " << expected.values[i];
+            return ::testing::AssertionFailure()
+                   << "element " << i << ": " << actual.values[i] << " != " << expected.values[i];
         }
     }
     return ::testing::AssertionSuccess();

@@ -26,10 +26,14 @@ struct TurnCase {
 
 TEST(QuaternionTest, QuarterTurnsFollowLeftHandedConvention) {
     const TurnCase cases[] = {
-        {90, kUp, kForward, kRight},        {90, kRight, kForward, -kUp},
-        {90, kForward, kRight, kUp},        {90, kUp, kRight, -kForward},
-        {90, kRight, kUp, kForward},        {90, kForward, kUp, -kRight},
-        {-90, kUp, kForward, -kRight},      {180, kUp, kForward, -kForward},
+        {90, kUp, kForward, kRight},
+        {90, kRight, kForward, -kUp},
+        {90, kForward, kRight, kUp},
+        {90, kUp, kRight, -kForward},
+        {90, kRight, kUp, kForward},
+        {90, kForward, kUp, -kRight},
+        {-90, kUp, kForward, -kRight},
+        {180, kUp, kForward, -kForward},
         {90, Vector3{0, 5, 0}, kForward, kRight},  // axis length does not matter
     };
     for (const TurnCase& c : cases) {
@@ -129,8 +133,9 @@ TEST(QuaternionTest, LookRotationOfTheSixAxes) {
 
 TEST(QuaternionTest, FromToRotation) {
     const std::pair<Vector3, Vector3> cases[] = {
-        {kForward, kRight}, {kRight, kUp},         {kUp, -kUp},          {kRight, -kRight},
-        {kForward, -kForward}, {{1, 2, 3}, {-1, -2, -3}}, {{0, 0, 5}, {3, 0, 0}}, {{1, 1, 0}, {1, 1, 0}},
+        {kForward, kRight},     {kRight, kUp},          {kUp, -kUp},
+        {kRight, -kRight},      {kForward, -kForward},  {{1, 2, 3}, {-1, -2, -3}},
+        {{0, 0, 5}, {3, 0, 0}}, {{1, 1, 0}, {1, 1, 0}},
     };
     for (const auto& [from, to] : cases) {
         SCOPED_TRACE(textForm(from) + " -> " + textForm(to));

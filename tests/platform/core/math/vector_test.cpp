@@ -34,9 +34,12 @@ TEST(Vector3Test, Angle) {
         Vector3 a, b;
         float degrees;
     } cases[] = {
-        {Vector3::right(), Vector3::up(), 90},     {Vector3::right(), Vector3::left(), 180},
-        {{1, 1, 0}, {2, 2, 0}, 0},                 {{1, 0, 0}, {1, 1, 0}, 45},
-        {{1, 0, 0}, {1, 1e-4f, 0}, 0.0057295779f}, {Vector3::zero(), Vector3::up(), 0},
+        {Vector3::right(), Vector3::up(), 90},
+        {Vector3::right(), Vector3::left(), 180},
+        {{1, 1, 0}, {2, 2, 0}, 0},
+        {{1, 0, 0}, {1, 1, 0}, 45},
+        {{1, 0, 0}, {1, 1e-4f, 0}, 0.0057295779f},
+        {Vector3::zero(), Vector3::up(), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(textForm(c.a) + " " + textForm(c.b));
@@ -85,7 +88,8 @@ TEST(Vector3Test, SmoothDampConvergesWithoutOvershoot) {
     EXPECT_TRUE(near(position, target, 1e-3f));
 
     Vector3 stepVelocity;
-    EXPECT_TRUE(near(Vector3::smoothDamp({0, 0, 0}, {10, 0, 0}, stepVelocity, 1, 0.5f), {10 - 20 / 2.715f, 0, 0}, 1e-4f));
+    EXPECT_TRUE(near(Vector3::smoothDamp({0, 0, 0}, {10, 0, 0}, stepVelocity, 1, 0.5f),
+                     {10 - 20 / 2.715f, 0, 0}, 1e-4f));
     EXPECT_TRUE(near(stepVelocity, {20 / 2.715f, 0, 0}, 1e-4f));
 
     Vector3 rushing{200, 0, 0};
