@@ -607,9 +607,8 @@ struct EnumRegistrar {
 
 // Registers Type under its full name; the block that follows describes it
 // through `t`, a TypeBuilder<Type>.
-// The full name is the type's own, namespaces included. A second argument (the
-// name spelled out, as registrations were once written) is accepted and unused.
-#define ARBOOK_REGISTER(Type, ...)                                                                    \
+// The full name is the type's own, namespaces included.
+#define ARBOOK_REGISTER(Type)                                                                         \
     template <>                                                                                       \
     void arbook::engine::TypeDescription<Type>::describe(::arbook::engine::TypeBuilder<Type>& t);     \
     [[maybe_unused]] static const ::arbook::engine::detail::Registrar<Type> ARBOOK_REFLECTION_CONCAT( \

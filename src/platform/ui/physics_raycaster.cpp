@@ -80,7 +80,7 @@ std::vector<GameObject*> physicsRaycastAll(const World& world, Vector2 screenPoi
 
 }  // namespace arbook::engine
 
-ARBOOK_REGISTER(arbook::engine::PhysicsRaycaster, "arbook::engine::PhysicsRaycaster") {
+ARBOOK_REGISTER(arbook::engine::PhysicsRaycaster) {
     t.component().base<arbook::engine::Behaviour>().field("hitTriggers",
                                                           &arbook::engine::PhysicsRaycaster::hitTriggers);
 }

@@ -258,7 +258,7 @@ TEST_F(FrameLoopTest, DestroyingAnObjectDestroysItsTreeParentFirst) {
 }  // namespace
 }  // namespace arbook
 
-ARBOOK_REGISTER(arbook::Orbit, "arbook::frame_loop_test::Orbit") {
+ARBOOK_REGISTER(arbook::Orbit) {
     t.component()
         .base<arbook::engine::Behaviour>()
         .field("earth", &arbook::Orbit::earth)
