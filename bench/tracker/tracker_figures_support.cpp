@@ -11,6 +11,7 @@
 #include "app/content_reading.hpp"
 #include "platform/ar/page_database.hpp"
 #include "platform/render/png_image.hpp"
+#include "platform/synthetic_video/finger_over_button.hpp"
 #include "platform/tracker_cv/page_art.hpp"
 #include "platform/tracker_cv/page_print_file.hpp"
 #include "platform/tracker_cv/synthetic_camera.hpp"
@@ -384,22 +385,10 @@ void measureButtons(const Book& book, const CameraIntrinsics& k, int scale, std:
             shot.pages.push_back({lungs, corners});
             bool covering = false;
             if ((kind == 0 || kind == 1) && f >= 15 && f < 35) {
-                // The finger slides in from below over three frames.
+                // The finger slides in from the side over three frames.
                 const double in = std::min(1.0, (f - 14) / 3.0);
-                const double bx = kind == 0 ? button.rect.x + button.rect.width * 0.15 : 0.3;
-                const double by = kind == 0 ? button.rect.y + button.rect.height * 0.5 : 0.75;
-                const PagePoint target = pointOnPage(corners, bx, by);
-                const PagePoint root = pointOnPage(corners, bx + 1.2, by + 0.1);
-                SyntheticFinger finger;
-                finger.root = root;
-                finger.tip = {static_cast<float>(root.x + (target.x - root.x) * in),
-                              static_cast<float>(root.y + (target.y - root.y) * in)};
-                const PagePoint a = pointOnPage(corners, button.rect.x, button.rect.y);
-                const PagePoint b = pointOnPage(corners, button.rect.x + button.rect.width,
-                                                button.rect.y + button.rect.height);
-                finger.thickness =
-                    static_cast<float>(std::max(std::abs(b.y - a.y), std::abs(b.x - a.x) * 0.6f));
-                shot.finger = finger;
+                shot.finger = kind == 0 ? fingerOverButton(corners, button.rect, in)
+                                        : fingerAt(corners, button.rect, 0.3, 0.75, in);
                 covering = kind == 0 && in >= 1.0;
             }
             const CameraFrame frame = renderShot(shot);

@@ -7,16 +7,20 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
+#include <thread>
 
 #include "app/content_reading.hpp"
 #include "app/run_command.hpp"
 #include "platform/ar/object_tracker.hpp"
 #include "platform/ar/page_database.hpp"
+#include "platform/ar_view/ar_camera_view.hpp"
+#include "platform/ar_view/scene_pages_tracker.hpp"
 #include "platform/render/png_image.hpp"
 #include "platform/tracker_cv/camera_capture.hpp"
-#include "platform/tracker_cv/camera_tracker_backend.hpp"
 #include "platform/tracker_cv/page_print_file.hpp"
 #include "platform/tracker_cv/page_tracker.hpp"
+#include "platform/tracker_cv/tracking_overlay.hpp"
+#include "platform/window/frame_window.hpp"
 
 namespace arbook::runner {
 
@@ -64,6 +68,35 @@ std::optional<std::string> readText(const fs::path& path, std::string& error) {
     return text.str();
 }
 
+std::string relativeTo(const fs::path& path, const fs::path& base) {
+    std::error_code ec;
+    return fs::relative(path, base, ec).generic_string();
+}
+
+}  // namespace
+
+bool writeFramePng(const engine::CameraFrame& frame, const fs::path& file, std::string& error) {
+    engine::DecodedImage image;
+    image.width = frame.width;
+    image.height = frame.height;
+    image.rgba.reserve(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4);
+    const std::size_t step = static_cast<std::size_t>(frame.channels);
+    for (std::size_t i = 0; i < frame.pixels.size(); i += step) {
+        const std::uint8_t r = frame.pixels[i];
+        image.rgba.insert(image.rgba.end(),
+                          {r, step == 3 ? frame.pixels[i + 1] : r, step == 3 ? frame.pixels[i + 2] : r, 255});
+    }
+    std::vector<std::uint8_t> png;
+    if (!engine::encodePng(image, png, error)) return false;
+    std::ofstream outFile(file, std::ios::binary | std::ios::trunc);
+    outFile.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!outFile) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
 std::vector<fs::path> pageDatabasesOf(const fs::path& content) {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -74,12 +107,19 @@ std::vector<fs::path> pageDatabasesOf(const fs::path& content) {
     return out;
 }
 
-std::string relativeTo(const fs::path& path, const fs::path& base) {
-    std::error_code ec;
-    return fs::relative(path, base, ec).generic_string();
+std::vector<engine::PageImage> contentPageImages(engine::AssetDatabase& assets,
+                                                 std::vector<std::string>& problems) {
+    std::vector<engine::PageImage> images;
+    for (const fs::path& pagesFile : pageDatabasesOf(assets.contentRoot())) {
+        std::string error;
+        auto database = assets.load<engine::PageDatabase>(relativeTo(pagesFile, assets.contentRoot()), error);
+        if (!database) continue;
+        auto more = engine::PageTracker::readPages(*database, assets, problems);
+        images.insert(images.end(), std::make_move_iterator(more.begin()),
+                      std::make_move_iterator(more.end()));
+    }
+    return images;
 }
-
-}  // namespace
 
 void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, const std::string& camera,
                           const std::optional<fs::path>& settingsFile, std::ostream& err) {
@@ -94,22 +134,22 @@ void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, c
         if (!parsed) return off(settingsFile->string() + ": " + error);
         settings = *parsed;
     }
-    std::vector<engine::PageImage> images;
     std::vector<std::string> problems;
-    for (const fs::path& pagesFile : pageDatabasesOf(assets.contentRoot())) {
-        auto database = assets.load<engine::PageDatabase>(relativeTo(pagesFile, assets.contentRoot()), error);
-        if (!database) continue;
-        auto more = engine::PageTracker::readPages(*database, assets, problems);
-        images.insert(images.end(), std::make_move_iterator(more.begin()),
-                      std::make_move_iterator(more.end()));
-    }
-    auto tracker = engine::PageTracker::learn(images, settings.tracking, problems);
+    std::vector<engine::PageImage> images = contentPageImages(assets, problems);
     for (const auto& problem : problems) err << "arbook: " << problem << "\n";
-    if (!tracker) return off("no page of the content can be tracked");
+    if (images.empty()) return off("the content has no page to look for");
+    if (images.size() > engine::maxTrackedPages)
+        return off("the page databases hold " + std::to_string(images.size()) + " pages, more than the " +
+                   std::to_string(engine::maxTrackedPages) + " the tracker can learn");
     auto source = engine::CameraCapture::open(camera, error);
     if (!source) return off(error);
-    world.service<engine::ObjectTracker>().setBackend(
-        std::make_shared<engine::CameraTrackerBackend>(std::move(source), std::move(tracker), settings));
+    // The pages are learnt as the open scenes name them, when an AR view opens.
+    auto backend =
+        std::make_shared<engine::ScenePagesTracker>(std::move(source), std::move(images), settings);
+    const engine::ScenePagesTracker* seen = backend.get();
+    world.service<engine::ObjectTracker>().setBackend(std::make_shared<engine::ArCameraView>(
+        backend, [seen]() -> const engine::CameraFrame& { return seen->lastFrame(); },
+        [seen](int width, int height) { return seen->settings().intrinsicsFor(width, height); }));
 }
 
 int trackCamera(const TrackOptions& options, std::ostream& out, std::ostream& err) {
@@ -155,8 +195,24 @@ int trackCamera(const TrackOptions& options, std::ostream& out, std::ostream& er
         }
     }
     std::ostream& lines = options.out ? static_cast<std::ostream&>(file) : out;
-    if (options.show)
-        err << "arbook: --show needs a window, which this build does not have; writing the results only\n";
+    std::unique_ptr<engine::FrameWindow> window;
+    if (options.show) {
+        window = engine::FrameWindow::open(
+            "arbook track: " + camera->name(), 960, 720,
+            "run it under xvfb-run, or use --out FILE.jsonl for the results and --pictures DIR for the "
+            "frames with what was found drawn on them; tracking without a window",
+            error);
+        if (!window) err << "arbook: track --show: " << error << "\n";
+    }
+    if (options.pictures) {
+        std::error_code ec;
+        fs::create_directories(*options.pictures, ec);
+        if (!fs::is_directory(*options.pictures, ec)) {
+            err << "arbook: cannot make the folder " << options.pictures->string() << "\n";
+            return exitError;
+        }
+    }
+    auto shownAt = std::chrono::steady_clock::now();
 
     std::int64_t frames = 0;
     std::vector<engine::TrackerReport> reports;
@@ -194,6 +250,27 @@ int trackCamera(const TrackOptions& options, std::ostream& out, std::ostream& er
         line << "}, \"ms\": " << ms << "}\n";
         lines << line.str();
         ++frames;
+        if (window || options.pictures) {
+            std::ostringstream caption;
+            caption << camera->name() << "  frame " << frame->index << "  " << std::fixed
+                    << std::setprecision(1) << ms << " ms";
+            const engine::CameraFrame drawn =
+                engine::drawTracking(*frame, tracker->pages(), tracker->buttons(), images, caption.str());
+            if (options.pictures) {
+                char name[32];
+                std::snprintf(name, sizeof name, "frame_%04lld.png", static_cast<long long>(frame->index));
+                if (!writeFramePng(drawn, *options.pictures / name, error)) {
+                    err << "arbook: " << error << "\n";
+                    return exitError;
+                }
+            }
+            if (window) {
+                // A recording plays at about its own pace, so a person can follow it.
+                if (!camera->live()) std::this_thread::sleep_until(shownAt + std::chrono::milliseconds(33));
+                shownAt = std::chrono::steady_clock::now();
+                if (!window->show(drawn)) break;
+            }
+        }
     }
     if (!camera->problem().empty()) err << "arbook: " << options.camera << ": " << camera->problem() << "\n";
     lines.flush();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tracker_cv/page_tracker.hpp"
+
 namespace arbook::engine {
 class AssetDatabase;
 class World;
@@ -21,6 +23,8 @@ struct TrackOptions {
     std::optional<std::filesystem::path> out;  // JSON lines; stdout without
     std::optional<std::filesystem::path> settings;
     bool show = false;
+    // The frames with what was found drawn over them, as numbered PNGs.
+    std::optional<std::filesystem::path> pictures;
 };
 
 struct PagesOptions {
@@ -34,6 +38,16 @@ struct PagesOptions {
 // backend in place: the run goes on without camera tracking.
 void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, const std::string& camera,
                           const std::optional<std::filesystem::path>& settingsFile, std::ostream& err);
+
+// Writes a camera frame as a PNG picture; false with `error`.
+bool writeFramePng(const engine::CameraFrame& frame, const std::filesystem::path& file, std::string& error);
+
+// The .pages files of a content folder, in path order.
+std::vector<std::filesystem::path> pageDatabasesOf(const std::filesystem::path& content);
+// Every page of the content's page databases as the tracker learns it; pages
+// that cannot be read are named in `problems`.
+std::vector<engine::PageImage> contentPageImages(engine::AssetDatabase& assets,
+                                                 std::vector<std::string>& problems);
 
 int trackCamera(const TrackOptions& options, std::ostream& out, std::ostream& err);
 int drawPrintPages(const PagesOptions& options, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/camera_commands.hpp"
+#include "app/camera_video_command.hpp"
 #include "app/content_listing.hpp"
 #include "app/run_command.hpp"
 #include "app/session_script.hpp"
@@ -61,9 +62,14 @@ constexpr std::string_view usage =
     "                         run the page tracker over a camera (/dev/video0), a video\n"
     "                         file or a folder of pictures; one JSON line per frame\n"
     "      --camera-settings FILE  intrinsics and tracking settings (JSON)\n"
-    "      --show             draw the results in a window\n"
+    "      --show             draw each frame with the pages and buttons found, in a window\n"
+    "      --pictures DIR     the same drawings as numbered PNG pictures, into DIR\n"
     "  pages [CONTENT] --out DIR [--width PX]\n"
     "                         draw the book's pages for printing (A4 at 150 dpi)\n"
+    "  camera-video [CONTENT] --page NAME --out FILE.avi|DIR [--size WxH]\n"
+    "                         film a page with a synthetic camera (tilt, distance, blur,\n"
+    "                         noise, light, a finger on its button, the page leaving),\n"
+    "                         for run --camera and track --camera (default 480x640)\n"
     "  --help                 show this help\n"
     "  --version              show the version\n"
     "\n"
@@ -277,6 +283,8 @@ TrackOptions parseTrack(Arguments args) {
         } else if (name == "--show") {
             args.noValue(name);
             options.show = true;
+        } else if (name == "--pictures") {
+            options.pictures = args.value(name);
         } else {
             args.unknown(word);
         }
@@ -287,17 +295,27 @@ TrackOptions parseTrack(Arguments args) {
     return options;
 }
 
-PagesOptions parsePages(Arguments args) {
-    PagesOptions options;
+// The words of a command that takes a CONTENT folder among its options:
+// a word that is no option names the folder, each option goes to `option`,
+// which takes its value and returns false for a name it does not know.
+template <class OnOption>
+fs::path contentAndOptions(Arguments& args, OnOption&& option) {
     std::optional<fs::path> content;
-    bool out = false;
     while (!args.done()) {
         const std::string word = args.take();
         if (word.size() < 2 || word[0] != '-') {
             args.content(content, word);
             continue;
         }
-        const std::string name = args.option(word);
+        if (!option(args.option(word))) args.unknown(word);
+    }
+    return content ? *content : defaultContent();
+}
+
+PagesOptions parsePages(Arguments args) {
+    PagesOptions options;
+    bool out = false;
+    options.content = contentAndOptions(args, [&](const std::string& name) {
         if (name == "--out") {
             options.out = args.value(name);
             out = true;
@@ -309,11 +327,41 @@ PagesOptions parsePages(Arguments args) {
                                  text};
             options.width = static_cast<int>(*count);
         } else {
-            args.unknown(word);
+            return false;
         }
-    }
+        return true;
+    });
     if (!out) throw UsageError{"pages needs --out DIR"};
-    options.content = content ? *content : defaultContent();
+    return options;
+}
+
+CameraVideoOptions parseCameraVideo(Arguments args) {
+    CameraVideoOptions options;
+    bool page = false, out = false;
+    options.content = contentAndOptions(args, [&](const std::string& name) {
+        if (name == "--page") {
+            options.page = args.value(name);
+            page = true;
+        } else if (name == "--out") {
+            options.out = args.value(name);
+            out = true;
+        } else if (name == "--size") {
+            const std::string text = args.value(name);
+            const std::size_t x = text.find('x');
+            auto width = x == std::string::npos ? std::nullopt : parseCount(text.substr(0, x));
+            auto height = x == std::string::npos ? std::nullopt : parseCount(text.substr(x + 1));
+            if (!width || !height || *width < 64 || *height < 64 || *width > 4096 || *height > 4096)
+                throw UsageError{
+                    "camera-video: --size needs WIDTHxHEIGHT, each from 64 to 4096 pixels, found " + text};
+            options.width = static_cast<int>(*width);
+            options.height = static_cast<int>(*height);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (!page) throw UsageError{"camera-video needs --page NAME (a page of the book's page databases)"};
+    if (!out) throw UsageError{"camera-video needs --out FILE.avi or --out DIR"};
     return options;
 }
 
@@ -380,6 +428,8 @@ int runnerMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (command == "track") return trackCamera(parseTrack(Arguments("track", std::move(rest))), out, err);
         if (command == "pages")
             return drawPrintPages(parsePages(Arguments("pages", std::move(rest))), out, err);
+        if (command == "camera-video")
+            return writeCameraVideo(parseCameraVideo(Arguments("camera-video", std::move(rest))), out, err);
         if (command == "scenes")
             return listScenes(parseCheck(Arguments("scenes", std::move(rest))), out, err);
         if (command == "tree") {

@@ -5,6 +5,7 @@
 // shows the pages in view as printed, lying at their image targets.
 #include <memory>
 
+#include "platform/core/math/rect.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/texture.hpp"
 
@@ -20,5 +21,20 @@ public:
 private:
     std::shared_ptr<Texture2D> frame_;
 };
+
+// The part of a frame (texture coordinates from the bottom left) that fills a
+// view of `viewAspect` (width over height) without stretching it: the frame's
+// middle, cut at the sides or at the top and bottom, as a phone shows its
+// camera. The AR camera's field of view is taken for this part.
+inline Rect cameraBackgroundCrop(int frameWidth, int frameHeight, float viewAspect) {
+    if (frameWidth <= 0 || frameHeight <= 0 || !(viewAspect > 0.0f)) return {0.0f, 0.0f, 1.0f, 1.0f};
+    const float frameAspect = static_cast<float>(frameWidth) / static_cast<float>(frameHeight);
+    if (viewAspect < frameAspect) {
+        const float share = viewAspect / frameAspect;
+        return {(1.0f - share) * 0.5f, 0.0f, share, 1.0f};
+    }
+    const float share = frameAspect / viewAspect;
+    return {0.0f, (1.0f - share) * 0.5f, 1.0f, share};
+}
 
 }  // namespace arbook::engine

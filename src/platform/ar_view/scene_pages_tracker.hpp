@@ -1,0 +1,47 @@
+#pragma once
+// The camera tracker of a running book: it looks for the pages that the
+// image targets of the open scenes track, not for every page of the book.
+// A topic's scene names a handful of pages; learning those takes a fraction
+// of the time the whole book would, and each frame is searched for them
+// alone. When the open scenes' pages change (another topic opens), the
+// tracker learns the new set and reports the pages it had found as lost.
+// While no open scene tracks a page (the menus), no frame is taken from the
+// camera: a recorded camera waits for the next AR view.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ar/tracker_backend.hpp"
+#include "platform/camera/camera_settings.hpp"
+#include "platform/camera/frame_source.hpp"
+#include "platform/tracker_cv/page_tracker.hpp"
+
+namespace arbook::engine {
+
+class ScenePagesTracker final : public TrackerBackend {
+public:
+    // `pages`: every page the content has, as the tracker learns them.
+    ScenePagesTracker(std::unique_ptr<FrameSource> source, std::vector<PageImage> pages,
+                      CameraSettings settings);
+    ~ScenePagesTracker() override;
+
+    void poll(std::vector<TrackerReport>& out) override;
+
+    // The frame of the last poll that had one.
+    const CameraFrame& lastFrame() const { return last_; }
+    const CameraSettings& settings() const { return settings_; }
+    // The pages looked for now, by name in name order.
+    const std::vector<std::string>& lookingFor() const { return lookingFor_; }
+
+private:
+    void learn(std::vector<std::string> names, std::vector<TrackerReport>& out);
+
+    std::unique_ptr<FrameSource> source_;
+    std::vector<PageImage> pages_;
+    CameraSettings settings_;
+    std::unique_ptr<PageTracker> tracker_;
+    std::vector<std::string> lookingFor_;
+    CameraFrame last_;
+};
+
+}  // namespace arbook::engine
