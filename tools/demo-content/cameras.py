@@ -51,6 +51,7 @@ gallery_materials = {
     "gallery_statue": "shader = Standard\ncolor _Color = 0.3 0.75 0.95 1\n",
     "gallery_floor": "shader = Standard\ncolor _Color = 0.45 0.5 0.4 1\n",
     "gallery_far_floor": "shader = Standard\ncolor _Color = 0.75 0.6 0.85 1\n",
+    "gallery_plinth": "shader = Standard\ncolor _Color = 0.9 0.88 0.8 1\n",
 }
 for name, text in gallery_materials.items():
     open(f"{C}/materials/{name}.mat", "w").write(text)
@@ -61,13 +62,19 @@ json.dump({"type": "DesktopCamera", "fields": {"Camera": {"MoveSpeed": 5, "LookS
 json.dump({"type": "MobileCamera", "fields": {"Camera": {"MoveSpeed": 5, "LookSpeed": 0.2}, "PanSpeed": 0.01, "ZoomSpeed": 0.01}},
           open(f"{C}/data/cameras/mobile.asset", "w"), indent=1)
 
+# The layer of the room seen through the doorway.
+FAR_ROOM = 8
+def layered(o):
+    o["layer"] = FAR_ROOM
+    return o
+
 # The gallery: the rig stands 6 in front of the doorway (Source, facing the
 # rig); the doorway shows the statue standing beyond the Destination.
 gallery = {"objects": [obj("lesson_root", "Gallery", [], [
     obj("rig", "Rig", [{"id": "rig_controller", "type": "CamController", "fields": {
         "MainCamera": {"ref": "main_camera"}, "PortalCameras": [{"ref": "portal_camera_a"}, {"ref": "portal_camera_b"}],
         "DesktopCamera": {"asset": "data/cameras/desktop.asset"}, "MobileCamera": {"asset": "data/cameras/mobile.asset"}}}],
-        [obj("main_camera_obj", "MainCamera", [camera("main_camera", fieldOfView=60)], tag="MainCamera")], at([0, 1, -6])),
+        [obj("main_camera_obj", "MainCamera", [camera("main_camera", fieldOfView=60, cullingMask=~(1 << FAR_ROOM))], tag="MainCamera")], at([0, 1, -6])),
     obj("portal_camera_a_obj", "PortalCameraA", [camera("portal_camera_a", enabled=False)]),
     obj("portal_camera_b_obj", "PortalCameraB", [camera("portal_camera_b", enabled=False)]),
     obj("portal", "Portal", [{"id": "portal_view", "type": "Portal", "fields": {
@@ -85,8 +92,13 @@ gallery = {"objects": [obj("lesson_root", "Gallery", [], [
     mesh("source", "Source", at([3, 1, 0], [0, 180, 0]),
          [mesh("doorway", "Doorway", at([0, 0, 0], None, [2, 2.6, 1]), shape="quad", material="doorway")]),
     mesh("destination", "Destination", at([10, 1, 10])),
-    mesh("statue", "Statue", at([10, 1, 14]), shape="sphere", material="gallery_statue"),
-    mesh("far_floor", "FarFloor", at([10, 0, 14], None, [0.6, 1, 0.6]), shape="plane", material="gallery_far_floor"),
+    # The room beyond the destination stands where the rig, turned towards
+    # the doorway from where it starts, looks through it: on the line from
+    # the portal camera (7, 1, 4) through the destination. It is on its own
+    # layer, which only the cameras that look through the doorway draw.
+    layered(mesh("statue", "Statue", at([11.5, 1.3, 13], None, [1.6, 1.6, 1.6]), shape="sphere", material="gallery_statue")),
+    layered(mesh("plinth", "Plinth", at([11.5, 0.25, 13], None, [1.2, 0.5, 1.2]), shape="cube", material="gallery_plinth")),
+    layered(mesh("far_floor", "FarFloor", at([11.5, 0, 13], None, [0.6, 1, 0.6]), shape="plane", material="gallery_far_floor")),
     mesh("floor", "Floor", at([0, 0, 0], None, [1.2, 1, 1.2]), shape="plane", material="gallery_floor"),
     mesh("model", "Model", at([0, 1, 0]), shape="cube", material="gallery_model"), overlay()])]}
 

@@ -108,6 +108,7 @@ std::vector<GameObject*> SceneDescription::instantiate(Scene& scene) const {
     for (const ObjectDesc& desc : objects) {
         GameObject& object = world.createObject(desc.name, &scene);
         if (desc.tag != "Untagged") object.setTag(desc.tag);
+        object.setLayer(desc.layer);
         Transform& transform = object.transform();
         transform.setLocalPosition(desc.position);
         transform.setLocalRotation(desc.rotation);

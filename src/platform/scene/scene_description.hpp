@@ -72,6 +72,7 @@ struct ComponentDesc {
 struct ObjectDesc {
     std::string name = "GameObject";
     std::string tag = "Untagged";
+    int layer = 0;  // 0 to 31
     bool active = true;
     int parent = -1;  // an earlier object, or -1 at the root
     // Its index in the file's "objects" array or its parent's "children".

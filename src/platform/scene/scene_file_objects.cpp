@@ -86,6 +86,16 @@ void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
                 object.tag = value.get<std::string>();
             else
                 expected("a tag (a non-empty string)", value);
+        } else if (key == "layer") {
+            // Cameras draw the layers their culling mask names: 32 of them.
+            const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= 31
+                                 : value.is_number_integer()
+                                     ? value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 31
+                                     : false;
+            if (inRange)
+                object.layer = static_cast<int>(value.get<std::int64_t>());
+            else
+                expected("a layer (an integer from 0 to 31)", value);
         } else if (key == "active") {
             if (value.is_boolean())
                 object.active = value.get<bool>();
@@ -98,8 +108,8 @@ void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
         } else if (key == "children") {
             children = &value;
         } else if (key != "template") {
-            unknownKey(key,
-                       {"id", "name", "tag", "active", "transform", "components", "children", "template"});
+            unknownKey(key, {"id", "name", "tag", "layer", "active", "transform", "components", "children",
+                             "template"});
         }
     }
     if (components) {

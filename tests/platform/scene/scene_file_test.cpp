@@ -78,7 +78,7 @@ TEST_F(SceneFileTest, EveryValueKindReachesTheMadeComponents) {
     folder.write("data/Book.asset", R"({"type": "ProbeData", "fields": {"title": "Magnets", "pages": 12}})");
     std::vector<ContentProblem> problems;
     auto description = read(R"({"objects": [
-      {"id": "root", "name": "Root", "tag": "Player", "transform":
+      {"id": "root", "name": "Root", "tag": "Player", "layer": 31, "transform":
          {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
        "components": [
         {"id": "main", "type": "ProbeHolder", "fields": {
@@ -107,6 +107,8 @@ TEST_F(SceneFileTest, EveryValueKindReachesTheMadeComponents) {
     GameObject& child = *made[1];
     EXPECT_EQ(root.name(), "Root");
     EXPECT_EQ(root.tag(), "Player");
+    EXPECT_EQ(root.layer(), 31);
+    EXPECT_EQ(child.layer(), 0);
     EXPECT_EQ(child.transform().parent(), &root.transform());
     EXPECT_FALSE(child.activeSelf());
     EXPECT_EQ(root.transform().localPosition(), engine::Vector3(1, 2, 3));
@@ -171,6 +173,13 @@ void PrintTo(const BadScene& bad, std::ostream* out) { *out << bad.name; }
 
 // Each file holds one mistake and is refused with exactly one problem.
 const BadScene badScenes[] = {
+    {"LayerAboveTheLast", R"({"objects": [{"layer": 32}]})", "objects[0].layer",
+     "expected a layer (an integer from 0 to 31), found number 32"},
+    {"NegativeLayer", R"({"objects": [{"layer": -1}]})", "objects[0].layer", "expected a layer"},
+    {"LayerByName", R"({"objects": [{"layer": "UI"}]})", "objects[0].layer",
+     "expected a layer (an integer from 0 to 31), found string \"UI\""},
+    {"HugeLayer", R"({"objects": [{"layer": 18446744073709551615}]})", "objects[0].layer",
+     "expected a layer"},
     {"MalformedJson", "{\"objects\": [{\"name\": \"A\",}]}", "line 1, column 27", "malformed JSON"},
     {"NotAnObject", "[1, 2]", "", "expected a scene file ({\"objects\": [...]}), found array of 2"},
     {"NoObjects", "{}", "", "needs \"objects\""},

@@ -27,7 +27,7 @@ constexpr const char* crateTemplate = R"({"objects": [
       "entry": {"label": "inner", "target": {"ref": "hinge"}},
       "onPoke": [{"target": "latch", "method": "Say", "arg": "open"}]}}],
    "children": [
-     {"id": "hinge", "name": "Hinge"},
+     {"id": "hinge", "name": "Hinge", "layer": 4},
      {"name": "Latch", "components": [{"id": "latch", "type": "ProbeHolder", "fields": {"peer": {"ref": "lid"}}}]}
    ]}
 ]})";
@@ -132,7 +132,7 @@ TEST_F(TemplateCopyTest, TemplatesInsideTemplatesAreExpandedWithTheirOwnIds) {
     folder.write("templates/Crate.json", crateTemplate);
     folder.write("templates/Pallet.json", R"({"objects": [{"name": "Pallet", "children": [
         {"template": "templates/Crate.json", "name": "Left"},
-        {"template": "templates/Crate.json", "name": "Right", "transform": {"position": [2, 0, 0]}}]}]})");
+        {"template": "templates/Crate.json", "name": "Right", "layer": 9, "transform": {"position": [2, 0, 0]}}]}]})");
     engine::ContentReader reader(assets);
     auto pallet = reader.readTemplate("templates/Pallet.json");
     ASSERT_TRUE(pallet) << reader.problems().front().text();
@@ -142,6 +142,10 @@ TEST_F(TemplateCopyTest, TemplatesInsideTemplatesAreExpandedWithTheirOwnIds) {
     GameObject& right = copy.transform().getChild(1)->gameObject();
     EXPECT_EQ(left.name(), "Left");
     EXPECT_EQ(right.transform().localPosition(), engine::Vector3(2, 0, 0));
+    // The entry's layer is the copy's root's; the template's own objects keep theirs.
+    EXPECT_EQ(left.layer(), 0);
+    EXPECT_EQ(right.layer(), 9);
+    EXPECT_EQ(right.transform().getChild(0)->gameObject().layer(), 4);
     expectSelfContained(left);
     expectSelfContained(right);
 }
