@@ -2,8 +2,10 @@
 // Components are what the engine calls at its fixed moments. Every component
 // belongs to one scene object; behaviours add the enabled switch and the
 // moments of the frame loop.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,29 @@ private:
 };
 
 // A component with an enabled switch that the frame loop drives.
+class Behaviour;
+
+// Which of fixedUpdate, update and lateUpdate (bits 0, 1, 2) T declares
+// itself: the type of `&T::update` names the class that declares it. A name
+// that cannot be taken (overloaded, not accessible) counts as declared.
+template <class T>
+constexpr std::uint8_t behaviourPhasesOf() {
+    std::uint8_t mask = 0;
+    if constexpr (requires { &T::fixedUpdate; })
+        mask |= std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()> ? 0 : 1;
+    else
+        mask |= 1;
+    if constexpr (requires { &T::update; })
+        mask |= std::is_same_v<decltype(&T::update), void (Behaviour::*)()> ? 0 : 2;
+    else
+        mask |= 2;
+    if constexpr (requires { &T::lateUpdate; })
+        mask |= std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()> ? 0 : 4;
+    else
+        mask |= 4;
+    return mask;
+}
+
 class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
@@ -95,6 +120,11 @@ private:
     // Set while the enable moment has run and the disable moment has not.
     bool enableNotified_ = false;
     std::size_t slot_ = static_cast<std::size_t>(-1);
+    // The frame phases (fixed, frame, late update) this behaviour's type
+    // overrides; all of them unless the type was known when it was made.
+    std::uint8_t phases_ = 0b111;
+    std::size_t phaseSlots_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                  static_cast<std::size_t>(-1)};
     // Live routines started on this behaviour; lets teardown skip the search.
     int liveRoutines_ = 0;
     // Pending Invokes: the method name and the routine that will call it.

@@ -48,6 +48,8 @@ public:
     T& addComponent() {
         auto owned = std::make_unique<T>();
         T& component = *owned;
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            static_cast<Behaviour&>(component).phases_ = behaviourPhasesOf<T>();
         attach(std::move(owned));
         return component;
     }

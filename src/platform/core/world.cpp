@@ -118,6 +118,11 @@ void World::registerComponent(Component& component) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         behaviour->slot_ = behaviours_.size();
         behaviours_.push_back(behaviour);
+        for (int phase = 0; phase < 3; ++phase)
+            if (behaviour->phases_ & (1u << phase)) {
+                behaviour->phaseSlots_[phase] = phaseLists_[phase].size();
+                phaseLists_[phase].push_back(behaviour);
+            }
     }
     if (batchDepth_ > 0) {
         component.batched_ = true;
@@ -186,14 +191,14 @@ void World::step(double dt) {
     runPendingStarts();          // 2
     runFixedSteps();             // 3
     runPendingStarts();          // 4
-    forEachBehaviour("Update", [](Behaviour& b) { b.update(); });
-    routines_.resumeFrameWaits();                                          // 5
-    runHooks(FrameStep::Animation);                                        // 6
-    forEachBehaviour("LateUpdate", [](Behaviour& b) { b.lateUpdate(); });  // 7
-    runHooks(FrameStep::Tween);                                            // 8
-    runHooks(FrameStep::Render);                                           // 9
-    routines_.resumeEndOfFrameWaits();                                     // 10
-    runDeferredDestruction();                                              // 11
+    forEachBehaviour(1, "Update", [](Behaviour& b) { b.update(); });
+    routines_.resumeFrameWaits();                                             // 5
+    runHooks(FrameStep::Animation);                                           // 6
+    forEachBehaviour(2, "LateUpdate", [](Behaviour& b) { b.lateUpdate(); });  // 7
+    runHooks(FrameStep::Tween);                                               // 8
+    runHooks(FrameStep::Render);                                              // 9
+    routines_.resumeEndOfFrameWaits();                                        // 10
+    runDeferredDestruction();                                                 // 11
     compactBehaviours();
     runHooks(FrameStep::Async);  // 12
     auto operations = operations_;
@@ -208,7 +213,7 @@ void World::runFixedSteps() {
     while (clock_.fixedTime + dt <= clock_.time + 1e-9) {
         clock_.fixedTime += dt;
         clock_.inFixedStep = true;
-        forEachBehaviour("FixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
+        forEachBehaviour(0, "FixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
         runHooks(FrameStep::FixedStep);
         clock_.inFixedStep = false;
         runPendingStarts();
@@ -231,12 +236,13 @@ void World::runPendingStarts() {
 }
 
 template <class F>
-void World::forEachBehaviour(const char* operation, F&& call) {
+void World::forEachBehaviour(int phase, const char* operation, F&& call) {
     bool outerLoop = inLoop_;
     inLoop_ = true;
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    std::vector<Behaviour*>& list = phaseLists_[phase];
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        Behaviour* b = list[i];
         if (!b || !b->started_ || !b->enabled_ || !b->gameObject_->activeInHierarchy_) continue;
         guardedCall(b, operation, [&] { call(*b); });
     }
@@ -364,10 +370,7 @@ void World::freeObject(GameObject& object) {
     for (auto& component : object.components_) {
         if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
             routines_.stopAll(*b);
-            if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
-                behaviours_[b->slot_] = nullptr;
-                ++deadBehaviours_;
-            }
+            forgetBehaviour(*b);
         }
         component->releaseAnchor();
     }
@@ -403,22 +406,34 @@ void World::destroyComponentNow(Component& component) {
         guardedCall(&component, "OnDestroy", [&] { component.onDestroy(); });
     }
     if (!handle->object) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-        if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
-            behaviours_[b->slot_] = nullptr;
-            ++deadBehaviours_;
-        }
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) forgetBehaviour(*b);
     component.releaseAnchor();
     auto it = std::find_if(go.components_.begin(), go.components_.end(),
                            [&](const auto& c) { return c.get() == &component; });
     if (it != go.components_.end()) go.components_.erase(it);
 }
 
+void World::forgetBehaviour(Behaviour& behaviour) {
+    if (behaviour.slot_ < behaviours_.size() && behaviours_[behaviour.slot_] == &behaviour) {
+        behaviours_[behaviour.slot_] = nullptr;
+        ++deadBehaviours_;
+    }
+    for (int phase = 0; phase < 3; ++phase) {
+        std::vector<Behaviour*>& list = phaseLists_[phase];
+        const std::size_t slot = behaviour.phaseSlots_[phase];
+        if (slot < list.size() && list[slot] == &behaviour) list[slot] = nullptr;
+    }
+}
+
 void World::compactBehaviours() {
     if (inLoop_ || deadBehaviours_ == 0 || deadBehaviours_ * 2 < behaviours_.size()) return;
     std::erase(behaviours_, nullptr);
     for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    for (int phase = 0; phase < 3; ++phase) {
+        std::vector<Behaviour*>& list = phaseLists_[phase];
+        std::erase(list, nullptr);
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseSlots_[phase] = i;
+    }
     deadBehaviours_ = 0;
 }
 

@@ -144,7 +144,8 @@ private:
     void runPendingStarts();
     void runFixedSteps();
     template <class F>
-    void forEachBehaviour(const char* operation, F&& call);
+    void forEachBehaviour(int phase, const char* operation, F&& call);
+    void forgetBehaviour(Behaviour& behaviour);
     void destroyObjectTree(GameObject& object);
     void destroyComponentNow(Component& component);
     void freeObject(GameObject& object);
@@ -157,6 +158,9 @@ private:
     Scene* activeScene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    // Per frame phase (fixed, frame, late update), the behaviours whose type
+    // overrides it, in the order they were made, so a pass skips the rest.
+    std::vector<Behaviour*> phaseLists_[3];
     std::size_t deadBehaviours_ = 0;
     std::vector<ObjectHandle> pendingStarts_;
     std::vector<ObjectHandle> pendingDestroy_;

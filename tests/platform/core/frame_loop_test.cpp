@@ -256,6 +256,38 @@ TEST_F(FrameLoopTest, DestroyingAnObjectDestroysItsTreeParentFirst) {
 }
 
 }  // namespace
+// Each pass calls only the behaviours whose type declares that moment, still
+// in the order they were made, with inherited overrides counted.
+struct UpdatesOnly : engine::Behaviour {
+    void update() override { record(gameObject().name() + ".Update"); }
+};
+struct LateOnly : engine::Behaviour {
+    void lateUpdate() override { record(gameObject().name() + ".LateUpdate"); }
+};
+struct UpdatesAndLate : UpdatesOnly {
+    void lateUpdate() override { record(gameObject().name() + ".LateUpdate"); }
+};
+
+TEST_F(FrameLoopTest, PassesCallTheBehavioursThatDeclareThemInCreationOrder) {
+    EXPECT_EQ(engine::behaviourPhasesOf<UpdatesOnly>(), 0b010);
+    EXPECT_EQ(engine::behaviourPhasesOf<LateOnly>(), 0b100);
+    EXPECT_EQ(engine::behaviourPhasesOf<UpdatesAndLate>(), 0b110);
+    EXPECT_EQ(engine::behaviourPhasesOf<StepProbe>(), 0b111);
+    GameObject::create("a").addComponent<LateOnly>();
+    auto& b = GameObject::create("b");
+    b.addComponent<UpdatesAndLate>();
+    GameObject::create("c").addComponent<UpdatesOnly>();
+    auto& d = GameObject::create("d");
+    d.addComponent<LateOnly>();
+    world.step(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+                                                 "d.LateUpdate"}));
+    calls().clear();
+    engine::Object::destroyImmediate(&b);
+    world.step(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"c.Update", "a.LateUpdate", "d.LateUpdate"}));
+}
+
 }  // namespace arbook
 
 ARBOOK_REGISTER(arbook::Orbit) {
