@@ -255,7 +255,6 @@ TEST_F(FrameLoopTest, DestroyingAnObjectDestroysItsTreeParentFirst) {
     EXPECT_EQ(world.objectCount(), 0u);
 }
 
-}  // namespace
 // Each pass calls only the behaviours whose type declares that moment, still
 // in the order they were made, with inherited overrides counted.
 struct UpdatesOnly : engine::Behaviour {
@@ -288,6 +287,7 @@ TEST_F(FrameLoopTest, PassesCallTheBehavioursThatDeclareThemInCreationOrder) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"c.Update", "a.LateUpdate", "d.LateUpdate"}));
 }
 
+}  // namespace
 }  // namespace arbook
 
 ARBOOK_REGISTER(arbook::Orbit) {
