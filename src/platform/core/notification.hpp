@@ -6,9 +6,10 @@
 //    that is not subscribed does nothing;
 //  - raising runs over a snapshot, so handlers may add or remove handlers
 //    (themselves included) while it runs; the change shows from the next raise.
-// Handlers bound to a component hold a reference, not `this`: once the
+// Handlers bound to a component hold its anchor, not `this`: once the
 // component is gone the handler ends with the missing-reference line instead of
-// touching freed memory.
+// touching freed memory. A failing handler costs one error line; the others
+// still run.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -52,24 +53,48 @@ class Notification {
 public:
     using Function = std::function<void(Args...)>;
 
-    void add(HandlerKey key, Function fn, HandlerLabel label = {}) {
-        entries_.push_back(std::make_shared<Entry>(Entry{key, std::move(fn), std::move(label)}));
+    Notification() = default;
+    Notification(const Notification&) = delete;
+    Notification& operator=(const Notification&) = delete;
+    // A handler may destroy what owns the notification while it is raised:
+    // the raise then frees the handlers once it has run over them.
+    ~Notification() {
+        if (state_ && state_->raising > 0) {
+            state_->orphaned = true;
+            [[maybe_unused]] State* handed = state_.release();
+        }
     }
 
-    // Binds a member of an engine object through a reference: the handler runs
+    void add(HandlerKey key, Function fn, HandlerLabel label = {}) {
+        auto keep = std::make_unique<Keep>(Keep{key, nullptr, std::move(fn), std::move(label)});
+        Entry entry{&callFunction, &keep->fn, {}, keep.get()};
+        push(entry, std::move(keep));
+    }
+
+    // Binds a member of an engine object through its anchor: the handler runs
     // the member while the object lives and reports a missing reference after.
+    // The label is taken now, as the error line names the object as it was.
     template <class C, class R>
     void add(C* owner, R (C::*method)(Args...), std::string_view operation = "notification") {
-        Ref<C> ref(owner);
-        add(
-            HandlerKey::of(owner, method), [ref, method](Args... args) { (ref.checked().*method)(args...); },
-            labelFor(owner, operation));
+        using Method = R (C::*)(Args...);
+        static_assert(sizeof(Method) <= sizeof(Entry::method));
+        auto keep = std::make_unique<Keep>(Keep{HandlerKey::of(owner, method),
+                                                owner ? owner->handle() : nullptr,
+                                                {},
+                                                labelFor(owner, operation)});
+        Entry entry{&callMember<C, Method>, keep->owner.get(), {}, keep.get()};
+        std::memcpy(entry.method, &method, sizeof(Method));
+        push(entry, std::move(keep));
     }
 
     bool remove(const HandlerKey& key) {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-            if ((*it)->key == key) {
-                entries_.erase(std::next(it).base());
+        if (!state_) return false;
+        auto& keeps = state_->keeps;
+        for (std::size_t i = keeps.size(); i-- > 0;)
+            if (keeps[i]->key == key) {
+                retire(std::move(keeps[i]));
+                keeps.erase(keeps.begin() + static_cast<std::ptrdiff_t>(i));
+                state_->entries.erase(state_->entries.begin() + static_cast<std::ptrdiff_t>(i));
                 return true;
             }
         return false;
@@ -80,23 +105,97 @@ public:
         return remove(HandlerKey::of(owner, method));
     }
 
+    // Runs every handler subscribed when the raise began, in order; one
+    // removed meanwhile still runs this time, one added waits for the next.
     void raise(Args... args) {
-        auto snapshot = entries_;
-        for (auto& entry : snapshot)
-            guardedCall(entry->label.componentType, entry->label.operation, entry->label.objectName,
-                        [&] { entry->fn(args...); });
+        State* state = state_.get();
+        if (!state || state->entries.empty()) return;
+        const std::vector<Entry> snapshot = state->entries;
+        RaiseScope scope{state};
+        const Entry* entries = snapshot.data();
+        const std::size_t count = snapshot.size();
+        std::size_t i = 0;
+        while (i < count) {
+            try {
+                for (; i < count; ++i) entries[i].call(entries[i], args...);
+            } catch (...) {
+                const HandlerLabel& label = entries[i].keep->label;
+                reportCallFailure(label.componentType, label.operation, label.objectName,
+                                  std::current_exception());
+                ++i;
+            }
+        }
     }
 
-    std::size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
+    std::size_t size() const { return state_ ? state_->entries.size() : 0; }
+    void clear() {
+        if (!state_) return;
+        for (auto& keep : state_->keeps) retire(std::move(keep));
+        state_->keeps.clear();
+        state_->entries.clear();
+    }
 
 private:
-    struct Entry {
+    // What a subscription owns, at an address that stays put.
+    struct Keep {
         HandlerKey key;
+        ObjectHandle owner;
         Function fn;
         HandlerLabel label;
     };
-    std::vector<std::shared_ptr<Entry>> entries_;
+    // Plain data, so a raise copies the list without touching a count.
+    struct Entry {
+        void (*call)(const Entry&, Args&...);
+        // The owner's anchor for a member, the function otherwise.
+        const void* target;
+        unsigned char method[16];
+        const Keep* keep;
+    };
+    struct State {
+        std::vector<Entry> entries;
+        std::vector<std::unique_ptr<Keep>> keeps;  // beside entries, same order
+        // Removed while a raise may still call them.
+        std::vector<std::unique_ptr<Keep>> retired;
+        int raising = 0;
+        bool orphaned = false;
+    };
+    struct RaiseScope {
+        State* state;
+        explicit RaiseScope(State* s) : state(s) { ++state->raising; }
+        ~RaiseScope() {
+            if (--state->raising > 0) return;
+            state->retired.clear();
+            if (state->orphaned) delete state;
+        }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+    };
+
+    static void callFunction(const Entry& entry, Args&... args) {
+        (*static_cast<const Function*>(entry.target))(args...);
+    }
+
+    template <class C, class Method>
+    static void callMember(const Entry& entry, Args&... args) {
+        const auto* anchor = static_cast<const detail::Anchor*>(entry.target);
+        Object* object = anchor ? anchor->object : nullptr;
+        if (!object) detail::throwMissing(typeid(C), anchor != nullptr, nullptr);
+        Method method;
+        std::memcpy(&method, entry.method, sizeof(Method));
+        (static_cast<C*>(object)->*method)(args...);
+    }
+
+    void push(const Entry& entry, std::unique_ptr<Keep> keep) {
+        if (!state_) state_ = std::make_unique<State>();
+        state_->entries.push_back(entry);
+        state_->keeps.push_back(std::move(keep));
+    }
+
+    void retire(std::unique_ptr<Keep> keep) {
+        if (state_->raising > 0) state_->retired.push_back(std::move(keep));
+    }
+
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace arbook::engine

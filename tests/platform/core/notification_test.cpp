@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/notification.hpp"
@@ -69,6 +75,50 @@ TEST(NotificationTest, HandlerOutlivingItsComponentReportsInsteadOfTouchingIt) {
               "error: MissingReferenceError in Listener.notification on \"gone\": The object of type "
               "'Listener' has "
               "been destroyed but you are still trying to access it.");
+}
+
+// What a raise sees is the list as it began: a handler added meanwhile waits
+// for the next raise, one removed meanwhile runs this once more and never
+// again, and a failing one costs its line while the rest go on.
+TEST(NotificationTest, ChangesDuringARaiseShowFromTheNextOne) {
+    engine::World world;
+    engine::LogCapture log;
+    Notification<int> n;
+    std::vector<std::string> ran;
+    const HandlerKey late{10, {}}, doomed{11, {}};
+    bool added = false;
+    n.add(HandlerKey{1, {}}, [&](int) {
+        ran.push_back("adder");
+        if (!std::exchange(added, true)) n.add(late, [&](int) { ran.push_back("late"); });
+    });
+    n.add(HandlerKey{2, {}},
+          [&](int) {
+              ran.push_back("remover");
+              n.remove(doomed);
+              throw std::runtime_error("remover failed");
+          },
+          {"Menu", "OnRaise", "Canvas"});
+    n.add(doomed, [&](int) { ran.push_back("doomed"); });
+    n.raise(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"adder", "remover", "doomed"}));
+    ran.clear();
+    n.raise(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"adder", "remover", "late"}));
+    ASSERT_EQ(log.texts().size(), 2u);
+    EXPECT_EQ(log.texts()[0], "error: Exception in Menu.OnRaise on \"Canvas\": remover failed");
+}
+
+// A handler may destroy what owns the notification; the handlers after it in
+// that raise still run (under AddressSanitizer a freed handler would abort).
+TEST(NotificationTest, AHandlerMayDestroyTheNotificationItRunsFrom) {
+    auto owned = std::make_unique<Notification<>>();
+    int after = 0;
+    std::string kept = "a handler's own state";
+    owned->add(HandlerKey{1, {}}, [&] { owned.reset(); });
+    owned->add(HandlerKey{2, {}}, [&after, kept] { after += static_cast<int>(kept.size()) > 0; });
+    owned->raise();
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(after, 1);
 }
 
 }  // namespace
