@@ -1,6 +1,6 @@
 // The helix frame: 100000 instance matrices in batches of 100, computed on
 // the job system with 0 to 14 workers (plus the main thread, which helps),
-// then copied into the array handed to the draw call. Compared with the same
+// each batch copying its matrices into the array handed to the draw call. Compared with the same
 // work through the job machinery on one thread and with a plain loop; the
 // kernel alone gives the cost per matrix, next to the sin/cos pair it is
 // built on. Efficiency per core = time on one thread / (threads x time).
@@ -43,13 +43,14 @@ struct Frame {
     }
 };
 
-// The whole frame (schedule, complete, copy) on a pool of `range(0)` workers.
+// The whole frame as JobRender runs it (schedule, complete, the copy done
+// by the batches) on a pool of `range(0)` workers.
 void BM_JobRenderFrame_JobSystem(benchmark::State& state) {
     JobSystem system(static_cast<unsigned>(state.range(0)));
     Frame frame;
     for (auto _ : state) {
-        system.scheduleParallel(frame.job(), kInstances, kBatch).complete();
-        frame.copy();
+        JobRender::scheduleFrame(system, frame.job(), frame.output, frame.matrices, kBatch).complete();
+        benchmark::DoNotOptimize(frame.matrices.data());
     }
     state.counters["threads"] = static_cast<double>(state.range(0) + 1);
     state.SetItemsProcessed(state.iterations() * kInstances);

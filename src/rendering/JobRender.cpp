@@ -46,6 +46,21 @@ void JobRender::RenderJob::Execute(int index) const {
     output.set(static_cast<std::size_t>(index), m);
 }
 
+JobHandle JobRender::scheduleFrame(JobSystem& system, const RenderJob& job,
+                                   const NativeArray<Matrix4x4>& output, std::span<Matrix4x4> kept,
+                                   int batchSize) {
+    const std::span<const Matrix4x4> computed = output.span();
+    const std::size_t count = std::min(computed.size(), kept.size());
+    return system.scheduleBatches(count, static_cast<std::size_t>(std::max(1, batchSize)),
+                                  [job, computed, kept](std::size_t begin, std::size_t end) {
+                                      for (std::size_t i = begin; i < end; ++i)
+                                          job.Execute(static_cast<int>(i));
+                                      std::copy(computed.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                computed.begin() + static_cast<std::ptrdiff_t>(end),
+                                                kept.begin() + static_cast<std::ptrdiff_t>(begin));
+                                  });
+}
+
 void JobRender::onEnable() {
     // Without its buffer the component does nothing: no job is scheduled over
     // a missing array, and the one error line says why.
@@ -66,14 +81,13 @@ void JobRender::onEnable() {
 void JobRender::update() {
     if (!output.isCreated()) return;
     RenderJob job{static_cast<float>(World::current().clock().time), output, scale};
-    handleCalculate = scheduleParallel(job, static_cast<int>(output.length()), batchSize);
+    handleCalculate = scheduleFrame(JobSystem::shared(), job, output, matrices, batchSize);
 }
 
 void JobRender::lateUpdate() {
     if (!output.isCreated()) return;
+    // The job has copied its matrices into `matrices` as it went.
     if (!handleCalculate.isCompleted()) handleCalculate.complete();
-    std::span<const Matrix4x4> computed = output.span();
-    std::copy(computed.begin(), computed.end(), matrices.begin());
     // Always 1023: a smaller computeSize draws the instances that exist.
     Graphics::drawMeshInstanced(mesh, 0, mat, matrices, 1023);
 }

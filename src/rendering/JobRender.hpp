@@ -1,6 +1,7 @@
 #pragma once
 // Computes the transforms of many instances on the job workers every frame
 // and draws the first 1023 of them with one instanced call after all updates.
+#include <span>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -26,6 +27,13 @@ public:
 
         void Execute(int index) const;
     };
+
+    // Schedules a frame's job: each batch computes its matrices into
+    // job.output and copies them into `kept` while they are still in cache,
+    // so no copy on one thread follows the job. `output` is job.output's array.
+    static engine::JobHandle scheduleFrame(engine::JobSystem& system, const RenderJob& job,
+                                           const engine::NativeArray<engine::Matrix4x4>& output,
+                                           std::span<engine::Matrix4x4> kept, int batchSize);
 
     // Content may ask for at most this many instances (128 MB of matrices).
     static constexpr int maxComputeSize = 1'000'000;

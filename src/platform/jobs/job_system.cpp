@@ -18,6 +18,8 @@ struct JobState {
     std::size_t length = 0;
     std::size_t batchSize = 1;
     std::size_t batchCount = 0;
+    // Threads that may run its batches: the workers and the one completing it.
+    std::size_t participants = 1;
     std::shared_ptr<JobState> dependency;
     // Every thread claims and reports batches here: a line each, so claiming
     // does not stall on the reports.
@@ -31,19 +33,29 @@ struct JobState {
     bool ready() const { return !dependency || dependency->done.load(std::memory_order_acquire); }
     bool exhausted() const { return next.load(std::memory_order_relaxed) >= batchCount; }
 
-    // Claims and runs one batch; false when none is left to claim.
+    // Claims a run of consecutive batches and runs them one by one; false
+    // when none is left to claim. A run is a share of what is left, so small
+    // batches cost few claims while the last ones still spread over every
+    // thread.
     bool runBatch() {
-        const std::size_t batch = next.fetch_add(1, std::memory_order_relaxed);
-        if (batch >= batchCount) return false;
-        const std::size_t begin = batch * batchSize;
-        const std::size_t end = std::min(length, begin + batchSize);
-        try {
-            range(begin, end);
-        } catch (...) {
-            std::lock_guard lock(errorMutex);
-            if (!error) error = std::current_exception();
+        const std::size_t seen = next.load(std::memory_order_relaxed);
+        if (seen >= batchCount) return false;
+        const std::size_t share = std::max<std::size_t>(1, (batchCount - seen) / (4 * participants));
+        const std::size_t first = next.fetch_add(share, std::memory_order_relaxed);
+        if (first >= batchCount) return false;
+        const std::size_t last = std::min(batchCount, first + share);
+        for (std::size_t batch = first; batch < last; ++batch) {
+            const std::size_t begin = batch * batchSize;
+            const std::size_t end = std::min(length, begin + batchSize);
+            try {
+                range(begin, end);
+            } catch (...) {
+                std::lock_guard lock(errorMutex);
+                if (!error) error = std::current_exception();
+            }
         }
-        if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == batchCount) finish();
+        const std::size_t ran = last - first;
+        if (finished.fetch_add(ran, std::memory_order_acq_rel) + ran == batchCount) finish();
         return true;
     }
 
@@ -60,7 +72,18 @@ using detail::JobState;
 
 namespace {
 
+inline void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 void waitDone(JobState& state) {
+    // The last batches are usually a few microseconds from done: a short spin
+    // saves the sleep and the wake-up, which cost more than that.
+    for (int i = 0; i < 4000 && !state.done.load(std::memory_order_acquire); ++i) spinPause();
     while (!state.done.load(std::memory_order_acquire)) state.done.wait(false, std::memory_order_acquire);
 }
 
@@ -162,6 +185,7 @@ JobHandle JobSystem::scheduleBatches(std::size_t length, std::size_t batchSize,
     state->length = length;
     state->batchSize = std::max<std::size_t>(1, batchSize);
     state->batchCount = (length + state->batchSize - 1) / state->batchSize;
+    state->participants = pool_->workers.size() + 1;
     if (dependsOn.state_ && !dependsOn.state_->done.load(std::memory_order_acquire))
         state->dependency = dependsOn.state_;
     if (state->batchCount == 0) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/jobs/native_array.hpp"
@@ -81,6 +82,31 @@ TEST(JobSystemTest, ADependentJobStartsAfterItsDependencyCompleted) {
         EXPECT_TRUE(first.isCompleted());
         for (std::size_t i = 0; i < values.length(); ++i) ASSERT_EQ(values[i], static_cast<int>(2 * i)) << i;
         values.dispose();
+    }
+}
+
+// Threads claim several batches at a time when many are left, yet each call
+// still gets exactly one batch, and a failing batch does not take the other
+// batches of its claim with it.
+TEST(JobSystemTest, EachCallIsOneBatchAndAFailureSparesTheRest) {
+    for (unsigned workers : {0u, 3u, 8u}) {
+        SCOPED_TRACE(workers);
+        JobSystem system(workers);
+        const std::size_t length = 10000, batch = 7;
+        std::mutex mutex;
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        JobHandle handle = system.scheduleBatches(length, batch, [&](std::size_t begin, std::size_t end) {
+            {
+                std::lock_guard lock(mutex);
+                ranges.emplace_back(begin, end);
+            }
+            if (begin <= 5000 && 5000 < end) throw std::runtime_error("batch failed");
+        });
+        EXPECT_THROW(handle.complete(), std::runtime_error);
+        std::sort(ranges.begin(), ranges.end());
+        ASSERT_EQ(ranges.size(), (length + batch - 1) / batch);
+        for (std::size_t k = 0; k < ranges.size(); ++k)
+            ASSERT_EQ(ranges[k], std::make_pair(k * batch, std::min(length, k * batch + batch))) << k;
     }
 }
 
