@@ -17,6 +17,7 @@ void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     World* world = World::tryCurrent();
+    if (world) world->refreshRunnable(*this);
     if (!world || !gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
     if (enabled)
         world->enable(*this);

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/core/behaviour_phases.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
 
@@ -47,29 +47,6 @@ private:
 };
 
 // A component with an enabled switch that the frame loop drives.
-class Behaviour;
-
-// Which of fixedUpdate, update and lateUpdate (bits 0, 1, 2) T declares
-// itself: the type of `&T::update` names the class that declares it. A name
-// that cannot be taken (overloaded, not accessible) counts as declared.
-template <class T>
-constexpr std::uint8_t behaviourPhasesOf() {
-    std::uint8_t mask = 0;
-    if constexpr (requires { &T::fixedUpdate; })
-        mask |= std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()> ? 0 : 1;
-    else
-        mask |= 1;
-    if constexpr (requires { &T::update; })
-        mask |= std::is_same_v<decltype(&T::update), void (Behaviour::*)()> ? 0 : 2;
-    else
-        mask |= 2;
-    if constexpr (requires { &T::lateUpdate; })
-        mask |= std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()> ? 0 : 4;
-    else
-        mask |= 4;
-    return mask;
-}
-
 class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
@@ -120,9 +97,11 @@ private:
     // Set while the enable moment has run and the disable moment has not.
     bool enableNotified_ = false;
     std::size_t slot_ = static_cast<std::size_t>(-1);
+    friend class TypeInfo;
     // The frame phases (fixed, frame, late update) this behaviour's type
-    // overrides; all of them unless the type was known when it was made.
-    std::uint8_t phases_ = 0b111;
+    // declares; all of them unless the type was known when it was made.
+    std::uint8_t phases_ = allBehaviourPhases;
+    // Its place in the world's list of each phase it is in.
     std::size_t phaseSlots_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                   static_cast<std::size_t>(-1)};
     // Live routines started on this behaviour; lets teardown skip the search.

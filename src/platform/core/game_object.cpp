@@ -43,6 +43,8 @@ void GameObject::refreshActive() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     World& world = World::current();
+    for (auto& component : components_)
+        if (auto* b = dynamic_cast<Behaviour*>(component.get())) world.refreshRunnable(*b);
     ObjectHandle self = handle();
     for (std::size_t i = 0; i < components_.size() && self->object; ++i) {
         Component* c = components_[i].get();

@@ -123,6 +123,9 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t worldSlot_ = 0;
+    // Its place among its scene's roots while it is one.
+    std::size_t rootSlot_ = static_cast<std::size_t>(-1);
+    friend std::size_t& rootSlotOf(GameObject& object);
     std::vector<std::shared_ptr<const void>> retained_;
 };
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/core/component.hpp"
 #include "platform/core/type_names.hpp"
 
 namespace arbook::engine {
@@ -148,7 +149,12 @@ bool TypeInfo::isA(const TypeInfo* other) const {
     return false;
 }
 
-std::unique_ptr<Object> TypeInfo::create() const { return factory_ ? factory_() : nullptr; }
+std::unique_ptr<Object> TypeInfo::create() const {
+    if (!factory_) return nullptr;
+    std::unique_ptr<Object> made = factory_();
+    if (auto* behaviour = dynamic_cast<Behaviour*>(made.get())) behaviour->phases_ = behaviourPhases_;
+    return made;
+}
 
 std::shared_ptr<void> TypeInfo::createRecord() const { return recordFactory_ ? recordFactory_() : nullptr; }
 

@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/behaviour_phases.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/reflection_fwd.hpp"
 #include "platform/core/reflection_traits.hpp"
@@ -228,7 +229,10 @@ public:
 
     // Objects with a default constructor that is public and not abstract.
     bool canCreate() const { return static_cast<bool>(factory_); }
+    // A behaviour made here walks only the frame passes its type declares.
     std::unique_ptr<Object> create() const;
+    // For a behaviour type, the frame moments it declares (behaviour_phases.hpp).
+    std::uint8_t behaviourPhases() const { return behaviourPhases_; }
     // Records: a default-constructed instance, and its fields as a Value.
     std::shared_ptr<void> createRecord() const;
     Value defaultRecord() const;
@@ -264,6 +268,7 @@ private:
     std::type_index type_;
     std::optional<std::type_index> base_;
     std::function<std::unique_ptr<Object>()> factory_;
+    std::uint8_t behaviourPhases_ = allBehaviourPhases;
     std::function<std::shared_ptr<void>()> recordFactory_;
     std::deque<FieldInfo> fields_;
     std::deque<MethodInfo> methods_;
@@ -514,6 +519,7 @@ public:
 
     // Sets the factories; called once the description has run.
     void finish() {
+        info_.behaviourPhases_ = behaviourPhasesOf<T>();
         if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
                       !std::is_abstract_v<T>)
             info_.factory_ = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };

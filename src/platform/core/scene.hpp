@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "platform/core/object.hpp"
+#include "platform/core/slotted_list.hpp"
 
 namespace arbook::engine {
 
 class GameObject;
+
+// Where a root object keeps its place in its scene's root list.
+std::size_t& rootSlotOf(GameObject& object);
 
 class Scene : public Object {
 public:
@@ -24,7 +28,7 @@ public:
 
     // Root objects in order; objects marked for destruction stay until the
     // frame's destruction step.
-    const std::vector<GameObject*>& rootObjects() const { return roots_; }
+    const std::vector<GameObject*>& rootObjects() const { return roots_.items(); }
     int rootCount() const { return static_cast<int>(roots_.size()); }
 
 private:
@@ -33,11 +37,13 @@ private:
     friend class Transform;
     void addRoot(GameObject* object, int index = -1);
     void removeRoot(GameObject* object);
+    // Where the root stands among the roots; -1 when it is not one.
+    int rootIndexOf(const GameObject* object) const;
 
     int buildIndex_;
     bool loaded_ = false;
     std::string path_;
-    std::vector<GameObject*> roots_;
+    SlottedList<GameObject, &rootSlotOf> roots_;
 };
 
 }  // namespace arbook::engine

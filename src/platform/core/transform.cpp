@@ -111,7 +111,7 @@ Transform& Transform::root() {
 
 void Transform::detachFromParent() {
     if (!parent_) return;
-    std::erase(parent_->children_, this);
+    parent_->children_.remove(this);
     parent_ = nullptr;
 }
 
@@ -132,7 +132,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 
     parent_ = parent;
     if (parent) {
-        parent->children_.push_back(this);
+        parent->children_.pushBack(this);
     } else if (self.scene_) {
         self.scene_->addRoot(&self);
     }
@@ -144,7 +144,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
             Transform* t = stack.back();
             stack.pop_back();
             t->gameObject().scene_ = scene;
-            for (Transform* c : t->children_) stack.push_back(c);
+            for (Transform* c : t->children_.items()) stack.push_back(c);
         }
     }
     if (worldPositionStays) {
@@ -160,7 +160,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 
 Transform* Transform::getChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
-    return children_[static_cast<std::size_t>(index)];
+    return children_.items()[static_cast<std::size_t>(index)];
 }
 
 Transform* Transform::find(std::string_view nameOrPath) const {
@@ -169,7 +169,7 @@ Transform* Transform::find(std::string_view nameOrPath) const {
         auto slash = nameOrPath.find('/');
         std::string_view part = nameOrPath.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : t->children_)
+        for (Transform* c : t->children_.items())
             if (c->gameObject().name() == part) {
                 next = c;
                 break;
@@ -189,25 +189,20 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 }
 
 int Transform::siblingIndex() const {
-    const std::vector<Transform*>* list = nullptr;
     if (parent_) {
-        list = &parent_->children_;
-    } else if (gameObject().scene()) {
-        const auto& roots = gameObject().scene()->rootObjects();
-        auto it = std::find(roots.begin(), roots.end(), &gameObject());
-        return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+        const std::size_t index = parent_->children_.indexOf(this);
+        return index == decltype(children_)::notListed ? 0 : static_cast<int>(index);
     }
-    if (!list) return 0;
-    auto it = std::find(list->begin(), list->end(), this);
-    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+    if (const Scene* scene = gameObject().scene()) return std::max(0, scene->rootIndexOf(&gameObject()));
+    return 0;
 }
 
 void Transform::setSiblingIndex(int index) {
     if (parent_) {
         auto& list = parent_->children_;
-        std::erase(list, this);
+        list.remove(this);
         index = std::clamp(index, 0, static_cast<int>(list.size()));
-        list.insert(list.begin() + index, this);
+        list.insert(this, static_cast<std::size_t>(index));
     } else if (Scene* scene = gameObject().scene()) {
         scene->removeRoot(&gameObject());
         index = std::clamp(index, 0, scene->rootCount());

@@ -9,10 +9,15 @@
 #include "platform/core/math/matrix4x4.hpp"
 #include "platform/core/math/quaternion.hpp"
 #include "platform/core/math/vector3.hpp"
+#include "platform/core/slotted_list.hpp"
 
 namespace arbook::engine {
 
 enum class Space { World, Self };
+
+class Transform;
+// Where a child keeps its place in its parent's list of children.
+std::size_t& childSlotOf(Transform& child);
 
 class Transform final : public Component {
 public:
@@ -66,7 +71,7 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     // nullptr when out of range.
     Transform* getChild(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform*>& children() const { return children_.items(); }
     // A direct child by name, or a descendant by "Child/Grandchild" path;
     // inactive children included.
     Transform* find(std::string_view nameOrPath) const;
@@ -86,7 +91,9 @@ private:
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    SlottedList<Transform, &childSlotOf> children_;
+    std::size_t childSlot_ = static_cast<std::size_t>(-1);
+    friend std::size_t& childSlotOf(Transform& child) { return child.childSlot_; }
 };
 
 }  // namespace arbook::engine

@@ -78,7 +78,7 @@ std::unique_ptr<Scene> World::detachScene(Scene& scene) {
     // would cost the square of their count).
     for (int pass = 0; pass < 8 && !scene.roots_.empty(); ++pass) {
         std::vector<ObjectHandle> roots;
-        for (GameObject* root : scene.roots_) roots.push_back(root->handle());
+        for (GameObject* root : scene.roots_.items()) roots.push_back(root->handle());
         scene.roots_.clear();
         for (auto& handle : roots)
             if (handle->object) destroyImmediate(handle->object);
@@ -122,6 +122,7 @@ void World::registerComponent(Component& component) {
             if (behaviour->phases_ & (1u << phase)) {
                 behaviour->phaseSlots_[phase] = phaseLists_[phase].size();
                 phaseLists_[phase].push_back(behaviour);
+                runnable_[phase].push_back(0);
             }
     }
     if (batchDepth_ > 0) {
@@ -230,6 +231,7 @@ void World::runPendingStarts() {
             // is enabled.
             if (!behaviour || behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
             behaviour->started_ = true;
+            refreshRunnable(*behaviour);
             guardedCall(behaviour, "Start", [&] { behaviour->start(); });
         }
     }
@@ -239,12 +241,27 @@ template <class F>
 void World::forEachBehaviour(int phase, const char* operation, F&& call) {
     bool outerLoop = inLoop_;
     inLoop_ = true;
-    std::vector<Behaviour*>& list = phaseLists_[phase];
+    // The lists only grow while a pass runs (compaction waits for its end);
+    // behaviours made meanwhile wait for the next pass.
+    const std::vector<Behaviour*>& list = phaseLists_[phase];
+    const std::vector<std::uint8_t>& runnable = runnable_[phase];
     const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (!b || !b->started_ || !b->enabled_ || !b->gameObject_->activeInHierarchy_) continue;
-        guardedCall(b, operation, [&] { call(*b); });
+    std::size_t i = 0;
+    Behaviour* current = nullptr;
+    // One boundary around the whole pass: a failure ends that behaviour's
+    // call with its line, and the pass resumes after it.
+    while (i < count) {
+        try {
+            for (; i < count; ++i) {
+                if (!runnable[i]) continue;
+                current = list[i];
+                call(*current);
+            }
+        } catch (...) {
+            // A behaviour that destroyed itself before failing is named no more.
+            reportCallFailure(list[i] == current ? current : nullptr, operation, std::current_exception());
+            ++i;
+        }
     }
     inLoop_ = outerLoop;
 }
@@ -332,7 +349,7 @@ void World::destroyObjectTree(GameObject& root) {
         GameObject* go = stack.back();
         stack.pop_back();
         tree.push_back(go->handle());
-        auto& children = go->transform().children_;
+        auto& children = go->transform().children_.items();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
     // Disable every behaviour of the tree, then tell every component it goes.
@@ -376,9 +393,11 @@ void World::freeObject(GameObject& object) {
     }
     object.releaseAnchor();
     // Children left over (made during the destroy moments) go with it.
-    for (Transform* child : object.transform().children_) child->parent_ = nullptr;
     std::vector<GameObject*> orphans;
-    for (Transform* child : object.transform().children_) orphans.push_back(&child->gameObject());
+    for (Transform* child : object.transform().children_.items()) {
+        child->parent_ = nullptr;
+        orphans.push_back(&child->gameObject());
+    }
     object.transform().children_.clear();
     for (GameObject* orphan : orphans) {
         if (orphan->scene_) orphan->scene_->addRoot(orphan);
@@ -421,7 +440,20 @@ void World::forgetBehaviour(Behaviour& behaviour) {
     for (int phase = 0; phase < 3; ++phase) {
         std::vector<Behaviour*>& list = phaseLists_[phase];
         const std::size_t slot = behaviour.phaseSlots_[phase];
-        if (slot < list.size() && list[slot] == &behaviour) list[slot] = nullptr;
+        if (slot < list.size() && list[slot] == &behaviour) {
+            list[slot] = nullptr;
+            runnable_[phase][slot] = 0;
+        }
+    }
+}
+
+void World::refreshRunnable(Behaviour& behaviour) {
+    const bool runs = behaviour.started_ && behaviour.enabled_ && behaviour.gameObject_ &&
+                      behaviour.gameObject_->activeInHierarchy_;
+    for (int phase = 0; phase < 3; ++phase) {
+        const std::size_t slot = behaviour.phaseSlots_[phase];
+        if (slot < phaseLists_[phase].size() && phaseLists_[phase][slot] == &behaviour)
+            runnable_[phase][slot] = runs ? 1 : 0;
     }
 }
 
@@ -431,8 +463,17 @@ void World::compactBehaviours() {
     for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
     for (int phase = 0; phase < 3; ++phase) {
         std::vector<Behaviour*>& list = phaseLists_[phase];
-        std::erase(list, nullptr);
-        for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseSlots_[phase] = i;
+        std::vector<std::uint8_t>& runnable = runnable_[phase];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]) {
+                list[kept] = list[i];
+                runnable[kept] = runnable[i];
+                list[kept]->phaseSlots_[phase] = kept;
+                ++kept;
+            }
+        list.resize(kept);
+        runnable.resize(kept);
     }
     deadBehaviours_ = 0;
 }

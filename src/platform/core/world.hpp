@@ -28,6 +28,7 @@
 //
 // Behaviours are called in the order they were created. Every call into a
 // component runs behind the call boundary (call_boundary.hpp).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -146,6 +147,8 @@ private:
     template <class F>
     void forEachBehaviour(int phase, const char* operation, F&& call);
     void forgetBehaviour(Behaviour& behaviour);
+    // Called whenever started, enabled or active in hierarchy may have changed.
+    void refreshRunnable(Behaviour& behaviour);
     void destroyObjectTree(GameObject& object);
     void destroyComponentNow(Component& component);
     void freeObject(GameObject& object);
@@ -159,8 +162,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     // Per frame phase (fixed, frame, late update), the behaviours whose type
-    // overrides it, in the order they were made, so a pass skips the rest.
+    // declares it, in the order they were made, so a pass skips the rest;
+    // beside each list, whether the behaviour runs now (started, enabled and
+    // active in hierarchy), so a pass reads neither behaviour nor object to
+    // skip one.
     std::vector<Behaviour*> phaseLists_[3];
+    std::vector<std::uint8_t> runnable_[3];
     std::size_t deadBehaviours_ = 0;
     std::vector<ObjectHandle> pendingStarts_;
     std::vector<ObjectHandle> pendingDestroy_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
@@ -272,6 +275,8 @@ TEST_F(FrameLoopTest, PassesCallTheBehavioursThatDeclareThemInCreationOrder) {
     EXPECT_EQ(engine::behaviourPhasesOf<LateOnly>(), 0b100);
     EXPECT_EQ(engine::behaviourPhasesOf<UpdatesAndLate>(), 0b110);
     EXPECT_EQ(engine::behaviourPhasesOf<StepProbe>(), 0b111);
+    // Behaviours made by type name (scene files) take the mask from reflection.
+    EXPECT_EQ(engine::TypeRegistry::instance().find<Orbit>()->behaviourPhases(), engine::UpdatePhase);
     GameObject::create("a").addComponent<LateOnly>();
     auto& b = GameObject::create("b");
     b.addComponent<UpdatesAndLate>();
@@ -285,6 +290,72 @@ TEST_F(FrameLoopTest, PassesCallTheBehavioursThatDeclareThemInCreationOrder) {
     engine::Object::destroyImmediate(&b);
     world.step(1.0 / 60);
     EXPECT_EQ(calls(), (std::vector<std::string>{"c.Update", "a.LateUpdate", "d.LateUpdate"}));
+}
+
+// What a behaviour's update does to the ones after it shows in the same pass;
+// a failure costs one line and the pass goes on after it.
+struct Actor : engine::Behaviour {
+    std::function<void()> onUpdate;
+    void update() override {
+        record(gameObject().name() + ".Update");
+        if (onUpdate) onUpdate();
+    }
+};
+
+TEST_F(FrameLoopTest, APassSeesWhatEarlierCallsChangeInTheSameFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(Actor& a, Actor& b)> act;
+        std::vector<std::string> expected;
+        std::size_t errorLines;
+    };
+    const std::vector<Case> cases = {
+        {"disables the next", [](Actor&, Actor& b) { b.setEnabled(false); }, {"a", "c"}, 0},
+        {"disables and enables it again",
+         [](Actor&, Actor& b) {
+             b.setEnabled(false);
+             b.setEnabled(true);
+         },
+         {"a", "b", "c"},
+         0},
+        {"deactivates its object", [](Actor&, Actor& b) { b.gameObject().setActive(false); }, {"a", "c"}, 0},
+        {"moves it under an inactive parent",
+         [](Actor&, Actor& b) {
+             auto& shelf = GameObject::create("shelf");
+             shelf.setActive(false);
+             b.transform().setParent(&shelf.transform());
+         },
+         {"a", "c"},
+         0},
+        {"destroys it now",
+         [](Actor&, Actor& b) { engine::Object::destroyImmediate(&b.gameObject()); },
+         {"a", "c"},
+         0},
+        {"fails", [](Actor&, Actor&) { throw std::runtime_error("boom"); }, {"a", "b", "c"}, 1},
+        {"destroys itself, then fails",
+         [](Actor& a, Actor&) {
+             engine::Object::destroyImmediate(&a.gameObject());
+             throw std::runtime_error("boom");
+         },
+         {"a", "b", "c"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World caseWorld;
+        engine::LogCapture log;
+        auto& a = GameObject::create("a").addComponent<Actor>();
+        auto& b = GameObject::create("b").addComponent<Actor>();
+        GameObject::create("c").addComponent<Actor>();
+        caseWorld.step(1.0 / 60);
+        calls().clear();
+        a.onUpdate = [&c, &a, &b] { c.act(a, b); };
+        caseWorld.step(1.0 / 60);
+        std::vector<std::string> expected;
+        for (const std::string& name : c.expected) expected.push_back(name + ".Update");
+        EXPECT_EQ(calls(), expected);
+        EXPECT_EQ(log.count("error: Exception in"), c.errorLines);
+    }
 }
 
 }  // namespace
