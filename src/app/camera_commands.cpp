@@ -16,6 +16,7 @@
 #include "platform/ar_view/ar_camera_view.hpp"
 #include "platform/ar_view/scene_pages_tracker.hpp"
 #include "platform/render/png_image.hpp"
+#include "platform/synthetic_video/desk_camera_source.hpp"
 #include "platform/tracker_cv/camera_capture.hpp"
 #include "platform/tracker_cv/page_print_file.hpp"
 #include "platform/tracker_cv/page_tracker.hpp"
@@ -141,7 +142,11 @@ void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, c
     if (images.size() > engine::maxTrackedPages)
         return off("the page databases hold " + std::to_string(images.size()) + " pages, more than the " +
                    std::to_string(engine::maxTrackedPages) + " the tracker can learn");
-    auto source = engine::CameraCapture::open(camera, error);
+    std::unique_ptr<engine::FrameSource> source;
+    if (camera == "sim")
+        source = std::make_unique<engine::DeskCameraSource>(images);
+    else
+        source = engine::CameraCapture::open(camera, error);
     if (!source) return off(error);
     // The pages are learnt as the open scenes name them, when an AR view opens.
     auto backend =
