@@ -46,7 +46,20 @@ void ScenePagesTracker::poll(std::vector<TrackerReport>& out) {
     if (names != lookingFor_) learn(std::move(names), out);
     if (!tracker_) return;
     auto frame = source_->latest();
-    if (!frame) return;
+    if (!frame) {
+        if (source_->ended() && !toldEnd_ && !source_->problem().empty()) {
+            toldEnd_ = true;
+            Log::warning("camera: " + source_->name() + " stopped: " + source_->problem() +
+                         "; pages come and go only as the session says");
+        }
+        return;
+    }
+    if (!frame->wellFormed() && !toldEmpty_) {
+        toldEmpty_ = true;
+        Log::warning("camera: frame " + std::to_string(frame->index) + " of " + source_->name() +
+                     " is empty (" + std::to_string(frame->width) + " x " + std::to_string(frame->height) +
+                     " pixels); such frames count as frames without pages");
+    }
     last_ = std::move(*frame);
     tracker_->process(last_, settings_.intrinsicsFor(last_.width, last_.height), out);
 }

@@ -7,6 +7,11 @@
 // tracker learns the new set and reports the pages it had found as lost.
 // While no open scene tracks a page (the menus), no frame is taken from the
 // camera: a recorded camera waits for the next AR view.
+//
+// What goes wrong with the camera is one warning line each, and the book
+// goes on: a source that stops early says why once ("camera: lungs.avi
+// stopped: the video cannot be decoded ..."), an empty frame (0 x 0 pixels)
+// is said once and counts as a frame without pages.
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +47,8 @@ private:
     std::unique_ptr<PageTracker> tracker_;
     std::vector<std::string> lookingFor_;
     CameraFrame last_;
+    bool toldEnd_ = false;
+    bool toldEmpty_ = false;
 };
 
 }  // namespace arbook::engine
