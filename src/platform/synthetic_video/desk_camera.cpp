@@ -96,6 +96,14 @@ PageCorners DeskCamera::cornersOf(std::size_t index) const {
 }
 
 bool DeskCamera::inFront(std::size_t index) const {
+    // A page reaching behind the camera (under it, tilted far) is left out
+    // rather than clipped: the camera would see little of it, at the
+    // frame's bottom edge.
+    const double t = tilt_ * std::numbers::pi / 180;
+    const double camY = lookY_ - distance_ * std::sin(t), camZ = distance_ * std::cos(t);
+    const Point centre = centreOf(index);
+    const double nearEdge = centre.y - pageHeight(pages_[index]) * 0.5;
+    if ((nearEdge - camY) * std::sin(t) + camZ * std::cos(t) < 0.05) return false;
     const PageCorners c = cornersOf(index);
     float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
     for (const PagePoint& p : c) {

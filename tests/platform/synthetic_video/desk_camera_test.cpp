@@ -76,6 +76,26 @@ TEST(DeskCameraTest, ItLooksAtOnePageAtATimeAndTiltingForeshortensIt) {
     EXPECT_EQ(camera.tiltDegrees(), 70);
 }
 
+TEST(DeskCameraTest, APageReachingBehindTheCameraIsLeftOut) {
+    // Over the second row, tilted as far as it goes: the first row's pages
+    // lie partly under and behind the camera.
+    std::vector<PageImage> rows(9, desk()[0]);
+    DeskCamera camera(rows);
+    DeskCameraControls c;
+    c.nextPage = 8;
+    c.tilt = 90;
+    c.closer = -0.1;
+    camera.control(c);
+    for (int i = 0; i < deskLiftFrames; ++i) camera.control({});
+    const SyntheticShot shot = camera.shot();
+    ASSERT_FALSE(shot.pages.empty());
+    for (const auto& placed : shot.pages)
+        for (const PagePoint& p : placed.corners) {
+            EXPECT_LT(std::abs(p.x), 480 * 20);
+            EXPECT_LT(std::abs(p.y), 640 * 20);
+        }
+}
+
 TEST(DeskCameraTest, GoingToAnotherPageShowsNoPageForLongerThanTheTrackerTakesToLoseOne) {
     DeskCamera camera(desk());
     camera.control(next());
