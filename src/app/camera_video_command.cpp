@@ -5,7 +5,7 @@
 #include "app/camera_commands.hpp"
 #include "app/content_reading.hpp"
 #include "app/run_command.hpp"
-#include "platform/scene/name_suggestion.hpp"
+#include "platform/core/message_text.hpp"
 #include "platform/synthetic_video/page_film.hpp"
 #include "platform/tracker_cv/video_file_writer.hpp"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/message_text.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
@@ -10,7 +11,7 @@
 namespace arbook::runner {
 namespace {
 
-std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+using engine::inQuotes;
 
 std::string joined(const std::vector<std::string>& segments, std::size_t count) {
     std::string out;

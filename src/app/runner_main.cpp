@@ -14,8 +14,9 @@
 #include "app/run_command.hpp"
 #include "app/session_script.hpp"
 #include "app/type_listing.hpp"
+#include "platform/core/message_text.hpp"
 #include "platform/core/reflection.hpp"
-#include "platform/scene/name_suggestion.hpp"
+#include "platform/core/text_lines.hpp"
 
 #ifndef ARBOOK_VERSION
 #define ARBOOK_VERSION "0.0.0"
@@ -134,17 +135,14 @@ fs::path defaultContent() {
 }
 
 std::optional<double> parseSeconds(std::string_view text) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value <= 0)
-        return std::nullopt;
+    const auto value = engine::text_lines::finiteNumber<double>(text);
+    if (!value || *value <= 0) return std::nullopt;
     return value;
 }
 
 std::optional<std::int64_t> parseCount(std::string_view text) {
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
+    const auto value = engine::text_lines::number<std::int64_t>(text);
+    if (!value || *value < 0) return std::nullopt;
     return value;
 }
 

@@ -12,6 +12,7 @@
 #include "app/value_compare.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/message_text.hpp"
 #include "platform/core/printable.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/scene.hpp"
@@ -21,7 +22,7 @@
 namespace arbook::runner {
 namespace {
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using engine::inQuotes;
 
 std::string commandName(const SessionCommand& command) {
     std::string text = describe(command);
@@ -365,7 +366,7 @@ struct SessionRunner::Executor {
         }
         const std::optional<std::size_t> found = runner.findLine(c.text, 0);
         if (c.negate) {
-            if (found) return runner.failExpectation(command, inQuotes(runner.lines_[*found]));
+            if (found) return runner.failExpectation(command, "\"" + runner.lines_[*found] + "\"");
             return runner.pass();
         }
         if (found) return runner.pass();

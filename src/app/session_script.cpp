@@ -12,6 +12,9 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/core/message_text.hpp"
+#include "platform/core/text_lines.hpp"
+
 namespace arbook::runner {
 namespace {
 
@@ -312,10 +315,7 @@ bool isWhole(std::string_view s) {
     return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(), isDigit);
 }
 
-std::string_view withoutPlus(std::string_view s) {
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    return s;
-}
+using engine::text_lines::withoutPlus;
 
 // ---------------------------------------------------------------------------
 // Paths
@@ -399,13 +399,9 @@ public:
         const Token* token = take(expected);
         if (token == nullptr) return false;
         if (token->quoted || !isDecimal(token->text)) return fail(expected, token);
-        const std::string_view digits = withoutPlus(token->text);
-        double value = 0;
-        const auto [ptr, ec] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
-        if (ec != std::errc{} || ptr != digits.data() + digits.size() || !std::isfinite(value)) {
-            return fail(expected, token, "out of range");
-        }
+        const auto read = engine::text_lines::finiteNumber<double>(withoutPlus(token->text));
+        if (!read) return fail(expected, token, "out of range");
+        const double value = *read;
         const bool aboveMin = rule.minExclusive ? value > rule.min : value >= rule.min;
         if (!aboveMin || value > rule.max) return fail(expected, token);
         out = value;
@@ -417,12 +413,9 @@ public:
         const Token* token = take(expected);
         if (token == nullptr) return false;
         if (token->quoted || !isWhole(token->text)) return fail(expected, token);
-        const std::string_view digits = withoutPlus(token->text);
-        int value = 0;
-        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (ec != std::errc{} || ptr != digits.data() + digits.size()) {
-            return fail(expected, token, "out of range");
-        }
+        const auto read = engine::text_lines::number<int>(withoutPlus(token->text));
+        if (!read) return fail(expected, token, "out of range");
+        const int value = *read;
         if (value < rule.min || value > rule.max) return fail(expected, token);
         out = value;
         return true;
@@ -739,39 +732,12 @@ const std::array<CommandEntry, 34> commands{{
     {"screenshot", parseScreenshot},
 }};
 
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::array<std::size_t, 33> row{};
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 std::string unknownCommand(const Token& token) {
     std::string message = "expected a command, found " + shown(&token);
-    if (token.quoted || token.text.size() > 32) return message;
-    const CommandEntry* best = nullptr;
-    // Only near misses are worth suggesting: two edits turn "fly" into "key".
-    std::size_t bestDistance = token.text.size() <= 4 ? 2 : 3;
-    for (const auto& entry : commands) {
-        const std::size_t lengths =
-            std::max(token.text.size(), entry.name.size()) - std::min(token.text.size(), entry.name.size());
-        if (lengths >= bestDistance) continue;
-        const std::size_t distance = editDistance(token.text, entry.name);
-        if (distance < bestDistance) {
-            best = &entry;
-            bestDistance = distance;
-        }
-    }
-    if (best != nullptr) message += " (did you mean " + std::string(best->name) + "?)";
-    return message;
+    if (token.quoted) return message;
+    std::vector<std::string> names;
+    for (const auto& entry : commands) names.emplace_back(entry.name);
+    return message + engine::suggestion(token.text, names);
 }
 
 // ---------------------------------------------------------------------------

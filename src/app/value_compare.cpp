@@ -6,49 +6,34 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/message_text.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/core/text_lines.hpp"
 
 namespace arbook::runner {
 namespace {
 
+using engine::inQuotes;
+
 using engine::Value;
 using engine::ValueKind;
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
+using engine::text_lines::trim;
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// from_chars takes no leading '+', and reads "inf" and "nan", which a
-// script never means.
-std::string_view withoutPlus(std::string_view text) {
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
-    return text;
-}
+using engine::text_lines::withoutPlus;
 
 std::optional<double> parseNumber(std::string_view text) {
-    text = withoutPlus(trimmed(text));
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return engine::text_lines::finiteNumber<double>(withoutPlus(trim(text)));
 }
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
-    text = withoutPlus(trimmed(text));
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return engine::text_lines::number<std::int64_t>(withoutPlus(trim(text)));
 }
 
 // "(1, 2, 3)", "1,2,3", "RGBA(1, 0, 0, 1)" or "(x:0, y:0, width:2, height:1)".
 std::optional<std::vector<double>> parseNumbers(std::string_view text) {
-    text = trimmed(text);
-    if (text.substr(0, 4) == "RGBA") text = trimmed(text.substr(4));
+    text = trim(text);
+    if (text.substr(0, 4) == "RGBA") text = trim(text.substr(4));
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') text = text.substr(1, text.size() - 2);
     std::vector<double> numbers;
     while (true) {
@@ -164,7 +149,7 @@ std::string enumNames(const engine::EnumInfo& info) {
 
 MemberComparison compareEnum(const Value& actual, CompareOp op, std::string_view expected,
                              const engine::EnumInfo& info) {
-    std::optional<std::int64_t> want = info.valueOf(trimmed(expected));
+    std::optional<std::int64_t> want = info.valueOf(trim(expected));
     if (!want) want = parseInteger(expected);
     if (!want)
         return refused(info.name + " has no value " + inQuotes(expected) + " (" + enumNames(info) + ")");
@@ -176,7 +161,7 @@ MemberComparison compareEnum(const Value& actual, CompareOp op, std::string_view
 MemberComparison compareObject(const Value& actual, CompareOp op, std::string_view expected) {
     const auto& handle = actual.asObject().handle;
     const engine::Object* target = handle ? handle->object : nullptr;
-    const std::string_view want = trimmed(expected);
+    const std::string_view want = trim(expected);
     if (want == "null" || want == "None") return equality(target == nullptr, op, "object references");
     return equality(target && target->name() == want, op, "object references");
 }
@@ -190,11 +175,11 @@ MemberComparison compareMember(const Value& actual, CompareOp op, std::string_vi
 
     switch (actual.kind()) {
         case ValueKind::Null: {
-            const std::string_view want = trimmed(expected);
+            const std::string_view want = trim(expected);
             return equality(want == "null" || want == "None", op, "null");
         }
         case ValueKind::Bool: {
-            const std::string_view want = trimmed(expected);
+            const std::string_view want = trim(expected);
             const bool isTrue = want == "True" || want == "true";
             if (!isTrue && want != "False" && want != "false")
                 return refused(inQuotes(expected) + " is not True or False");

@@ -11,7 +11,7 @@
 
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animator_controller.hpp"
-#include "platform/scene/json_messages.hpp"
+#include "platform/core/json_messages.hpp"
 
 namespace arbook::engine {
 
@@ -20,7 +20,6 @@ namespace {
 using Json = nlohmann::json;
 
 using json_messages::describe;
-using json_messages::inQuotes;
 using json_messages::parseReason;
 using json_messages::position;
 

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
+#include "platform/core/json_messages.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/render/png_image.hpp"
-#include "platform/scene/json_messages.hpp"
 
 namespace arbook::engine {
 
@@ -21,7 +21,6 @@ namespace {
 using Json = nlohmann::json;
 
 using json_messages::describe;
-using json_messages::inQuotes;
 using json_messages::parseReason;
 
 // A printed book has a few hundred pages at most; a bigger database is the

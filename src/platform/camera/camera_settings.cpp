@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_messages.hpp"
+
 namespace arbook::engine {
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 using Json = nlohmann::json;
+using json_messages::foundNumber;
 
 bool knownKeys(const Json& object, std::string_view place, std::initializer_list<std::string_view> keys,
                std::string& error) {
@@ -17,7 +20,7 @@ bool knownKeys(const Json& object, std::string_view place, std::initializer_list
         bool known = false;
         for (auto key : keys) known = known || item.key() == key;
         if (!known) {
-            error = std::string(place) + ": unknown key \"" + item.key() + "\"";
+            error = std::string(place) + ": unknown key " + inQuotes(item.key());
             return false;
         }
     }
@@ -32,7 +35,7 @@ bool readNumber(const Json& object, const char* key, std::string_view place, dou
     if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < low ||
         it->get<double>() > high) {
         error = std::string(place) + "." + key + ": expected a number from " + Json(low).dump() + " to " +
-                Json(high).dump() + ", found " + it->dump();
+                Json(high).dump() + ", found " + foundNumber(*it);
         return false;
     }
     value = it->get<double>();
@@ -45,7 +48,7 @@ bool readCount(const Json& object, const char* key, std::string_view place, int 
     if (it == object.end()) return true;
     if (!it->is_number_integer() || it->get<std::int64_t>() < low || it->get<std::int64_t>() > high) {
         error = std::string(place) + "." + key + ": expected a whole number from " + std::to_string(low) +
-                " to " + std::to_string(high) + ", found " + it->dump();
+                " to " + std::to_string(high) + ", found " + foundNumber(*it);
         return false;
     }
     value = it->get<int>();

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/core/log.hpp"
+#include "platform/core/text_lines.hpp"
 
 // The file is line based so a damaged one can be pinned to a line:
 //
@@ -132,9 +133,9 @@ bool takeQuoted(std::string_view& rest, std::string& out) {
 
 template <class T>
 bool parseWhole(std::string_view text, T& value) {
-    if (text.empty()) return false;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+    const auto number = text_lines::number<T>(text);
+    if (number) value = *number;
+    return number.has_value();
 }
 
 template <class T>
@@ -152,14 +153,12 @@ struct LoadFailure {
 using Values = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
 
 std::optional<LoadFailure> parseSettings(std::string_view text, Values& values) {
-    std::size_t lineNumber = 0;
+    text_lines::Lines lines(text);
     bool ended = false;
-    while (!text.empty()) {
-        ++lineNumber;
-        auto newline = text.find('\n');
-        if (newline == std::string_view::npos) return LoadFailure{lineNumber, "the file ends mid-line"};
-        std::string_view line = text.substr(0, newline);
-        text.remove_prefix(newline + 1);
+    for (text_lines::Line read; lines.next(read);) {
+        const auto lineNumber = static_cast<std::size_t>(read.number);
+        if (!read.ended) return LoadFailure{lineNumber, "the file ends mid-line"};
+        const std::string_view line = read.text;
 
         if (ended) return LoadFailure{lineNumber, "text after the end line"};
         if (lineNumber == 1) {
@@ -204,8 +203,9 @@ std::optional<LoadFailure> parseSettings(std::string_view text, Values& values) 
                 return LoadFailure{lineNumber, "unknown entry type"};
         }
     }
-    if (lineNumber == 0) return LoadFailure{1, "the file is empty"};
-    if (!ended) return LoadFailure{lineNumber + 1, "the file ends before its end line"};
+    if (lines.count() == 0) return LoadFailure{1, "the file is empty"};
+    if (!ended)
+        return LoadFailure{static_cast<std::size_t>(lines.count()) + 1, "the file ends before its end line"};
     return std::nullopt;
 }
 

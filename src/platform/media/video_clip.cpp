@@ -7,34 +7,15 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/core/message_text.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/core/text_lines.hpp"
 
 namespace arbook::engine {
 
 namespace {
 
-constexpr std::string_view spaces = " \t\r";
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(spaces);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-    double value = 0.0;
-    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> parseWhole(std::string_view text) {
-    int value = 0;
-    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+using text_lines::finiteNumber;
 
 bool validDuration(double d) { return std::isfinite(d) && d >= 0.0; }
 bool validFrameRate(double r) { return std::isfinite(r) && r > 0.0; }
@@ -68,27 +49,20 @@ std::shared_ptr<VideoClip> VideoClip::parse(std::string_view text, std::string& 
     int width = 0;
     int height = 0;
 
-    int lineNumber = 0;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = trim(text.substr(start, end - start));
-        start = end + 1;
-        ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
-
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
-        const auto equals = line.find('=');
-        const std::string_view key =
-            equals == std::string_view::npos ? std::string_view() : trim(line.substr(0, equals));
-        if (key.empty()) {
-            error = where + "expected \"key = value\", got \"" + std::string(line) + "\"";
+    text_lines::ContentLines lines(text);
+    for (text_lines::Line line; lines.next(line);) {
+        const int lineNumber = line.number;
+        const std::string where = text_lines::at(line);
+        const auto assignment = text_lines::assignment(line.text);
+        if (!assignment || assignment->key.empty()) {
+            error = where + "expected \"key = value\", got " + inQuotes(line.text);
             return nullptr;
         }
-        const std::string_view value = trim(line.substr(equals + 1));
+        const auto [key, value] = *assignment;
         int k = 0;
         while (k < KeyCount && names[k] != key) ++k;
         if (k == KeyCount) {
-            error = where + "unknown key \"" + std::string(key) + "\" (duration, width, height or frameRate)";
+            error = where + "unknown key " + inQuotes(key) + " (duration, width, height or frameRate)";
             return nullptr;
         }
         if (seenOnLine[k] != 0) {
@@ -98,23 +72,23 @@ std::shared_ptr<VideoClip> VideoClip::parse(std::string_view text, std::string& 
         }
         seenOnLine[k] = lineNumber;
 
-        const std::string got = ", got \"" + std::string(value) + "\"";
+        const std::string got = ", got " + inQuotes(value);
         if (k == Width || k == Height) {
-            auto number = parseWhole(value);
+            auto number = text_lines::number<int>(value);
             if (!number || *number < 1) {
                 error = where + std::string(key) + " must be a whole number > 0" + got;
                 return nullptr;
             }
             (k == Width ? width : height) = *number;
         } else if (k == Duration) {
-            auto number = parseNumber(value);
+            auto number = finiteNumber<double>(value);
             if (!number || !validDuration(*number)) {
                 error = where + "duration must be a number >= 0" + got;
                 return nullptr;
             }
             duration = *number;
         } else {
-            auto number = parseNumber(value);
+            auto number = finiteNumber<double>(value);
             if (!number || !validFrameRate(*number)) {
                 error = where + "frameRate must be a number > 0" + got;
                 return nullptr;

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_messages.hpp"
+#include "platform/core/printable.hpp"
+
 namespace arbook::engine {
 namespace {
 
@@ -65,14 +68,8 @@ bool keepImage(tinygltf::Image* image, int index, std::string* err, std::string*
     return true;
 }
 
-std::string describe(const Json& j) {
-    if (j.is_null()) return "null";
-    if (j.is_boolean()) return "a bool";
-    if (j.is_number()) return "number " + j.dump();
-    if (j.is_string()) return "a string";
-    if (j.is_array()) return "an array";
-    return "an object";
-}
+using json_messages::describe;
+using json_messages::foundNumber;
 
 bool isIndexLike(const Json& j) { return j.is_number_integer() && j.get<std::int64_t>() >= 0; }
 
@@ -121,7 +118,7 @@ bool checkLayout(const Json& doc, std::string& error) {
         if (buffer == v.end() || !isIndexLike(*buffer) ||
             buffer->get<std::uint64_t>() >= bufferLengths.size()) {
             error = place + ".buffer: no buffer " +
-                    (buffer == v.end() ? std::string("named") : buffer->dump()) + " (the file has " +
+                    (buffer == v.end() ? std::string("named") : foundNumber(*buffer)) + " (the file has " +
                     std::to_string(bufferLengths.size()) + ")";
             return false;
         }
@@ -136,7 +133,7 @@ bool checkLayout(const Json& doc, std::string& error) {
         const std::uint64_t have = bufferLengths[buffer->get<std::size_t>()];
         if (start > have || size > have - start) {
             error = place + ": bytes " + std::to_string(start) + " to " + std::to_string(start + size) +
-                    " lie outside buffer " + buffer->dump() + " of " + std::to_string(have) + " bytes";
+                    " lie outside buffer " + foundNumber(*buffer) + " of " + std::to_string(have) + " bytes";
             return false;
         }
     }
@@ -159,7 +156,7 @@ bool checkLayout(const Json& doc, std::string& error) {
                 const auto check = [&](const Json& index, const std::string& at, std::size_t count,
                                        const char* what) {
                     if (isIndexLike(index) && index.get<std::uint64_t>() < count) return true;
-                    error = at + ": no " + what + " " + index.dump() + " (the file has " +
+                    error = at + ": no " + what + " " + foundNumber(index) + " (the file has " +
                             std::to_string(count) + ")";
                     return false;
                 };
@@ -172,7 +169,8 @@ bool checkLayout(const Json& doc, std::string& error) {
                 if (auto attributes = primitive.find("attributes");
                     attributes != primitive.end() && attributes->is_object())
                     for (auto a = attributes->begin(); a != attributes->end(); ++a)
-                        if (!check(*a, place + ".attributes." + a.key(), accessorCount, "accessor"))
+                        if (!check(*a, place + ".attributes." + printable(a.key()), accessorCount,
+                                   "accessor"))
                             return false;
             }
         }
@@ -182,7 +180,7 @@ bool checkLayout(const Json& doc, std::string& error) {
             if (!image.is_object()) continue;
             auto view = image.find("bufferView");
             if (view != image.end() && (!isIndexLike(*view) || view->get<std::uint64_t>() >= viewCount)) {
-                error = "images[" + std::to_string(i) + "].bufferView: no buffer view " + view->dump() +
+                error = "images[" + std::to_string(i) + "].bufferView: no buffer view " + foundNumber(*view) +
                         " (the file has " + std::to_string(viewCount) + ")";
                 return false;
             }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/core/message_text.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/core/text_lines.hpp"
 
 namespace arbook::engine {
 
@@ -26,39 +28,9 @@ ShaderList& shaderList() {
     return list;
 }
 
-constexpr std::string_view spaces = " \t\r";
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(spaces);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
-}
-
-std::vector<std::string_view> words(std::string_view text) {
-    std::vector<std::string_view> result;
-    for (std::size_t at = text.find_first_not_of(spaces); at != std::string_view::npos;
-         at = text.find_first_not_of(spaces, at)) {
-        const std::size_t end = std::min(text.find_first_of(spaces, at), text.size());
-        result.push_back(text.substr(at, end - at));
-        at = end;
-    }
-    return result;
-}
-
-std::optional<float> parseFloat(std::string_view text) {
-    float value = 0.0f;
-    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> parseInt(std::string_view text) {
-    int value = 0;
-    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+using text_lines::finiteNumber;
+using text_lines::trim;
+using text_lines::words;
 
 // Between `least` and `most` numbers, or nothing.
 std::optional<std::vector<float>> parseFloats(std::string_view text, std::size_t least, std::size_t most) {
@@ -66,7 +38,7 @@ std::optional<std::vector<float>> parseFloats(std::string_view text, std::size_t
     if (parts.size() < least || parts.size() > most) return std::nullopt;
     std::vector<float> numbers;
     for (auto part : parts) {
-        auto number = parseFloat(part);
+        auto number = finiteNumber<float>(part);
         if (!number) return std::nullopt;
         numbers.push_back(*number);
     }
@@ -248,15 +220,11 @@ std::shared_ptr<Material> Material::parse(std::string_view text, AssetDatabase* 
     auto material = std::make_shared<Material>();
     SeenProperties seen;
     int shaderLine = 0;
-    int lineNumber = 0;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = trim(text.substr(start, end - start));
-        start = end + 1;
-        ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
-
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    text_lines::ContentLines lines(text);
+    for (text_lines::Line read; lines.next(read);) {
+        const std::string_view line = read.text;
+        const int lineNumber = read.number;
+        const std::string where = text_lines::at(read);
         auto fail = [&](const std::string& message) {
             error = where + message;
             return nullptr;
@@ -273,9 +241,8 @@ std::shared_ptr<Material> Material::parse(std::string_view text, AssetDatabase* 
         }
         if (equals == std::string_view::npos || head.empty())
             return fail(
-                "expected \"shader = <name>\", \"keyword <name>\" or \"<kind> <property> = <value>\", got "
-                "\"" +
-                std::string(line) + "\"");
+                "expected \"shader = <name>\", \"keyword <name>\" or \"<kind> <property> = <value>\", got " +
+                inQuotes(line));
         const std::string_view value = trim(line.substr(equals + 1));
 
         if (kind == "shader") {
@@ -288,8 +255,8 @@ std::shared_ptr<Material> Material::parse(std::string_view text, AssetDatabase* 
             continue;
         }
         if (!isValueKind(kind) && !isTextureKind(kind))
-            return fail("unknown line kind \"" + kind +
-                        "\" (shader, keyword, float, int, color, vector, texture, offset or scale)");
+            return fail("unknown line kind " + inQuotes(kind) +
+                        " (shader, keyword, float, int, color, vector, texture, offset or scale)");
         if (head.size() != 2) return fail(kind + " needs one property name before \"=\"");
         const std::string name(head[1]);
         if (int earlier = seen.clash(kind, name))
@@ -297,13 +264,13 @@ std::shared_ptr<Material> Material::parse(std::string_view text, AssetDatabase* 
         seen.add(kind, name, lineNumber);
 
         const std::string label = kind + " " + name + ": ";
-        const std::string got = ", got \"" + std::string(value) + "\"";
+        const std::string got = ", got " + inQuotes(value);
         if (kind == "float") {
-            auto number = parseFloat(value);
+            auto number = finiteNumber<float>(value);
             if (!number) return fail(label + "expected a number" + got);
             material->setFloat(name, *number);
         } else if (kind == "int") {
-            auto number = parseInt(value);
+            auto number = text_lines::number<int>(value);
             if (!number) return fail(label + "expected a whole number" + got);
             material->setInt(name, *number);
         } else if (kind == "color") {
@@ -327,7 +294,7 @@ std::shared_ptr<Material> Material::parse(std::string_view text, AssetDatabase* 
             if (value.empty()) return fail(label + "expected a texture path");
             // A material naming a material would load it here, and a pair naming each other never ends.
             if (std::filesystem::path(value).extension() == ".mat")
-                return fail(label + "\"" + std::string(value) + "\" is a material, not a texture");
+                return fail(label + inQuotes(value) + " is a material, not a texture");
             if (!assets) return fail(label + "no asset database to load textures from");
             std::string why;
             auto texture = assets->load<Texture>(value, why);

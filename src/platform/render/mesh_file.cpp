@@ -4,38 +4,27 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/message_text.hpp"
+#include "platform/core/text_lines.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/scene/asset_database.hpp"
 
 namespace arbook::engine {
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 std::shared_ptr<Asset> loadMeshFile(const AssetLoadContext& /*context*/, std::string_view bytes,
                                     std::string& error) {
     std::shared_ptr<Mesh> found;
-    int lineNumber = 0;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = trim(bytes.substr(0, end));
-        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-        ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trim(line.substr(0, equals)) != "primitive" || found) {
-            error = "line " + std::to_string(lineNumber) + ": expected one \"primitive = NAME\"";
+    text_lines::ContentLines lines(bytes);
+    for (text_lines::Line line; lines.next(line);) {
+        const auto assignment = text_lines::assignment(line.text);
+        if (!assignment || assignment->key != "primitive" || found) {
+            error = text_lines::at(line) + "expected one \"primitive = NAME\"";
             return nullptr;
         }
-        const std::string_view name = trim(line.substr(equals + 1));
-        found = builtinMesh(name);
+        found = builtinMesh(assignment->value);
         if (!found) {
-            error =
-                "line " + std::to_string(lineNumber) + ": unknown primitive \"" + std::string(name) + "\"";
+            error = text_lines::at(line) + "unknown primitive " + inQuotes(assignment->value);
             return nullptr;
         }
     }

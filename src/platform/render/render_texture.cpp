@@ -3,7 +3,9 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/core/message_text.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/core/text_lines.hpp"
 
 namespace arbook::engine {
 
@@ -13,12 +15,6 @@ int checkedDepth(int depth) {
     if (depth != 0 && depth != 16 && depth != 24)
         throw std::invalid_argument("render texture depth " + std::to_string(depth) + " is not 0, 16 or 24");
     return depth;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
 }
 
 std::shared_ptr<Asset> loadRenderTexture(const AssetLoadContext&, std::string_view bytes,
@@ -37,39 +33,32 @@ std::shared_ptr<RenderTexture> RenderTexture::parse(std::string_view text, std::
     int values[3] = {0, 0, 24};
     bool seen[3] = {false, false, false};
     static constexpr std::string_view keys[3] = {"width", "height", "depth"};
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const auto newline = text.find('\n');
-        std::string_view line = trim(text.substr(0, newline));
-        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-        if (line.empty() || line.front() == '#') continue;
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            error = where + "expected NAME = NUMBER, found \"" + std::string(line) + "\"";
+    text_lines::ContentLines lines(text);
+    for (text_lines::Line line; lines.next(line);) {
+        const std::string where = text_lines::at(line);
+        const auto assignment = text_lines::assignment(line.text);
+        if (!assignment) {
+            error = where + "expected NAME = NUMBER, found " + inQuotes(line.text);
             return nullptr;
         }
-        const std::string_view key = trim(line.substr(0, equals));
-        const std::string_view number = trim(line.substr(equals + 1));
+        const auto [key, number] = *assignment;
         int index = -1;
         for (int k = 0; k < 3; ++k)
             if (key == keys[k]) index = k;
         if (index < 0) {
-            error = where + "expected width, height or depth, found \"" + std::string(key) + "\"";
+            error = where + "expected width, height or depth, found " + inQuotes(key);
             return nullptr;
         }
         if (seen[index]) {
             error = where + std::string(key) + " is set twice";
             return nullptr;
         }
-        int value = 0;
-        auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (ec != std::errc{} || end != number.data() + number.size()) {
-            error = where + std::string(key) + " needs a whole number, found \"" + std::string(number) + "\"";
+        const auto value = text_lines::number<int>(number);
+        if (!value) {
+            error = where + std::string(key) + " needs a whole number, found " + inQuotes(number);
             return nullptr;
         }
-        values[index] = value;
+        values[index] = *value;
         seen[index] = true;
     }
     if (!seen[0] || !seen[1]) {

@@ -3,10 +3,8 @@
 namespace arbook::engine {
 
 using scene_file::describe;
-using scene_file::inQuotes;
 using scene_file::Json;
 using scene_file::parseReason;
-using scene_file::suggestion;
 
 std::optional<BuildList> ContentReader::readBuildList() {
     const std::string file = "build.json";

@@ -13,13 +13,13 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/json_messages.hpp"
+#include "platform/core/message_text.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/data_asset.hpp"
 #include "platform/scene/field_shape.hpp"
-#include "platform/scene/json_messages.hpp"
-#include "platform/scene/name_suggestion.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/scene/template_copy.hpp"
 
@@ -34,12 +34,10 @@ using Limits = ContentLimits;
 std::string normalized(std::string_view path);
 // Templates that are model files rather than JSON (".glb", ".gltf").
 bool isModelFile(std::string_view path);
-// Quotes a string from the file for a message, cut short and with control
-// characters hidden, whatever the file holds.
-std::string inQuotes(std::string_view text);
-std::string numberText(const Json& j);
-// What a value in the file is, for "expected ..., found ..." messages.
-std::string describe(const Json& j);
+using engine::inQuotes;
+using engine::suggestion;
+using json_messages::describe;
+using json_messages::numberText;
 std::vector<std::string> fieldNames(const TypeInfo& type);
 std::vector<std::string> methodNames(const TypeInfo& type);
 // Simple names of the registered types derived from `root`.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/printable.hpp"
 #include "platform/core/reflection.hpp"
 
 ARBOOK_REGISTER(arbook::engine::StringTable) { t.object().base<arbook::engine::Asset>(); }
@@ -52,13 +53,13 @@ bool StringTable::parse(std::string_view json, std::string& error) {
     }
     for (const auto& [id, texts] : strings->items()) {
         if (!texts.is_object()) {
-            error = "strings." + id + ": expected an object of language codes";
+            error = "strings." + printable(id) + ": expected an object of language codes";
             return false;
         }
         Entry entry;
         for (const auto& [language, text] : texts.items()) {
             if (!text.is_string()) {
-                error = "strings." + id + "." + language + ": expected a string";
+                error = "strings." + printable(id) + "." + printable(language) + ": expected a string";
                 return false;
             }
             entry.emplace(language, text.get<std::string>());

@@ -96,6 +96,24 @@ TEST(VideoClip, BadLines) {
     }
 }
 
+TEST(VideoClip, QuotedFileTextIsCutAndMasked) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string longKey(300, 'k');
+    const Case cases[] = {
+        {"duration = 1\x1b[2J", "line 1: duration must be a number >= 0, got \"1?[2J\""},
+        {longKey + " = 1",
+         "line 1: unknown key \"" + std::string(60, 'k') + "...\" (duration, width, height or frameRate)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(VideoClip::parse(c.text, error), nullptr);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(VideoClip, ZeroDurationIsAStill) {
     std::string error;
     auto clip = VideoClip::parse("duration = 0\nwidth = 1\nheight = 1\nframeRate = 24\n", error);

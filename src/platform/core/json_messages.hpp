@@ -1,33 +1,61 @@
 #pragma once
 // The wording content loaders share for problems in JSON files: how a value
-// is described, where a parse error sits, and the parser's own reason.
+// is described, where a parse error sits, and the parser's own reason. Text
+// from the file is quoted with inQuotes (message_text.hpp).
 // Included only by loaders' .cpp files (it brings the JSON library with it).
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "platform/core/message_text.hpp"
+
 namespace arbook::engine::json_messages {
 
-inline std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A number as a message shows it and as ids are keyed: whole numbers in full,
+// others to nine significant digits.
+template <class Json>
+std::string numberText(const Json& j) {
+    if (j.is_number_unsigned()) return std::to_string(j.template get<std::uint64_t>());
+    if (j.is_number_integer()) return std::to_string(j.template get<std::int64_t>());
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.9g", j.template get<double>());
+    return buffer;
+}
 
-// "null", "bool true", "string \"x\"", "array of 3", "object", "number 2.5".
-inline std::string describe(const nlohmann::json& value) {
-    using Type = nlohmann::json::value_t;
-    switch (value.type()) {
+// What a value in a file is, for "expected ..., found ..." messages: "null",
+// "bool true", "number 2.5", "string \"x\"" (quoted as inQuotes does),
+// "array of 3", "object".
+template <class Json>
+std::string describe(const Json& j) {
+    using Type = typename Json::value_t;
+    switch (j.type()) {
         case Type::null:
             return "null";
         case Type::boolean:
-            return "bool " + value.dump();
+            return j.template get<bool>() ? "bool true" : "bool false";
+        case Type::number_integer:
+        case Type::number_unsigned:
+        case Type::number_float:
+            return "number " + numberText(j);
         case Type::string:
-            return "string " + value.dump();
+            return "string " + inQuotes(j.template get_ref<const std::string&>());
         case Type::array:
-            return "array of " + std::to_string(value.size());
+            return "array of " + std::to_string(j.size());
         case Type::object:
             return "object";
         default:
-            return "number " + value.dump();
+            return "binary data";
     }
+}
+
+// What was found where a number belongs: the number itself ("no accessor
+// 40"), anything else described.
+template <class Json>
+std::string foundNumber(const Json& j) {
+    return j.is_number() ? numberText(j) : describe(j);
 }
 
 // "line L, column C" of the last byte the parser read.
