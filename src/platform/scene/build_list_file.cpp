@@ -3,7 +3,7 @@
 namespace arbook::engine {
 
 using scene_file::describe;
-using scene_file::Json;
+using Json = scene_file::OrderedJson;
 using scene_file::parseReason;
 
 std::optional<BuildList> ContentReader::readBuildList() {

@@ -46,21 +46,21 @@ Value dataValue(const ValueDesc& desc, DataAsset& owner) {
 std::shared_ptr<DataAsset> FileParser::parseDataAsset(std::string_view text) {
     auto doc = parseJson(text);
     if (!doc) return nullptr;
-    if (!doc->is_object()) {
+    if (!isObject(*doc)) {
         expected("a data asset ({\"type\": name, \"fields\": {...}})", *doc);
         return nullptr;
     }
     auto& registry = TypeRegistry::instance();
     const TypeInfo* dataAssetType = registry.find<DataAsset>();
     const TypeInfo* type = nullptr;
-    if (auto typeName = doc->find("type"); typeName == doc->end()) {
+    if (auto typeName = member(*doc, "type"); !typeName) {
         problem("a data asset needs a \"type\"");
     } else {
         Step step(path_, "type");
-        if (!typeName->is_string()) {
+        if (!isString(*typeName)) {
             expected("a data asset type name (a string)", *typeName);
         } else {
-            const std::string& name = typeName->get_ref<const std::string&>();
+            const std::string_view name = stringOf(*typeName);
             const TypeInfo* found = registry.findByName(name);
             if (!found)
                 problem("unknown data asset type " + inQuotes(name) +
@@ -75,33 +75,33 @@ std::shared_ptr<DataAsset> FileParser::parseDataAsset(std::string_view text) {
         }
     }
     std::vector<FieldDesc> fields;
-    for (auto it = doc->begin(); it != doc->end(); ++it) {
-        const std::string& key = it.key();
+    forEachMember(*doc, [&](std::string_view key, Json value) {
         Step step(path_, key);
-        if (key == "type") continue;
+        if (key == "type") return;
         if (key != "fields") {
             unknownKey(key, {"type", "fields"});
-            continue;
+            return;
         }
-        if (!type) continue;
-        if (!it->is_object()) {
-            expected("an object of field values", *it);
-            continue;
+        if (!type) return;
+        if (!isObject(value)) {
+            expected("an object of field values", value);
+            return;
         }
-        for (auto f = it->begin(); f != it->end() && !stopped_; ++f) {
-            Step fieldStep(path_, f.key());
-            const FieldInfo* field = type->findField(f.key());
+        forEachMember(value, [&](std::string_view fieldKey, Json fieldValue) {
+            if (stopped_) return;
+            Step fieldStep(path_, fieldKey);
+            const FieldInfo* field = type->findField(fieldKey);
             if (!field) {
-                problem(type->simpleName() + " has no field " + inQuotes(f.key()) +
-                        suggestion(f.key(), fieldNames(*type)));
+                problem(type->simpleName() + " has no field " + inQuotes(fieldKey) +
+                        suggestion(fieldKey, fieldNames(*type)));
             } else if (field->isEventList) {
                 problem(type->simpleName() + "." + field->name +
                         " is an event list; a data asset cannot wire one");
-            } else if (auto value = readFieldValue(*f, *type, *field)) {
-                fields.push_back({field, std::move(*value)});
+            } else if (auto read = readFieldValue(fieldValue, *type, *field)) {
+                fields.push_back({field, std::move(*read)});
             }
-        }
-    }
+        });
+    });
     if (failed_ || !type) return nullptr;
     std::unique_ptr<Object> made;
     try {

@@ -22,6 +22,41 @@ bool isModelFile(std::string_view path) {
     return extension == ".glb" || extension == ".gltf";
 }
 
+// A simdjson value as json_messages words an nlohmann one.
+std::string numberText(Json j) {
+    switch (j.type()) {
+        case simdjson::dom::element_type::INT64:
+            return std::to_string(j.get_int64().value_unsafe());
+        case simdjson::dom::element_type::UINT64:
+            return std::to_string(j.get_uint64().value_unsafe());
+        default: {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "%.9g", doubleOf(j));
+            return buffer;
+        }
+    }
+}
+
+std::string describe(Json j) {
+    switch (j.type()) {
+        case simdjson::dom::element_type::NULL_VALUE:
+            return "null";
+        case simdjson::dom::element_type::BOOL:
+            return boolOf(j) ? "bool true" : "bool false";
+        case simdjson::dom::element_type::INT64:
+        case simdjson::dom::element_type::UINT64:
+        case simdjson::dom::element_type::DOUBLE:
+            return "number " + numberText(j);
+        case simdjson::dom::element_type::STRING:
+            return "string " + inQuotes(stringOf(j));
+        case simdjson::dom::element_type::ARRAY:
+            return "array of " + std::to_string(arrayOf(j).size());
+        case simdjson::dom::element_type::OBJECT:
+            return "object";
+    }
+    return "object";
+}
+
 std::vector<std::string> fieldNames(const TypeInfo& type) {
     std::vector<std::string> names;
     for (const FieldInfo* f : type.fields()) names.push_back(f->name);

@@ -10,33 +10,36 @@ std::shared_ptr<const SceneDescription> FileParser::parseObjects(std::string_vie
     out_ = std::make_shared<SceneDescription>();
     out_->file = file_;
     const char* what = kind_ == Kind::Template ? "a template" : "a scene file";
-    if (!doc->is_object()) {
+    if (!isObject(*doc)) {
         expected(std::string(what) + " ({\"objects\": [...]})", *doc);
         return nullptr;
     }
-    const Json* objects = nullptr;
-    for (auto it = doc->begin(); it != doc->end(); ++it) {
-        Step step(path_, it.key());
-        if (it.key() == "objects")
-            objects = &*it;
+    std::optional<Json> objects;
+    forEachMember(*doc, [&](std::string_view key, Json value) {
+        Step step(path_, key);
+        if (key == "objects")
+            objects = value;
         else
-            unknownKey(it.key(), {"objects"});
-    }
+            unknownKey(key, {"objects"});
+    });
     if (!objects) {
         problem(std::string(what) + " needs \"objects\": [...]");
         return nullptr;
     }
     {
         Step step(path_, "objects");
-        if (!objects->is_array()) {
+        if (!isArray(*objects)) {
             expected("an array of objects", *objects);
             return nullptr;
         }
-        if (kind_ == Kind::Template && objects->size() != 1)
-            problem("a template has exactly one root object, found " + std::to_string(objects->size()));
-        for (std::size_t i = 0; i < objects->size() && !stopped_; ++i) {
+        const simdjson::dom::array list = arrayOf(*objects);
+        if (kind_ == Kind::Template && list.size() != 1)
+            problem("a template has exactly one root object, found " + std::to_string(list.size()));
+        std::size_t i = 0;
+        for (Json object : list) {
+            if (stopped_) break;
             Step item(path_, i);
-            readObject((*objects)[i], -1, 1, static_cast<int>(i));
+            readObject(object, -1, 1, static_cast<int>(i++));
         }
     }
     if (!stopped_) resolveAll();
@@ -44,9 +47,9 @@ std::shared_ptr<const SceneDescription> FileParser::parseObjects(std::string_vie
     return out_;
 }
 
-void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
+void FileParser::readObject(Json j, int parent, int depth, int slot) {
     if (stopped_) return;
-    if (!j.is_object()) {
+    if (!isObject(j)) {
         expected("an object", j);
         return;
     }
@@ -57,7 +60,7 @@ void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
     }
     if (tooMany(out_->objects.size(), Limits::maxObjects, "objects")) return;
     int index;
-    if (auto templ = j.find("template"); templ != j.end()) {
+    if (auto templ = member(j, "template")) {
         Step step(path_, "template");
         index = includeTemplate(*templ, parent, depth);
     } else {
@@ -65,25 +68,22 @@ void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
         out_->depth = std::max(out_->depth, depth);
     }
     out_->objects[static_cast<std::size_t>(index)].slot = slot;
-    const Json* components = nullptr;
-    const Json* children = nullptr;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& value = *it;
+    std::optional<Json> components, children;
+    forEachMember(j, [&](std::string_view key, Json value) {
         Step step(path_, key);
         ObjectDesc& object = out_->objects[static_cast<std::size_t>(index)];
         if (key == "id") {
             registerId(value, false, index);
         } else if (key == "name") {
-            if (!value.is_string())
+            if (!isString(value))
                 expected("a string", value);
-            else if (auto why = objectNameProblem(value.get_ref<const std::string&>()))
+            else if (auto why = objectNameProblem(stringOf(value)))
                 problem("the name " + describe(value) + " " + *why);
             else
-                object.name = value.get<std::string>();
+                object.name = stringOf(value);
         } else if (key == "tag") {
-            if (value.is_string() && !value.get_ref<const std::string&>().empty())
-                object.tag = value.get<std::string>();
+            if (isNonEmptyString(value))
+                object.tag = stringOf(value);
             else
                 expected("a tag (a non-empty string)", value);
         } else if (key == "layer") {
@@ -97,50 +97,56 @@ void FileParser::readObject(const Json& j, int parent, int depth, int slot) {
             else
                 expected("a layer (an integer from 0 to 31)", value);
         } else if (key == "active") {
-            if (value.is_boolean())
-                object.active = value.get<bool>();
+            if (isBool(value))
+                object.active = boolOf(value);
             else
                 expected("bool", value);
         } else if (key == "transform") {
             readTransform(value, object);
         } else if (key == "components") {
-            components = &value;
+            components = value;
         } else if (key == "children") {
-            children = &value;
+            children = value;
         } else if (key != "template") {
             unknownKey(key, {"id", "name", "tag", "layer", "active", "transform", "components", "children",
                              "template"});
         }
-    }
+    });
     if (components) {
         Step step(path_, "components");
-        if (!components->is_array())
+        if (!isArray(*components)) {
             expected("an array of components", *components);
-        else
-            for (std::size_t i = 0; i < components->size() && !stopped_; ++i) {
+        } else {
+            std::size_t i = 0;
+            for (Json component : arrayOf(*components)) {
+                if (stopped_) break;
                 Step item(path_, i);
-                readComponent((*components)[i], index, static_cast<int>(i));
+                readComponent(component, index, static_cast<int>(i++));
             }
+        }
     }
     if (children) {
         Step step(path_, "children");
-        if (!children->is_array())
+        if (!isArray(*children)) {
             expected("an array of objects", *children);
-        else
-            for (std::size_t i = 0; i < children->size() && !stopped_; ++i) {
+        } else {
+            std::size_t i = 0;
+            for (Json child : arrayOf(*children)) {
+                if (stopped_) break;
                 Step item(path_, i);
-                readObject((*children)[i], index, depth + 1, static_cast<int>(i));
+                readObject(child, index, depth + 1, static_cast<int>(i++));
             }
+        }
     }
 }
 
-int FileParser::includeTemplate(const Json& value, int parent, int depth) {
-    if (!value.is_string()) {
+int FileParser::includeTemplate(Json value, int parent, int depth) {
+    if (!isString(value)) {
         expected("a template path (a string)", value);
         return addObject(parent);
     }
     std::string why;
-    const std::string& path = value.get_ref<const std::string&>();
+    const std::string_view path = stringOf(value);
     auto found = state_.templateAt(path, why);
     if (!found) {
         // A refused model leaves an empty object in its place: the scene
@@ -205,31 +211,30 @@ void FileParser::offset(ValueDesc& desc, int objectBase, int componentBase) {
     }
 }
 
-bool FileParser::readFloats(const Json& j, std::size_t count, float* out, const std::string& what) {
-    if (!j.is_array() || j.size() != count) {
+bool FileParser::readFloats(Json j, std::size_t count, float* out, const std::string& what) {
+    if (!isArray(j) || arrayOf(j).size() != count) {
         expected(what, j);
         return false;
     }
     bool ok = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Json& item = j[i];
-        if (!item.is_number() || !toFloat(item.get<double>(), out[i])) {
+    std::size_t i = 0;
+    for (Json item : arrayOf(j)) {
+        if (!isNumber(item) || !toFloat(doubleOf(item), out[i])) {
             Step step(path_, i);
             expected("a number in float range", item);
             ok = false;
         }
+        ++i;
     }
     return ok;
 }
 
-void FileParser::readTransform(const Json& j, ObjectDesc& object) {
-    if (!j.is_object()) {
+void FileParser::readTransform(Json j, ObjectDesc& object) {
+    if (!isObject(j)) {
         expected("a transform ({\"position\", \"rotation\", \"scale\"})", j);
         return;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& value = *it;
+    forEachMember(j, [&](std::string_view key, Json value) {
         Step step(path_, key);
         float v[4];
         if (key == "position") {
@@ -238,11 +243,13 @@ void FileParser::readTransform(const Json& j, ObjectDesc& object) {
             if (readFloats(value, 3, v, "a scale ([x, y, z])")) object.scale = {v[0], v[1], v[2]};
         } else if (key == "rotation") {
             const std::string what = "a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})";
-            if (value.is_array()) {
+            std::optional<Json> quaternion;
+            if (isObject(value) && distinctKeys(value) == 1) quaternion = member(value, "quaternion");
+            if (isArray(value)) {
                 if (readFloats(value, 3, v, what)) object.rotation = Quaternion::euler(v[0], v[1], v[2]);
-            } else if (value.is_object() && value.size() == 1 && value.contains("quaternion")) {
+            } else if (quaternion) {
                 Step inner(path_, "quaternion");
-                if (readFloats(value["quaternion"], 4, v, "a quaternion ([x, y, z, w])")) {
+                if (readFloats(*quaternion, 4, v, "a quaternion ([x, y, z, w])")) {
                     if (auto unit = unitQuaternion(v))
                         object.rotation = *unit;
                     else
@@ -254,14 +261,14 @@ void FileParser::readTransform(const Json& j, ObjectDesc& object) {
         } else {
             unknownKey(key, {"position", "rotation", "scale"});
         }
-    }
+    });
 }
 
-void FileParser::registerId(const Json& j, bool isComponent, int index) {
+void FileParser::registerId(Json j, bool isComponent, int index) {
     std::string id;
-    if (j.is_string() && !j.get_ref<const std::string&>().empty())
-        id = j.get<std::string>();
-    else if (j.is_number_integer())
+    if (isNonEmptyString(j))
+        id = stringOf(j);
+    else if (isInteger(j))
         id = numberText(j);
     else {
         expected("an id (a non-empty string or an integer)", j);
@@ -275,8 +282,8 @@ void FileParser::registerId(const Json& j, bool isComponent, int index) {
     it->second.place = path_.str();
 }
 
-const TypeInfo* FileParser::componentType(const std::string& name) {
-    auto [it, added] = state_.componentTypes.try_emplace(name);
+const TypeInfo* FileParser::componentType(std::string_view name) {
+    auto [it, added] = state_.componentTypes.try_emplace(std::string(name));
     ComponentTypeLookup& lookup = it->second;
     if (added) {
         auto& registry = TypeRegistry::instance();
@@ -303,8 +310,8 @@ const TypeInfo* FileParser::componentType(const std::string& name) {
     return lookup.type;
 }
 
-void FileParser::readComponent(const Json& j, int object, int slot) {
-    if (!j.is_object()) {
+void FileParser::readComponent(Json j, int object, int slot) {
+    if (!isObject(j)) {
         expected("a component ({\"type\": name, \"fields\": {...}})", j);
         return;
     }
@@ -314,42 +321,41 @@ void FileParser::readComponent(const Json& j, int object, int slot) {
     out_->components.back().object = object;
     out_->components.back().slot = slot;
     const TypeInfo* type = nullptr;
-    if (auto typeName = j.find("type"); typeName == j.end()) {
+    if (auto typeName = member(j, "type"); !typeName) {
         problem("a component needs a \"type\"");
     } else {
         Step step(path_, "type");
-        if (typeName->is_string())
-            type = componentType(typeName->get<std::string>());
+        if (isString(*typeName))
+            type = componentType(stringOf(*typeName));
         else
             expected("a component type name (a string)", *typeName);
     }
     out_->components.back().type = type;
-    const Json* fields = nullptr;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
+    std::optional<Json> fields;
+    forEachMember(j, [&](std::string_view key, Json value) {
         Step step(path_, key);
         if (key == "id") {
-            registerId(*it, true, index);
+            registerId(value, true, index);
         } else if (key == "enabled") {
-            if (!it->is_boolean())
-                expected("bool", *it);
+            if (!isBool(value))
+                expected("bool", value);
             else if (type && !(behaviourType_ && type->isA(behaviourType_)))
                 problem(type->simpleName() + " is not a behaviour and has no enabled switch");
             else
-                out_->components[static_cast<std::size_t>(index)].enabled = it->get<bool>();
+                out_->components[static_cast<std::size_t>(index)].enabled = boolOf(value);
         } else if (key == "fields") {
-            fields = &*it;
+            fields = value;
         } else if (key != "type") {
             unknownKey(key, {"id", "type", "enabled", "fields"});
         }
-    }
+    });
     if (fields && type) {
         Step step(path_, "fields");
         readFields(*fields, index, *type);
     }
 }
 
-std::optional<ValueDesc> FileParser::readFieldValue(const Json& j, const TypeInfo& owner,
+std::optional<ValueDesc> FileParser::readFieldValue(Json j, const TypeInfo& owner,
                                                     const FieldInfo& field) {
     // Run-time state of the behaviour: what content could put there (an index
     // out of range, a switch already on) is nothing the behaviour expects.
@@ -380,46 +386,45 @@ std::optional<ValueDesc> FileParser::readFieldValue(const Json& j, const TypeInf
     return value;
 }
 
-void FileParser::readFields(const Json& j, int component, const TypeInfo& type) {
-    if (!j.is_object()) {
+void FileParser::readFields(Json j, int component, const TypeInfo& type) {
+    if (!isObject(j)) {
         expected("an object of field values", j);
         return;
     }
-    for (auto it = j.begin(); it != j.end() && !stopped_; ++it) {
-        const std::string& key = it.key();
+    forEachMember(j, [&](std::string_view key, Json value) {
+        if (stopped_) return;
         Step step(path_, key);
         const FieldInfo* field = type.findField(key);
         if (!field) {
             problem(type.simpleName() + " has no field " + inQuotes(key) + suggestion(key, fieldNames(type)));
-            continue;
+            return;
         }
         if (field->isEventList) {
-            readEventList(*it, component, *field);
-            continue;
+            readEventList(value, component, *field);
+            return;
         }
-        if (auto value = readFieldValue(*it, type, *field))
-            out_->components[static_cast<std::size_t>(component)].fields.push_back(
-                {field, std::move(*value)});
-    }
+        if (auto read = readFieldValue(value, type, *field))
+            out_->components[static_cast<std::size_t>(component)].fields.push_back({field, std::move(*read)});
+    });
 }
 
-void FileParser::readEventList(const Json& j, int component, const FieldInfo& field) {
+void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
     const FieldShape& shape = state_.shapeFor(field);
-    if (!j.is_array()) {
+    if (!isArray(j)) {
         expected(shape.expected(), j);
         return;
     }
-    if (j.size() > Limits::maxListItems) {
+    if (arrayOf(j).size() > Limits::maxListItems) {
         problem("more than " + std::to_string(Limits::maxListItems) + " listeners");
         return;
     }
     auto& events = out_->components[static_cast<std::size_t>(component)].events;
     const std::size_t eventIndex = events.size();
     events.push_back({&field, {}});
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        Step item(path_, i);
-        const Json& entry = j[i];
-        if (!entry.is_object()) {
+    std::size_t i = 0;
+    for (Json entry : arrayOf(j)) {
+        Step item(path_, i++);
+        if (!isObject(entry)) {
             expected("a listener ({\"target\": id, \"method\": name, \"arg\": value})", entry);
             continue;
         }
@@ -429,34 +434,33 @@ void FileParser::readEventList(const Json& j, int component, const FieldInfo& fi
         pending.shape = &shape;
         bool ok = true;
         bool hasTarget = false, hasMethod = false;
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            const std::string& key = it.key();
+        forEachMember(entry, [&](std::string_view key, Json value) {
             Step step(path_, key);
             if (key == "target") {
                 hasTarget = true;
-                if (it->is_string() && !it->get_ref<const std::string&>().empty())
-                    pending.target = it->get<std::string>();
-                else if (it->is_number_integer())
-                    pending.target = numberText(*it);
+                if (isNonEmptyString(value))
+                    pending.target = stringOf(value);
+                else if (isInteger(value))
+                    pending.target = numberText(value);
                 else {
-                    expected("an id (a non-empty string or an integer)", *it);
+                    expected("an id (a non-empty string or an integer)", value);
                     ok = false;
                 }
             } else if (key == "method") {
                 hasMethod = true;
-                if (it->is_string() && !it->get_ref<const std::string&>().empty())
-                    pending.method = it->get<std::string>();
+                if (isNonEmptyString(value))
+                    pending.method = stringOf(value);
                 else {
-                    expected("a method name (a string)", *it);
+                    expected("a method name (a string)", value);
                     ok = false;
                 }
             } else if (key == "arg") {
-                pending.argument = &*it;
+                pending.argument = value;
             } else {
                 unknownKey(key, {"target", "method", "arg"});
                 ok = false;
             }
-        }
+        });
         if (!hasTarget) problem("a listener needs a \"target\"");
         if (!hasMethod) problem("a listener needs a \"method\"");
         if (!ok || !hasTarget || !hasMethod) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // The scene file reader's inner parts, shared by the files that read objects
 // and components, values and references, and data assets. Included only by
-// those files: it brings the JSON library with it.
+// those files: it brings the JSON libraries with it.
 #include <optional>
 #include <set>
 #include <string>
@@ -21,14 +21,16 @@
 #include "platform/scene/data_asset.hpp"
 #include "platform/scene/field_shape.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/scene/scene_file_json.hpp"
 #include "platform/scene/template_copy.hpp"
 
 namespace arbook::engine {
 
 namespace scene_file {
 
-// Keeps the file's key order, so fields are set in the order they are written.
-using Json = nlohmann::ordered_json;
+// The small files read with nlohmann (the build list). It keeps the file's
+// key order, as the scene reader does, so fields are set in written order.
+using OrderedJson = nlohmann::ordered_json;
 using Limits = ContentLimits;
 
 std::string normalized(std::string_view path);
@@ -38,6 +40,9 @@ using engine::inQuotes;
 using engine::suggestion;
 using json_messages::describe;
 using json_messages::numberText;
+// The same words for a value of the parsed document.
+std::string numberText(Json j);
+std::string describe(Json j);
 std::vector<std::string> fieldNames(const TypeInfo& type);
 std::vector<std::string> methodNames(const TypeInfo& type);
 // Simple names of the registered types derived from `root`.
@@ -121,7 +126,7 @@ struct PendingWire {
     std::size_t wire = 0;
     std::string target;
     std::string method;
-    const Json* argument = nullptr;
+    std::optional<Json> argument;
     std::string place;
     const FieldShape* shape = nullptr;
 };
@@ -237,7 +242,7 @@ private:
         state_.problems.push_back({file_, std::move(place), std::move(message)});
     }
     void problem(std::string message) { problemAt(path_.str(), std::move(message)); }
-    void expected(const std::string& what, const Json& found) {
+    void expected(const std::string& what, Json found) {
         problem("expected " + what + ", found " + describe(found));
     }
     void unknownKey(std::string_view key, std::initializer_list<const char*> known) {
@@ -255,36 +260,31 @@ private:
     }
 
     std::optional<Json> parseJson(std::string_view text) {
-        try {
-            return Json::parse(text.begin(), text.end());
-        } catch (const Json::parse_error& e) {
-            problemAt(json_messages::positionWithByte(text, e.byte),
-                      "malformed JSON: " + parseReason(e.what()));
-        } catch (const Json::exception& e) {
-            problemAt(json_messages::failurePlace(text, e), "malformed JSON: " + parseReason(e.what()));
-        }
-        return std::nullopt;
+        std::string place, error;
+        auto root = document_.parse(text, place, error);
+        if (!root) problemAt(std::move(place), std::move(error));
+        return root;
     }
 
     // ---- objects
-    void readObject(const Json& j, int parent, int depth, int slot);
-    int includeTemplate(const Json& value, int parent, int depth);
+    void readObject(Json j, int parent, int depth, int slot);
+    int includeTemplate(Json value, int parent, int depth);
     int addObject(int parent) {
         out_->objects.emplace_back();
         out_->objects.back().parent = parent;
         return static_cast<int>(out_->objects.size()) - 1;
     }
-    void readTransform(const Json& j, ObjectDesc& object);
-    bool readFloats(const Json& j, std::size_t count, float* out, const std::string& what);
-    void registerId(const Json& j, bool isComponent, int index);
-    void readComponent(const Json& j, int object, int slot);
-    const TypeInfo* componentType(const std::string& name);
-    void readFields(const Json& j, int component, const TypeInfo& type);
-    void readEventList(const Json& j, int component, const FieldInfo& field);
-    std::optional<ValueDesc> readFieldValue(const Json& j, const TypeInfo& owner, const FieldInfo& field);
-    std::optional<ValueDesc> readValue(const Json& j, const FieldShape& shape, int depth);
-    std::optional<ValueDesc> readReference(const Json& j, const FieldShape& shape);
-    std::optional<ValueDesc> readRecord(const Json& j, const FieldShape& shape, int depth);
+    void readTransform(Json j, ObjectDesc& object);
+    bool readFloats(Json j, std::size_t count, float* out, const std::string& what);
+    void registerId(Json j, bool isComponent, int index);
+    void readComponent(Json j, int object, int slot);
+    const TypeInfo* componentType(std::string_view name);
+    void readFields(Json j, int component, const TypeInfo& type);
+    void readEventList(Json j, int component, const FieldInfo& field);
+    std::optional<ValueDesc> readFieldValue(Json j, const TypeInfo& owner, const FieldInfo& field);
+    std::optional<ValueDesc> readValue(Json j, const FieldShape& shape, int depth);
+    std::optional<ValueDesc> readReference(Json j, const FieldShape& shape);
+    std::optional<ValueDesc> readRecord(Json j, const FieldShape& shape, int depth);
 
     // ---- references, once every id is known
     void resolveAll();
@@ -297,6 +297,7 @@ private:
     std::string file_;
     Kind kind_;
     std::vector<ContentProblem>* sink_;
+    JsonDocument document_;
     JsonPath path_;
     std::size_t problemCount_ = 0;
     bool failed_ = false;

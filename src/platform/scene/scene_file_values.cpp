@@ -4,7 +4,7 @@
 
 namespace arbook::engine::scene_file {
 
-std::optional<ValueDesc> FileParser::readValue(const Json& j, const FieldShape& shape, int depth) {
+std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, int depth) {
     if (depth > Limits::maxDepth) {
         problem("values are nested deeper than " + std::to_string(Limits::maxDepth) + " levels");
         return std::nullopt;
@@ -21,18 +21,18 @@ std::optional<ValueDesc> FileParser::readValue(const Json& j, const FieldShape& 
     float v[4];
     switch (shape.kind) {
         case ShapeKind::Bool:
-            if (j.is_boolean()) return plain(j.get<bool>());
+            if (isBool(j)) return plain(boolOf(j));
             return wrong();
         case ShapeKind::Integer: {
-            if (!j.is_number_integer()) return wrong();
+            if (!isInteger(j)) return wrong();
             bool inRange;
             std::int64_t number = 0;
-            if (j.is_number_unsigned()) {
-                auto u = j.get<std::uint64_t>();
+            if (j.type() == simdjson::dom::element_type::UINT64) {
+                auto u = j.get_uint64().value_unsafe();
                 inRange = u <= static_cast<std::uint64_t>(shape.maximum);
                 number = inRange ? static_cast<std::int64_t>(u) : 0;
             } else {
-                number = j.get<std::int64_t>();
+                number = j.get_int64().value_unsafe();
                 inRange = number >= shape.minimum && number <= shape.maximum;
             }
             if (inRange) return plain(number);
@@ -41,17 +41,17 @@ std::optional<ValueDesc> FileParser::readValue(const Json& j, const FieldShape& 
             return std::nullopt;
         }
         case ShapeKind::Float: {
-            if (!j.is_number()) return wrong();
+            if (!isNumber(j)) return wrong();
             float f;
-            if (toFloat(j.get<double>(), f)) return plain(f);
+            if (toFloat(doubleOf(j), f)) return plain(f);
             problem("expected float, found number " + numberText(j) + " (out of range)");
             return std::nullopt;
         }
         case ShapeKind::Double:
-            if (j.is_number()) return plain(j.get<double>());
+            if (isNumber(j)) return plain(doubleOf(j));
             return wrong();
         case ShapeKind::String:
-            if (j.is_string()) return plain(j.get<std::string>());
+            if (isString(j)) return plain(std::string(stringOf(j)));
             return wrong();
         case ShapeKind::Vector2:
             if (!readFloats(j, 2, v, shape.expected())) return std::nullopt;
@@ -68,31 +68,32 @@ std::optional<ValueDesc> FileParser::readValue(const Json& j, const FieldShape& 
             problem("a quaternion of all zeros is no rotation; [0, 0, 0, 1] is none");
             return std::nullopt;
         case ShapeKind::Color:
-            if (j.is_string()) {
-                if (auto c = hexColor(j.get_ref<const std::string&>())) return plain(*c);
+            if (isString(j)) {
+                if (auto c = hexColor(stringOf(j))) return plain(*c);
                 return wrong();
             }
             if (!readFloats(j, 4, v, shape.expected())) return std::nullopt;
             return plain(Color(v[0], v[1], v[2], v[3]));
         case ShapeKind::Rect: {
-            if (!j.is_object()) return wrong();
+            if (!isObject(j)) return wrong();
             static const char* const parts[] = {"x", "y", "width", "height"};
             bool ok = true;
-            for (auto it = j.begin(); it != j.end(); ++it)
+            forEachMember(j, [&](std::string_view key, Json) {
                 if (std::find_if(std::begin(parts), std::end(parts),
-                                 [&](const char* p) { return it.key() == p; }) == std::end(parts)) {
-                    Step step(path_, it.key());
-                    unknownKey(it.key(), {"x", "y", "width", "height"});
+                                 [&](const char* p) { return key == p; }) == std::end(parts)) {
+                    Step step(path_, key);
+                    unknownKey(key, {"x", "y", "width", "height"});
                     ok = false;
                 }
+            });
             for (int i = 0; i < 4; ++i) {
-                auto part = j.find(parts[i]);
-                if (part == j.end()) {
+                auto part = member(j, parts[i]);
+                if (!part) {
                     problem("a Rect needs \"x\", \"y\", \"width\" and \"height\"");
                     return std::nullopt;
                 }
                 Step step(path_, parts[i]);
-                if (!part->is_number() || !toFloat(part->get<double>(), v[i])) {
+                if (!isNumber(*part) || !toFloat(doubleOf(*part), v[i])) {
                     expected("a number in float range", *part);
                     ok = false;
                 }
@@ -101,26 +102,29 @@ std::optional<ValueDesc> FileParser::readValue(const Json& j, const FieldShape& 
             return plain(Rect(v[0], v[1], v[2], v[3]));
         }
         case ShapeKind::Enum:
-            if (j.is_string() && shape.enumInfo->valueOf(j.get_ref<const std::string&>()))
-                return plain(j.get<std::string>());
+            if (isString(j) && shape.enumInfo->valueOf(stringOf(j)))
+                return plain(std::string(stringOf(j)));
             return wrong();
         case ShapeKind::ObjectRef:
         case ShapeKind::AssetRef:
         case ShapeKind::TemplateRef:
             return readReference(j, shape);
         case ShapeKind::List: {
-            if (!j.is_array()) return wrong();
-            if (j.size() > Limits::maxListItems) {
+            if (!isArray(j)) return wrong();
+            const simdjson::dom::array array = arrayOf(j);
+            if (array.size() > Limits::maxListItems) {
                 problem("more than " + std::to_string(Limits::maxListItems) + " items");
                 return std::nullopt;
             }
             ValueDesc list;
             list.kind = ValueDesc::Kind::List;
-            list.items.reserve(j.size());
+            list.items.reserve(array.size());
             bool ok = true, allPlain = true;
-            for (std::size_t i = 0; i < j.size() && !stopped_; ++i) {
-                Step step(path_, i);
-                auto item = readValue(j[i], *shape.element, depth + 1);
+            std::size_t i = 0;
+            for (Json element : array) {
+                if (stopped_) break;
+                Step step(path_, i++);
+                auto item = readValue(element, *shape.element, depth + 1);
                 if (!item) {
                     ok = false;
                     continue;
@@ -147,25 +151,27 @@ std::optional<ValueDesc> FileParser::readValue(const Json& j, const FieldShape& 
     return std::nullopt;
 }
 
-std::optional<ValueDesc> FileParser::readReference(const Json& j, const FieldShape& shape) {
-    if (j.is_null()) return ValueDesc{};
+std::optional<ValueDesc> FileParser::readReference(Json j, const FieldShape& shape) {
+    if (isNull(j)) return ValueDesc{};
     const char* key = shape.kind == ShapeKind::ObjectRef  ? "ref"
                       : shape.kind == ShapeKind::AssetRef ? "asset"
                                                           : "template";
-    if (!j.is_object() || j.size() != 1 || !j.contains(key)) {
+    std::optional<Json> found;
+    if (isObject(j) && distinctKeys(j) == 1) found = member(j, key);
+    if (!found) {
         expected(shape.expected(), j);
         return std::nullopt;
     }
-    const Json& inner = j[key];
+    const Json inner = *found;
     if (shape.kind == ShapeKind::ObjectRef) {
         if (kind_ == Kind::DataAsset) {
             problem("a data asset cannot refer to scene objects");
             return std::nullopt;
         }
         std::string id;
-        if (inner.is_string() && !inner.get_ref<const std::string&>().empty())
-            id = inner.get<std::string>();
-        else if (inner.is_number_integer())
+        if (isNonEmptyString(inner))
+            id = stringOf(inner);
+        else if (isInteger(inner))
             id = numberText(inner);
         else {
             Step step(path_, key);
@@ -178,12 +184,12 @@ std::optional<ValueDesc> FileParser::readReference(const Json& j, const FieldSha
         pendingRefs_.push_back({std::move(id), path_.str(), &shape});
         return desc;
     }
-    if (!inner.is_string()) {
+    if (!isString(inner)) {
         Step step(path_, key);
         expected("a content path (a string)", inner);
         return std::nullopt;
     }
-    const std::string& path = inner.get_ref<const std::string&>();
+    const std::string_view path = stringOf(inner);
     std::string why;
     std::shared_ptr<Asset> asset;
     if (shape.kind == ShapeKind::TemplateRef)
@@ -219,8 +225,8 @@ std::optional<ValueDesc> FileParser::readReference(const Json& j, const FieldSha
     return desc;
 }
 
-std::optional<ValueDesc> FileParser::readRecord(const Json& j, const FieldShape& shape, int depth) {
-    if (!j.is_object()) {
+std::optional<ValueDesc> FileParser::readRecord(Json j, const FieldShape& shape, int depth) {
+    if (!isObject(j)) {
         expected(shape.expected(), j);
         return std::nullopt;
     }
@@ -229,40 +235,40 @@ std::optional<ValueDesc> FileParser::readRecord(const Json& j, const FieldShape&
     record.kind = ValueDesc::Kind::Record;
     record.typeName = type.simpleName();
     bool ok = true, allPlain = true;
-    for (auto it = j.begin(); it != j.end() && !stopped_; ++it) {
-        const std::string& key = it.key();
+    forEachMember(j, [&](std::string_view key, Json value) {
+        if (stopped_) return;
         Step step(path_, key);
         const FieldInfo* field = type.findField(key);
         if (!field) {
             problem(type.simpleName() + " has no field " + inQuotes(key) + suggestion(key, fieldNames(type)));
             ok = false;
-            continue;
+            return;
         }
         if (field->isEventList) {
-            problem(type.simpleName() + "." + key + " is an event list; a record cannot wire one");
+            problem(type.simpleName() + "." + std::string(key) + " is an event list; a record cannot wire one");
             ok = false;
-            continue;
+            return;
         }
         std::optional<ValueDesc> item;
         if (!field->writable) {
-            problem(type.simpleName() + "." + key +
+            problem(type.simpleName() + "." + std::string(key) +
                     (field->isProperty ? " is a read-only property" : " is a read-only field"));
         } else {
             const FieldShape& fieldShape = state_.shapeFor(*field);
             if (fieldShape.kind == ShapeKind::Unsupported)
-                problem(type.simpleName() + "." + key + " has type " + field->typeName +
+                problem(type.simpleName() + "." + std::string(key) + " has type " + field->typeName +
                         ", which content files cannot set: " + fieldShape.unsupportedReason);
             else
-                item = readValue(*it, fieldShape, depth + 1);
+                item = readValue(value, fieldShape, depth + 1);
         }
         if (!item) {
             ok = false;
-            continue;
+            return;
         }
         allPlain = allPlain && item->kind == ValueDesc::Kind::Plain;
-        record.names.push_back(key);
+        record.names.emplace_back(key);
         record.items.push_back(std::move(*item));
-    }
+    });
     if (!ok) return std::nullopt;
     if (!allPlain) return record;
     std::vector<Value::Field> fields;

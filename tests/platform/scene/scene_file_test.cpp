@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
@@ -390,6 +391,62 @@ TEST_F(SceneFileTest, HostileShapesAreRefusedWithoutExhaustingTheLoader) {
         EXPECT_NE(problems.front().message.find(c.message), std::string::npos)
             << c.name << ": " << problems.front().text();
     }
+}
+
+// A key written twice counts once, at its first place, with the value
+// written last: the earlier value is neither checked nor used.
+TEST_F(SceneFileTest, AKeyWrittenTwiceTakesItsLastValue) {
+    auto description = read(R"({"objects": [
+      {"id": "first", "id": "last", "name": "A", "name": "B",
+       "components": [{"type": "ProbeHolder", "fields": {"count": "not a number", "label": "x", "count": 2,
+                       "area": {"x": 1, "y": 2, "width": 3, "height": "4", "height": 4}}}],
+       "transform": {"rotation": {"quaternion": [0, 0, 0, 0], "quaternion": [0, 0, 0, 1]}}},
+      {"components": [{"type": "ProbeHolder", "fields": {"other": {"ref": "last", "ref": "last"}}}]}
+    ]})");
+    ASSERT_TRUE(description);
+    const auto& fields = description->components[0].fields;
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].field->name, "count");
+    EXPECT_EQ(fields[1].field->name, "label");
+    auto made = make(*description);
+    EXPECT_EQ(made[0]->name(), "B");
+    EXPECT_EQ(made[0]->getComponent<ProbeHolder>()->count, 2);
+    EXPECT_EQ(made[1]->getComponent<ProbeHolder>()->other.get(), made[0]);
+
+    // The id written first is gone, as the name is.
+    std::vector<ContentProblem> problems;
+    EXPECT_FALSE(read(R"({"objects": [{"id": "first", "id": "last"},
+      {"components": [{"type": "ProbeHolder", "fields": {"other": {"ref": "first"}}}]}]})",
+                      &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text(),
+              "scenes/Test.json: objects[1].components[0].fields.other: no object or component has id \"first\"");
+}
+
+// Files a strict fast reader would turn away for reasons of its own, not
+// because they are broken, load as any JSON reader takes them.
+TEST_F(SceneFileTest, ByteOrderMarksDeepClosedNestingAndWideKeySetsAreReadLikeAnyJson) {
+    auto withBom = read("\xEF\xBB\xBF{\"objects\": [{\"name\": \"A\"}]}");
+    ASSERT_TRUE(withBom);
+    EXPECT_EQ(withBom->objects[0].name, "A");
+
+    // Deeper than the fast reader's own stack: the loader's limit speaks.
+    std::vector<ContentProblem> problems;
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 3000; ++i) deep += R"({"children": [)";
+    for (int i = 0; i < 3000; ++i) deep += "]}";
+    EXPECT_FALSE(read(deep + "]}", &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].message.find("objects are nested deeper than 64 levels"), std::string::npos)
+        << problems[0].text();
+
+    // Many keys in one object, one of them twice and one unknown.
+    std::string wide = R"({"objects": [{"components": [{"type": "ProbeHolder", "fields": {"entry": {)";
+    for (int i = 0; i < 40; ++i) wide += "\"label\": \"v" + std::to_string(i) + "\", ";
+    wide += "\"lable\": 1}}}]}]}";
+    EXPECT_FALSE(read(wide, &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].place, "objects[0].components[0].fields.entry.lable");
 }
 
 TEST_F(SceneFileTest, ProblemsStopBeingListedAfterAHundred) {

@@ -1,0 +1,108 @@
+#pragma once
+// The scene file reader's view of a JSON document: parsed with simdjson for
+// speed, read with nlohmann's rules. A key written twice counts once, at its
+// first place with its last value, and every failure to parse gets the same
+// message, with line, column and byte, as the other content readers give.
+#include <simdjson.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace arbook::engine::scene_file {
+
+using Json = simdjson::dom::element;
+
+inline bool isObject(Json j) { return j.type() == simdjson::dom::element_type::OBJECT; }
+inline bool isArray(Json j) { return j.type() == simdjson::dom::element_type::ARRAY; }
+inline bool isString(Json j) { return j.type() == simdjson::dom::element_type::STRING; }
+inline bool isBool(Json j) { return j.type() == simdjson::dom::element_type::BOOL; }
+inline bool isNull(Json j) { return j.type() == simdjson::dom::element_type::NULL_VALUE; }
+inline bool isInteger(Json j) {
+    const auto type = j.type();
+    return type == simdjson::dom::element_type::INT64 || type == simdjson::dom::element_type::UINT64;
+}
+inline bool isNumber(Json j) { return isInteger(j) || j.type() == simdjson::dom::element_type::DOUBLE; }
+
+// The typed reads, for a value whose type was checked.
+inline std::string_view stringOf(Json j) { return j.get_string().value_unsafe(); }
+inline bool boolOf(Json j) { return j.get_bool().value_unsafe(); }
+inline double doubleOf(Json j) { return j.get_double().value_unsafe(); }
+inline simdjson::dom::array arrayOf(Json j) { return j.get_array().value_unsafe(); }
+inline simdjson::dom::object objectOf(Json j) { return j.get_object().value_unsafe(); }
+inline bool isNonEmptyString(Json j) { return isString(j) && !stringOf(j).empty(); }
+
+// Calls f(key, value) once per distinct key, in the order keys first appear,
+// with the value written last.
+template <class F>
+void forEachMember(Json j, F&& f) {
+    const simdjson::dom::object object = objectOf(j);
+    constexpr std::size_t small = 16;
+    const std::size_t count = object.size();
+    if (count <= 1) {
+        for (auto member : object) f(member.key, member.value);
+        return;
+    }
+    if (count <= small) {
+        std::string_view keys[small];
+        Json values[small];
+        std::size_t n = 0;
+        for (auto member : object) {
+            keys[n] = member.key;
+            values[n++] = member.value;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            bool seen = false;
+            for (std::size_t k = 0; k < i && !seen; ++k) seen = keys[k] == keys[i];
+            if (seen) continue;
+            Json value = values[i];
+            for (std::size_t k = i + 1; k < n; ++k)
+                if (keys[k] == keys[i]) value = values[k];
+            f(keys[i], value);
+        }
+        return;
+    }
+    std::unordered_map<std::string_view, Json> last;
+    last.reserve(count);
+    for (auto member : object) last.insert_or_assign(member.key, member.value);
+    for (auto member : object) {
+        auto it = last.find(member.key);
+        if (it == last.end()) continue;
+        f(member.key, it->second);
+        last.erase(it);
+    }
+}
+
+// The value of `key` (the last one written), if the object has it.
+inline std::optional<Json> member(Json j, std::string_view key) {
+    std::optional<Json> found;
+    for (auto m : objectOf(j))
+        if (m.key == key) found = m.value;
+    return found;
+}
+
+// Keys counted once however often they are written.
+inline std::size_t distinctKeys(Json j) {
+    std::size_t count = 0;
+    forEachMember(j, [&](std::string_view, Json) { ++count; });
+    return count;
+}
+
+// One parsed file. The values viewed from it live as long as the document.
+class JsonDocument {
+public:
+    // nullopt with `error` as "malformed JSON: ..." and `place` as its
+    // position when the text is not JSON.
+    std::optional<Json> parse(std::string_view text, std::string& place, std::string& error);
+
+private:
+    simdjson::dom::parser parser_;
+    std::unique_ptr<simdjson::dom::parser> deep_;
+    std::string rewritten_;
+};
+
+}  // namespace arbook::engine::scene_file
