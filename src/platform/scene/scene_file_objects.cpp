@@ -265,21 +265,16 @@ void FileParser::readTransform(Json j, ObjectDesc& object) {
 }
 
 void FileParser::registerId(Json j, bool isComponent, int index) {
-    std::string id;
-    if (isNonEmptyString(j))
-        id = stringOf(j);
-    else if (isInteger(j))
-        id = numberText(j);
-    else {
+    if (!isNonEmptyString(j) && !isInteger(j)) {
         expected("an id (a non-empty string or an integer)", j);
         return;
     }
-    auto [it, added] = ids_.try_emplace(std::move(id), IdEntry{isComponent, index, {}});
+    auto [it, added] = ids_.try_emplace(idText(j), IdEntry{isComponent, index, {}});
     if (!added) {
-        problem("id " + inQuotes(it->first) + " is already used at " + it->second.place);
+        problem("id " + inQuotes(it->first) + " is already used at " + path_.str(it->second.place));
         return;
     }
-    it->second.place = path_.str();
+    it->second.place = path_.mark();
 }
 
 const TypeInfo* FileParser::componentType(std::string_view name) {
@@ -391,6 +386,7 @@ void FileParser::readFields(Json j, int component, const TypeInfo& type) {
         expected("an object of field values", j);
         return;
     }
+    out_->components[static_cast<std::size_t>(component)].fields.reserve(objectOf(j).size());
     forEachMember(j, [&](std::string_view key, Json value) {
         if (stopped_) return;
         Step step(path_, key);
@@ -438,10 +434,8 @@ void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
             Step step(path_, key);
             if (key == "target") {
                 hasTarget = true;
-                if (isNonEmptyString(value))
-                    pending.target = stringOf(value);
-                else if (isInteger(value))
-                    pending.target = numberText(value);
+                if (isNonEmptyString(value) || isInteger(value))
+                    pending.target = idText(value);
                 else {
                     expected("an id (a non-empty string or an integer)", value);
                     ok = false;
@@ -464,7 +458,7 @@ void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
         if (!hasTarget) problem("a listener needs a \"target\"");
         if (!hasMethod) problem("a listener needs a \"method\"");
         if (!ok || !hasTarget || !hasMethod) continue;
-        pending.place = path_.str();
+        pending.place = path_.mark();
         pending.wire = events[eventIndex].wires.size();
         events[eventIndex].wires.emplace_back();
         pendingWires_.push_back(std::move(pending));

@@ -2,6 +2,8 @@
 // The scene file reader's inner parts, shared by the files that read objects
 // and components, values and references, and data assets. Included only by
 // those files: it brings the JSON libraries with it.
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,27 +62,35 @@ std::optional<Color> hexColor(std::string_view text);
 Value dataValue(const ValueDesc& desc, DataAsset& owner);
 
 // "objects[2].components[0].fields.speed", built only when a message needs it.
+// A place kept for later (an id, a reference resolved at the end) is a mark:
+// its steps are copied into one list for the whole file, not into a string.
 class JsonPath {
 public:
+    struct Mark {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        std::int32_t prefix = -1;
+    };
+
     void reset(std::string prefix = {}) {
-        prefix_ = std::move(prefix);
+        prefix_ = -1;
+        if (!prefix.empty()) {
+            prefixes_.push_back(std::move(prefix));
+            prefix_ = static_cast<std::int32_t>(prefixes_.size()) - 1;
+        }
         steps_.clear();
     }
     void push(std::string_view key) { steps_.push_back({key, 0, false}); }
     void push(std::size_t index) { steps_.push_back({{}, index, true}); }
     void pop() { steps_.pop_back(); }
-    std::string str() const {
-        std::string out = prefix_;
-        for (const Step& step : steps_) {
-            if (step.isIndex) {
-                out += "[" + std::to_string(step.index) + "]";
-            } else {
-                if (!out.empty()) out += '.';
-                out += step.key;
-            }
-        }
-        return out;
+    std::string str() const { return text(prefix_, steps_.data(), steps_.size()); }
+
+    Mark mark() {
+        Mark m{static_cast<std::uint32_t>(kept_.size()), static_cast<std::uint32_t>(steps_.size()), prefix_};
+        kept_.insert(kept_.end(), steps_.begin(), steps_.end());
+        return m;
     }
+    std::string str(Mark m) const { return text(m.prefix, kept_.data() + m.first, m.count); }
 
 private:
     struct Step {
@@ -88,8 +98,22 @@ private:
         std::size_t index;
         bool isIndex;
     };
-    std::string prefix_;
+    std::string text(std::int32_t prefix, const Step* steps, std::size_t count) const {
+        std::string out = prefix < 0 ? std::string() : prefixes_[static_cast<std::size_t>(prefix)];
+        for (const Step* step = steps; step != steps + count; ++step) {
+            if (step->isIndex) {
+                out += "[" + std::to_string(step->index) + "]";
+            } else {
+                if (!out.empty()) out += '.';
+                out += step->key;
+            }
+        }
+        return out;
+    }
+    std::int32_t prefix_ = -1;
+    std::vector<std::string> prefixes_;
     std::vector<Step> steps_;
+    std::vector<Step> kept_;
 };
 
 class Step {
@@ -108,15 +132,17 @@ private:
 
 using json_messages::parseReason;
 
+// Ids, targets and methods view the document's strings (or the reader's
+// copies of integer ids), which live as long as the reading.
 struct IdEntry {
     bool isComponent = false;
     int index = -1;
-    std::string place;
+    JsonPath::Mark place;
 };
 
 struct PendingRef {
-    std::string id;
-    std::string place;
+    std::string_view id;
+    JsonPath::Mark place;
     const FieldShape* shape = nullptr;
 };
 
@@ -124,10 +150,10 @@ struct PendingWire {
     int component = -1;
     std::size_t event = 0;
     std::size_t wire = 0;
-    std::string target;
-    std::string method;
+    std::string_view target;
+    std::string_view method;
     std::optional<Json> argument;
-    std::string place;
+    JsonPath::Mark place;
     const FieldShape* shape = nullptr;
 };
 
@@ -305,7 +331,14 @@ private:
     bool capped_ = false;
 
     std::shared_ptr<SceneDescription> out_;
-    std::unordered_map<std::string, IdEntry> ids_;
+    // An id as the file writes it: a string of the document, or an integer's
+    // text kept here.
+    std::string_view idText(Json j) {
+        if (isString(j)) return stringOf(j);
+        return integerIds_.emplace_back(numberText(j));
+    }
+    std::unordered_map<std::string_view, IdEntry> ids_;
+    std::deque<std::string> integerIds_;
     std::vector<PendingRef> pendingRefs_;
     std::vector<PendingWire> pendingWires_;
     std::vector<int> firstComponent_;  // per object, then chained through nextComponent_

@@ -168,12 +168,7 @@ std::optional<ValueDesc> FileParser::readReference(Json j, const FieldShape& sha
             problem("a data asset cannot refer to scene objects");
             return std::nullopt;
         }
-        std::string id;
-        if (isNonEmptyString(inner))
-            id = stringOf(inner);
-        else if (isInteger(inner))
-            id = numberText(inner);
-        else {
+        if (!isNonEmptyString(inner) && !isInteger(inner)) {
             Step step(path_, key);
             expected("an id (a non-empty string or an integer)", inner);
             return std::nullopt;
@@ -181,7 +176,7 @@ std::optional<ValueDesc> FileParser::readReference(Json j, const FieldShape& sha
         ValueDesc desc;
         desc.kind = ValueDesc::Kind::Pending;
         desc.index = static_cast<int>(pendingRefs_.size());
-        pendingRefs_.push_back({std::move(id), path_.str(), &shape});
+        pendingRefs_.push_back({idText(inner), path_.mark(), &shape});
         return desc;
     }
     if (!isString(inner)) {
@@ -306,11 +301,12 @@ void FileParser::resolve(ValueDesc& desc) {
 
 void FileParser::resolvePending(ValueDesc& desc) {
     const PendingRef& pending = pendingRefs_[static_cast<std::size_t>(desc.index)];
+    auto place = [&] { return path_.str(pending.place); };
     desc.kind = ValueDesc::Kind::Plain;
     desc.index = -1;
     auto it = ids_.find(pending.id);
     if (it == ids_.end()) {
-        problemAt(pending.place, "no object or component has id " + inQuotes(pending.id));
+        problemAt(place(), "no object or component has id " + inQuotes(pending.id));
         return;
     }
     const IdEntry& entry = it->second;
@@ -328,7 +324,7 @@ void FileParser::resolvePending(ValueDesc& desc) {
         if (actual && actual->isA(target)) return become(ValueDesc::Kind::Component, entry.index);
         if (target == transformType_) return become(ValueDesc::Kind::Transform, object);
         if (actual)
-            problemAt(pending.place, "id " + inQuotes(pending.id) + " is a " + actual->simpleName() +
+            problemAt(place(), "id " + inQuotes(pending.id) + " is a " + actual->simpleName() +
                                          ", not a " + target->simpleName());
         return;
     }
@@ -340,14 +336,15 @@ void FileParser::resolvePending(ValueDesc& desc) {
         const TypeInfo* type = out_->components[static_cast<std::size_t>(k)].type;
         if (type && type->isA(target)) return become(ValueDesc::Kind::Component, k);
     }
-    problemAt(pending.place,
+    problemAt(place(),
               "object " + inQuotes(pending.id) + " has no " + target->simpleName() + " component");
 }
 
 void FileParser::resolveWire(const PendingWire& pending) {
+    auto place = [&](const char* step) { return path_.str(pending.place) + step; };
     auto it = ids_.find(pending.target);
     if (it == ids_.end()) {
-        problemAt(pending.place + ".target", "no object or component has id " + inQuotes(pending.target));
+        problemAt(place(".target"), "no object or component has id " + inQuotes(pending.target));
         return;
     }
     const IdEntry& entry = it->second;
@@ -358,12 +355,12 @@ void FileParser::resolveWire(const PendingWire& pending) {
                          .wires[pending.wire];
     wire.target = entry.index;
     wire.targetIsComponent = entry.isComponent;
-    wire.method = pending.method;
+    wire.method = std::string(pending.method);
     if (!type) return;  // its unknown type is reported already
-    const std::string member = type->simpleName() + "." + pending.method;
+    const std::string member = type->simpleName() + "." + std::string(pending.method);
     auto candidates = type->findMethods(pending.method);
     if (candidates.empty()) {
-        problemAt(pending.place + ".method", type->simpleName() + " has no method " +
+        problemAt(place(".method"), type->simpleName() + " has no method " +
                                                  inQuotes(pending.method) +
                                                  suggestion(pending.method, methodNames(*type)));
         return;
@@ -374,7 +371,7 @@ void FileParser::resolveWire(const PendingWire& pending) {
             if (m->arity == 1 && !eventArgument.empty() && m->parameterTypeName == eventArgument) return;
         for (const MethodInfo* m : candidates)
             if (m->arity == 0) return;
-        problemAt(pending.place + ".method",
+        problemAt(place(".method"),
                   member + " needs an argument (" + candidates.front()->parameterTypeName + ")" +
                       (eventArgument.empty() ? " and the event gives none; set \"arg\""
                                              : " and the event gives " + eventArgument + "; set \"arg\""));
@@ -390,11 +387,11 @@ void FileParser::resolveWire(const PendingWire& pending) {
         std::vector<ContentProblem> trial;
         if (shape.kind == ShapeKind::Unsupported) {
             trial.push_back(
-                {file_, pending.place + ".arg",
+                {file_, place(".arg"),
                  "content files cannot give " + m->parameterTypeName + ": " + shape.unsupportedReason});
         } else {
             sink_ = &trial;
-            path_.reset(pending.place + ".arg");
+            path_.reset(place(".arg"));
             auto value = readValue(*pending.argument, shape, 1);
             if (value) resolve(*value);
             if (value && trial.empty() && value->kind == ValueDesc::Kind::Plain)
@@ -412,7 +409,7 @@ void FileParser::resolveWire(const PendingWire& pending) {
         }
     }
     if (!anyTakesArgument)
-        problemAt(pending.place + ".arg", member + " takes no argument");
+        problemAt(place(".arg"), member + " takes no argument");
     else if (refusal)
         problemAt(std::move(refusal->place), std::move(refusal->message));
 }
