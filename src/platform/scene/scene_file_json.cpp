@@ -42,7 +42,8 @@ std::optional<Json> JsonDocument::parse(std::string_view text, std::string& plac
         deep_ = std::make_unique<simdjson::dom::parser>();
         const std::size_t depth = nesting(deepText) + 2;
         if (deep_->allocate(deepText.size(), depth) != simdjson::SUCCESS) return std::nullopt;
-        if (deep_->parse(deepText.data(), deepText.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+        if (deep_->parse(deepText.data(), deepText.size()).get(root) != simdjson::SUCCESS)
+            return std::nullopt;
         return root;
     };
     if (first == simdjson::DEPTH_ERROR)

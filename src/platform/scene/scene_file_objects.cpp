@@ -350,8 +350,7 @@ void FileParser::readComponent(Json j, int object, int slot) {
     }
 }
 
-std::optional<ValueDesc> FileParser::readFieldValue(Json j, const TypeInfo& owner,
-                                                    const FieldInfo& field) {
+std::optional<ValueDesc> FileParser::readFieldValue(Json j, const TypeInfo& owner, const FieldInfo& field) {
     // Run-time state of the behaviour: what content could put there (an index
     // out of range, a switch already on) is nothing the behaviour expects.
     if (!field.serialized) {

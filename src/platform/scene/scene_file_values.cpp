@@ -102,8 +102,7 @@ std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, 
             return plain(Rect(v[0], v[1], v[2], v[3]));
         }
         case ShapeKind::Enum:
-            if (isString(j) && shape.enumInfo->valueOf(stringOf(j)))
-                return plain(std::string(stringOf(j)));
+            if (isString(j) && shape.enumInfo->valueOf(stringOf(j))) return plain(std::string(stringOf(j)));
             return wrong();
         case ShapeKind::ObjectRef:
         case ShapeKind::AssetRef:
@@ -240,7 +239,8 @@ std::optional<ValueDesc> FileParser::readRecord(Json j, const FieldShape& shape,
             return;
         }
         if (field->isEventList) {
-            problem(type.simpleName() + "." + std::string(key) + " is an event list; a record cannot wire one");
+            problem(type.simpleName() + "." + std::string(key) +
+                    " is an event list; a record cannot wire one");
             ok = false;
             return;
         }
@@ -324,8 +324,8 @@ void FileParser::resolvePending(ValueDesc& desc) {
         if (actual && actual->isA(target)) return become(ValueDesc::Kind::Component, entry.index);
         if (target == transformType_) return become(ValueDesc::Kind::Transform, object);
         if (actual)
-            problemAt(place(), "id " + inQuotes(pending.id) + " is a " + actual->simpleName() +
-                                         ", not a " + target->simpleName());
+            problemAt(place(), "id " + inQuotes(pending.id) + " is a " + actual->simpleName() + ", not a " +
+                                   target->simpleName());
         return;
     }
     // An object stands for its first component of the wanted type; its
@@ -336,8 +336,7 @@ void FileParser::resolvePending(ValueDesc& desc) {
         const TypeInfo* type = out_->components[static_cast<std::size_t>(k)].type;
         if (type && type->isA(target)) return become(ValueDesc::Kind::Component, k);
     }
-    problemAt(place(),
-              "object " + inQuotes(pending.id) + " has no " + target->simpleName() + " component");
+    problemAt(place(), "object " + inQuotes(pending.id) + " has no " + target->simpleName() + " component");
 }
 
 void FileParser::resolveWire(const PendingWire& pending) {
@@ -360,9 +359,8 @@ void FileParser::resolveWire(const PendingWire& pending) {
     const std::string member = type->simpleName() + "." + std::string(pending.method);
     auto candidates = type->findMethods(pending.method);
     if (candidates.empty()) {
-        problemAt(place(".method"), type->simpleName() + " has no method " +
-                                                 inQuotes(pending.method) +
-                                                 suggestion(pending.method, methodNames(*type)));
+        problemAt(place(".method"), type->simpleName() + " has no method " + inQuotes(pending.method) +
+                                        suggestion(pending.method, methodNames(*type)));
         return;
     }
     const std::string& eventArgument = pending.shape->eventArgument;

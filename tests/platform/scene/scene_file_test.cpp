@@ -419,8 +419,9 @@ TEST_F(SceneFileTest, AKeyWrittenTwiceTakesItsLastValue) {
       {"components": [{"type": "ProbeHolder", "fields": {"other": {"ref": "first"}}}]}]})",
                       &problems));
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].text(),
-              "scenes/Test.json: objects[1].components[0].fields.other: no object or component has id \"first\"");
+    EXPECT_EQ(
+        problems[0].text(),
+        "scenes/Test.json: objects[1].components[0].fields.other: no object or component has id \"first\"");
 }
 
 // Files a strict fast reader would turn away for reasons of its own, not
