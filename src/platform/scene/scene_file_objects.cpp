@@ -88,12 +88,12 @@ void FileParser::readObject(Json j, int parent, int depth, int slot) {
                 expected("a tag (a non-empty string)", value);
         } else if (key == "layer") {
             // Cameras draw the layers their culling mask names: 32 of them.
-            const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= 31
-                                 : value.is_number_integer()
-                                     ? value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 31
-                                     : false;
+            // Integers past int64 are UINT64 and out of range anyway.
+            const bool inRange = value.type() == simdjson::dom::element_type::INT64 &&
+                                 value.get_int64().value_unsafe() >= 0 &&
+                                 value.get_int64().value_unsafe() <= 31;
             if (inRange)
-                object.layer = static_cast<int>(value.get<std::int64_t>());
+                object.layer = static_cast<int>(value.get_int64().value_unsafe());
             else
                 expected("a layer (an integer from 0 to 31)", value);
         } else if (key == "active") {
