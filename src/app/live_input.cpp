@@ -15,10 +15,13 @@ namespace {
 
 std::string number(double v) { return engine::textForm(v); }
 
-std::string position(float x, float y) {
-    return number(std::round(static_cast<double>(x) * 100.0) / 100.0) + " " +
-           number(std::round(static_cast<double>(y) * 100.0) / 100.0);
-}
+// What a recorded line can hold: a hundredth.
+double hundredths(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+
+std::string position(float x, float y) { return number(hundredths(x)) + " " + number(hundredths(y)); }
+
+// Mouse axis units per pixel the mouse moves.
+constexpr float kAxisPerPixel = 0.1f;
 
 }  // namespace
 
@@ -115,6 +118,7 @@ bool LiveInput::pump(engine::SdlWindow& window, double dt) {
     std::string focus;
     engine::ScriptedInput& scripted = host_.scriptedInput();
     bool open = true;
+    engine::Vector2 moved, wheel;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const engine::WindowEvent& e = events[i];
         // A focus change takes a frame of its own, as `pause` and `resume` do;
@@ -126,6 +130,7 @@ bool LiveInput::pump(engine::SdlWindow& window, double dt) {
         switch (e.kind) {
             case Kind::PointerDown:
                 scripted.mouseDown(e.button, e.x, e.y);
+                lastPointer_ = engine::Vector2(e.x, e.y);
                 if (e.button == 0) {
                     leftDown_ = true;
                     scripted.touch(0, engine::TouchPhase::Began, e.x, e.y);
@@ -137,6 +142,7 @@ bool LiveInput::pump(engine::SdlWindow& window, double dt) {
                 break;
             case Kind::PointerUp:
                 scripted.mouseUp(e.button, e.x, e.y);
+                lastPointer_ = engine::Vector2(e.x, e.y);
                 if (e.button == 0) {
                     leftDown_ = false;
                     scripted.touch(0, engine::TouchPhase::Ended, e.x, e.y);
@@ -147,6 +153,8 @@ bool LiveInput::pump(engine::SdlWindow& window, double dt) {
                 }
                 break;
             case Kind::PointerMove:
+                if (lastPointer_) moved += engine::Vector2(e.x, e.y) - *lastPointer_;
+                lastPointer_ = engine::Vector2(e.x, e.y);
                 scripted.mouseMove(e.x, e.y);
                 input.push_back("move " + position(e.x, e.y));
                 if (leftDown_) {
@@ -181,8 +189,21 @@ bool LiveInput::pump(engine::SdlWindow& window, double dt) {
                 open = false;
                 break;
             case Kind::Wheel:
+                wheel += engine::Vector2(e.x, e.y);
                 break;
         }
+    }
+    // Axes and wheel as the recorded lines round them, so a replay reads
+    // exactly what this run read.
+    if (moved != engine::Vector2::zero()) {
+        const double dx = hundredths(moved.x * kAxisPerPixel), dy = hundredths(moved.y * kAxisPerPixel);
+        scripted.setAxes(static_cast<float>(dx), static_cast<float>(dy));
+        input.push_back("axes " + number(dx) + " " + number(dy));
+    }
+    if (wheel != engine::Vector2::zero()) {
+        const double dx = hundredths(wheel.x), dy = hundredths(wheel.y);
+        scripted.scroll(static_cast<float>(dx), static_cast<float>(dy));
+        input.push_back("scroll " + number(dx) + " " + number(dy));
     }
     if (recorder_) recorder_->frame(dt, device, input, focus);
     return open;

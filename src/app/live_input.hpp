@@ -1,7 +1,8 @@
 #pragma once
 // A window's events into the engine, the way session scripts put theirs: the
 // mouse as the pointer (the left button also as touch 0, for behaviours that
-// read touches), keys, the drawable size as the screen size, focus as pause
+// read touches), its movement as the "Mouse X"/"Mouse Y" axes (a tenth of a
+// pixel per unit), the wheel, keys, the drawable size as the screen size, focus as pause
 // and resume, close as quit. With a recorder, each frame's events are also
 // written as session lines that replay headless to the same state:
 //
@@ -14,10 +15,12 @@
 // and, when the run ends, expectations on the scenes it left loaded.
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/engine_host.hpp"
+#include "platform/core/math/vector2.hpp"
 #include "platform/window/sdl_window.hpp"
 
 namespace arbook::runner {
@@ -50,6 +53,7 @@ private:
     SessionRecorder* recorder_;
     std::vector<engine::WindowEvent> deferred_;
     bool leftDown_ = false;
+    std::optional<engine::Vector2> lastPointer_;
 };
 
 }  // namespace arbook::runner

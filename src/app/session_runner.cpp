@@ -237,6 +237,11 @@ struct SessionRunner::Executor {
         inputFrame();
     }
 
+    void operator()(const Scroll& c) {
+        input().scroll(static_cast<float>(c.dx), static_cast<float>(c.dy));
+        inputFrame();
+    }
+
     std::optional<engine::KeyCode> key(const std::string& name) {
         const std::optional<engine::KeyCode> code = engine::keyFromName(name);
         if (!code || *code == engine::KeyCode::None) {
@@ -561,8 +566,9 @@ SessionRunner::Flow SessionRunner::execute(const SessionCommand& command) {
         !(std::holds_alternative<Pointer>(command.action) &&
           std::get<Pointer>(command.action).action != PointerAction::Tap) &&
         !std::holds_alternative<MouseButton>(command.action) &&
-        !std::holds_alternative<Axes>(command.action) && !std::holds_alternative<Key>(command.action) &&
-        !std::holds_alternative<Touch>(command.action) && !std::holds_alternative<Accel>(command.action) &&
+        !std::holds_alternative<Axes>(command.action) && !std::holds_alternative<Scroll>(command.action) &&
+        !std::holds_alternative<Key>(command.action) && !std::holds_alternative<Touch>(command.action) &&
+        !std::holds_alternative<Accel>(command.action) &&
         !std::holds_alternative<Orientation>(command.action) &&
         !std::holds_alternative<Screen>(command.action) && !std::holds_alternative<Device>(command.action) &&
         !std::holds_alternative<End>(command.action) && !std::holds_alternative<Together>(command.action)) {

@@ -554,6 +554,11 @@ Parsed parseAxes(Args& a) {
     return finish(a, a.number(c.dx, "DX", anyRule) && a.number(c.dy, "DY", anyRule), c);
 }
 
+Parsed parseScroll(Args& a) {
+    Scroll c;
+    return finish(a, a.number(c.dx, "DX", anyRule) && a.number(c.dy, "DY", anyRule), c);
+}
+
 Parsed parseKey(Args& a) {
     Key c;
     return finish(a, a.text(c.name, "NAME", false) && a.word(c.down, downUpWords), c);
@@ -695,7 +700,7 @@ struct CommandEntry {
     Parsed (*parse)(Args&);
 };
 
-const std::array<CommandEntry, 34> commands{{
+const std::array<CommandEntry, 35> commands{{
     {"dt", parseDt},
     {"frames", parseFrames},
     {"wait", parseWait},
@@ -708,6 +713,7 @@ const std::array<CommandEntry, 34> commands{{
     {"click", parseClick},
     {"button", parseButton},
     {"axes", parseAxes},
+    {"scroll", parseScroll},
     {"key", parseKey},
     {"press", parsePress},
     {"touch", parseTouch},
@@ -893,6 +899,7 @@ std::string describe(const SessionCommand& command) {
                 return "button " + std::to_string(c.button) + " " + std::string(wordFor(downUpWords, c.down));
             },
             [&](const Axes& c) { return "axes " + n(c.dx) + " " + n(c.dy); },
+            [&](const Scroll& c) { return "scroll " + n(c.dx) + " " + n(c.dy); },
             [&](const Key& c) {
                 return "key " + bareOrQuoted(c.name) + " " + std::string(wordFor(downUpWords, c.down));
             },

@@ -79,6 +79,11 @@ struct Axes {
     double dx = 0, dy = 0;
     bool operator==(const Axes&) const = default;
 };
+// Mouse wheel steps: dy up (away from the user) positive, dx to the right.
+struct Scroll {
+    double dx = 0, dy = 0;
+    bool operator==(const Scroll&) const = default;
+};
 struct Key {
     std::string name;
     bool down = false;
@@ -212,8 +217,8 @@ struct Screenshot {
     bool operator==(const Screenshot&) const = default;
 };
 
-using Action = std::variant<Dt, Frames, Wait, UntilLog, Pointer, Drag, Click, MouseButton, Axes, Key, Press,
-                            Touch, Accel, Orientation, Device, Screen, Pause, Resume, Quit, Location,
+using Action = std::variant<Dt, Frames, Wait, UntilLog, Pointer, Drag, Click, MouseButton, Axes, Scroll, Key,
+                            Press, Touch, Accel, Orientation, Device, Screen, Pause, Resume, Quit, Location,
                             Together, End, SceneLoad, SceneUnload, Tracker, ExpectLog, ExpectObject,
                             ExpectScene, ExpectMember, ExpectSetting, Log, Screenshot>;
 

@@ -36,6 +36,7 @@ const ValidCase validCases[] = {
      "click \"Canvas/Main Panel/Start\""},
     {"button 1 down", MouseButton{1, true}, "button 1 down"},
     {"axes 0.5 -0.25", Axes{0.5, -0.25}, "axes 0.5 -0.25"},
+    {"scroll 0 -1.5", Scroll{0, -1.5}, "scroll 0 -1.5"},
     {"key space up", Key{"space", false}, "key space up"},
     {"press escape", Press{"escape"}, "press escape"},
     {"touch 0 began 10 20", Touch{0, TouchPhase::Began, 10, 20, 1}, "touch 0 began 10 20"},

@@ -115,6 +115,7 @@ void Input::beginFrame(InputBackend& backend, float deltaTime) {
 
     mouseDeltaX_ = frame_.mouseDeltaX;
     mouseDeltaY_ = frame_.mouseDeltaY;
+    mouseScrollDelta_ = frame_.scrollDelta;
     acceleration_ = frame_.acceleration;
     deviceOrientation_ = frame_.deviceOrientation;
 }

@@ -50,6 +50,10 @@ public:
     // Screen pixels, origin at the bottom left, z = 0.
     Vector3 mousePosition() const { return mousePosition_; }
 
+    // This frame's mouse wheel in steps: y up (away from the user) positive,
+    // x to the right positive. (The wheel has no named axis.)
+    Vector2 mouseScrollDelta() const { return mouseScrollDelta_; }
+
     // "Mouse X", "Mouse Y": this frame's mouse movement exactly as the backend
     // reported it. "Horizontal" (A/D, left/right arrows) and "Vertical" (S/W,
     // down/up arrows): -1, 0 or 1 from the keys held, with no smoothing. Other
@@ -103,6 +107,7 @@ private:
     Vector3 mousePosition_;
     float mouseDeltaX_ = 0.0f;
     float mouseDeltaY_ = 0.0f;
+    Vector2 mouseScrollDelta_;
     std::vector<TrackedTouch> tracked_;
     std::optional<int> primaryFinger_;
     bool simulateMouseWithTouches_ = true;

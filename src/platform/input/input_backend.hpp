@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/math/vector2.hpp"
 #include "platform/core/math/vector3.hpp"
 
 namespace arbook::engine {
@@ -124,6 +125,9 @@ struct InputFrame {
     // This frame's mouse movement in engine units (the "Mouse X"/"Mouse Y" axes).
     float mouseDeltaX = 0.0f;
     float mouseDeltaY = 0.0f;
+    // This frame's mouse wheel in steps (notches): y up, away from the user,
+    // positive; x to the right positive.
+    Vector2 scrollDelta;
     // Current readings. Acceleration is in units of gravity along the device's
     // axes (+x right and +y up in portrait, +z out of the screen towards the
     // viewer), so a device held upright reads (0, -1, 0) and one lying face up
@@ -137,6 +141,7 @@ struct InputFrame {
         keys.clear();
         touches.clear();
         mouseDeltaX = mouseDeltaY = 0.0f;
+        scrollDelta = Vector2();
         acceleration = Vector3();
         deviceOrientation = DeviceOrientation::Unknown;
     }

@@ -43,6 +43,8 @@ void ScriptedInput::setAxes(float dx, float dy) {
     pending_.mouseDeltaY = dy;
 }
 
+void ScriptedInput::scroll(float dx, float dy) { pending_.scrollDelta += Vector2(dx, dy); }
+
 void ScriptedInput::keyDown(KeyCode key) { pending_.keys.push_back({key, true}); }
 void ScriptedInput::keyUp(KeyCode key) { pending_.keys.push_back({key, false}); }
 
@@ -57,7 +59,7 @@ void ScriptedInput::setAcceleration(float x, float y, float z) {
 
 bool ScriptedInput::hasPending() const {
     return !pending_.pointer.empty() || !pending_.keys.empty() || !pending_.touches.empty() ||
-           pending_.mouseDeltaX != 0.0f || pending_.mouseDeltaY != 0.0f;
+           pending_.mouseDeltaX != 0.0f || pending_.mouseDeltaY != 0.0f || pending_.scrollDelta != Vector2();
 }
 
 void ScriptedInput::poll(InputFrame& frame) {

@@ -16,6 +16,9 @@ public:
     // The "Mouse X"/"Mouse Y" movement of the next frame only; a second call
     // before that frame replaces the first.
     void setAxes(float dx, float dy);
+    // Wheel steps for the next frame (y up positive); calls before that frame
+    // add up, as the notches of one quick turn do.
+    void scroll(float dx, float dy);
 
     void keyDown(KeyCode key);
     void keyUp(KeyCode key);

@@ -125,6 +125,20 @@ void EventSystem::process(const Input& input) {
     }
     if (pressed_) move(pointer.position);
     if (pressed_ && (pointer.up || !pointer.held)) release(pointer.position);
+    if (const Vector2 wheel = input.mouseScrollDelta(); wheel != Vector2::zero()) {
+        const Vector3 mouse = input.mousePosition();
+        scroll(Vector2(mouse.x, mouse.y), wheel);
+    }
+}
+
+void EventSystem::scroll(Vector2 position, Vector2 steps) {
+    PointerEventData data;
+    data.position = position;
+    data.scrollDelta = steps;
+    GameObject* hit = raycast(position);
+    data.pointerCurrentRaycast = hit;
+    execute<ScrollHandler>(Ref<GameObject>(handlerAtOrAbove<ScrollHandler>(hit)), "OnScroll",
+                           [&data](ScrollHandler& h) { h.onScroll(data); });
 }
 
 void EventSystem::press(Vector2 position) {

@@ -27,6 +27,9 @@
 //      pointer is; then, if the press can still click and the nearest click
 //      handler at or above the release's hit is pointerPress, it gets
 //      onPointerClick; then, when dragging, pointerDrag gets onEndDrag.
+//   4. the mouse wheel turned (Input::mouseScrollDelta): the nearest object
+//      at or above the topmost hit under the mouse with a scroll handler gets
+//      onScroll, pressed or not.
 // A press and a release in the same frame make a click. Events go to every
 // enabled behaviour of an active object that implements the event's
 // interface, each call behind the call boundary ("OnPointerClick" etc. in
@@ -76,6 +79,7 @@ private:
     void press(Vector2 position);
     void move(Vector2 position);
     void release(Vector2 position);
+    void scroll(Vector2 position, Vector2 steps);
 
     World& world_;
     PointerEventData data_;

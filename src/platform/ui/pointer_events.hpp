@@ -37,6 +37,8 @@ struct PointerEventData {
     // A handler may clear it in onInitializePotentialDrag to start dragging
     // on the first movement (sliders do).
     bool useDragThreshold = true;
+    // For onScroll: the wheel's steps this frame (Input::mouseScrollDelta).
+    Vector2 scrollDelta;
 };
 
 class PointerDownHandler {
@@ -81,6 +83,14 @@ class EndDragHandler {
 public:
     virtual ~EndDragHandler() = default;
     virtual void onEndDrag(PointerEventData& eventData) = 0;
+};
+
+// The mouse wheel turned over the element (or a child of it without a
+// handler of its own).
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    virtual void onScroll(PointerEventData& eventData) = 0;
 };
 
 }  // namespace arbook::engine

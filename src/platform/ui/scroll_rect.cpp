@@ -239,6 +239,27 @@ void ScrollRect::onDrag(PointerEventData& eventData) {
 
 void ScrollRect::onEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::onScroll(PointerEventData& eventData) {
+    RectTransform* content = content_.get();
+    auto e = measure();
+    if (dragging_ || !content || !e) return;
+    // In "onward" terms: positive shows what lies further right or down.
+    Vector2 onward(eventData.scrollDelta.x, -eventData.scrollDelta.y);
+    if (horizontal_ && !vertical_) {
+        if (std::abs(onward.y) > std::abs(onward.x)) onward.x = onward.y;
+        onward.y = 0.0f;
+    } else if (vertical_ && !horizontal_) {
+        if (std::abs(onward.x) > std::abs(onward.y)) onward.y = onward.x;
+        onward.x = 0.0f;
+    }
+    // Showing more to the right moves the content left; more below, up.
+    const Vector2 current = content->anchoredPosition();
+    Vector2 position = current + Vector2(-onward.x, onward.y) * scrollSensitivity_;
+    if (movementType_ != MovementType::Unrestricted) position += offsetFor(*e, position - current);
+    velocity_ = Vector2::zero();
+    moveContent(position);
+}
+
 void ScrollRect::lateUpdate() {
     RectTransform* content = content_.get();
     auto e = measure();
@@ -300,6 +321,7 @@ ARBOOK_REGISTER(arbook::engine::ScrollRect) {
         .property("elasticity", &ScrollRect::elasticity, &ScrollRect::setElasticity)
         .property("inertia", &ScrollRect::inertia, &ScrollRect::setInertia)
         .property("decelerationRate", &ScrollRect::decelerationRate, &ScrollRect::setDecelerationRate)
+        .property("scrollSensitivity", &ScrollRect::scrollSensitivity, &ScrollRect::setScrollSensitivity)
         .property("horizontalScrollbar", &ScrollRect::horizontalScrollbar,
                   &ScrollRect::setHorizontalScrollbar)
         .property("verticalScrollbar", &ScrollRect::verticalScrollbar, &ScrollRect::setVerticalScrollbar)

@@ -18,6 +18,12 @@
 //    edge at the viewport's right. Vertically 1 is the top. Content smaller
 //    than the viewport counts as the viewport's size, kept at the side its
 //    pivot names.
+//  - The mouse wheel moves the content `scrollSensitivity` units a step:
+//    turning it towards the user shows what lies further down, tilting it
+//    right what lies further right. A view that scrolls along one axis only
+//    takes the wheel's stronger direction for that axis (down = onward, to
+//    the right). Clamped and Elastic views stop at the edges, Unrestricted
+//    ones go on; the wheel stops any coasting and is ignored during a drag.
 //  - Scrollbars are bound both ways: moving the content sets their value and
 //    size at once, and a scrollbar's value change moves the content.
 // Coasting, springing back and onValueChanged happen in late update.
@@ -39,7 +45,8 @@ class ScrollRect final : public Behaviour,
                          public InitializePotentialDragHandler,
                          public BeginDragHandler,
                          public DragHandler,
-                         public EndDragHandler {
+                         public EndDragHandler,
+                         public ScrollHandler {
 public:
     ScrollRect();
 
@@ -60,6 +67,9 @@ public:
     void setInertia(bool on) { inertia_ = on; }
     float decelerationRate() const { return decelerationRate_; }
     void setDecelerationRate(float rate) { decelerationRate_ = rate; }
+    // Content units per wheel step.
+    float scrollSensitivity() const { return scrollSensitivity_; }
+    void setScrollSensitivity(float units) { scrollSensitivity_ = units; }
     Ref<Scrollbar> horizontalScrollbar() const { return horizontalScrollbar_; }
     void setHorizontalScrollbar(Ref<Scrollbar> scrollbar);
     Ref<Scrollbar> verticalScrollbar() const { return verticalScrollbar_; }
@@ -93,6 +103,7 @@ public:
     void onBeginDrag(PointerEventData& eventData) override;
     void onDrag(PointerEventData& eventData) override;
     void onEndDrag(PointerEventData& eventData) override;
+    void onScroll(PointerEventData& eventData) override;
 
 private:
     struct Bounds {
@@ -131,6 +142,7 @@ private:
     float elasticity_ = 0.1f;
     bool inertia_ = true;
     float decelerationRate_ = 0.135f;
+    float scrollSensitivity_ = 50.0f;
     Ref<Scrollbar> horizontalScrollbar_;
     Ref<Scrollbar> verticalScrollbar_;
 

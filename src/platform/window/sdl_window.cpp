@@ -181,8 +181,19 @@ std::vector<WindowEvent> SdlWindow::pollEvents() {
             case SDL_MOUSEWHEEL: {
                 WindowEvent e;
                 e.kind = WindowEvent::Kind::Wheel;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+                // Fractions of a step from smooth wheels and touchpads.
+                e.x = event.wheel.preciseX;
+                e.y = event.wheel.preciseY;
+#else
                 e.x = static_cast<float>(event.wheel.x);
                 e.y = static_cast<float>(event.wheel.y);
+#endif
+                // "Natural" scrolling reports the wheel reversed.
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                    e.x = -e.x;
+                    e.y = -e.y;
+                }
                 events.push_back(e);
                 break;
             }

@@ -122,6 +122,16 @@ TEST_F(InputTest, MouseAxesLastOneFrame) {
     EXPECT_EQ(input.getAxis("Mouse Y"), 0.0f);
 }
 
+TEST_F(InputTest, WheelStepsOfOneFrameAddUpAndLastThatFrame) {
+    script.scroll(0.0f, -1.0f);
+    script.scroll(0.5f, -1.5f);
+    EXPECT_TRUE(script.hasPending()) << "a wheel turn alone is input for the next frame";
+    frame();
+    EXPECT_EQ(input.mouseScrollDelta(), Vector2(0.5f, -2.5f));
+    frame();
+    EXPECT_EQ(input.mouseScrollDelta(), Vector2());
+}
+
 TEST_F(InputTest, KeyAxesAreRaw) {
     struct Case {
         std::vector<KeyCode> held;

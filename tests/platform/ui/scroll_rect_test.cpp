@@ -184,6 +184,71 @@ TEST_F(ScrollRectTest, ATapOnAnItemClicksItsButton) {
     EXPECT_EQ(clicked, (std::vector<int>{0, 1}));
 }
 
+// Wheel steps over the view: towards the user (negative y) or tilted right
+// shows what lies further right in this horizontal strip, 50 units a step.
+TEST_F(ScrollRectTest, TheWheelMovesTheStripAlongItsAxisAndStopsAtTheEndsUnlessUnrestricted) {
+    struct Case {
+        const char* name;
+        MovementType type;
+        float startAt;  // normalised position
+        Vector2 steps;
+        float expectedX;
+    };
+    const Case cases[] = {
+        {"one notch towards the user", MovementType::Elastic, 0.0f, {0, -1}, -250.0f},
+        {"tilted right", MovementType::Elastic, 0.0f, {1, 0}, -250.0f},
+        {"the stronger direction wins", MovementType::Elastic, 0.0f, {-0.5f, -2}, -300.0f},
+        {"back past the start: elastic stops there", MovementType::Elastic, 0.0f, {0, 1}, -200.0f},
+        {"on past the end: clamped stops there", MovementType::Clamped, 1.0f, {0, -3}, -1000.0f},
+        {"back from the end", MovementType::Clamped, 1.0f, {0, 2}, -900.0f},
+        {"unrestricted goes past the start", MovementType::Unrestricted, 0.0f, {0, 1}, -150.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setMovementType(c.type);
+        scroll->setHorizontalNormalizedPosition(c.startAt);
+        script.mouseMove(500, 500);  // over the middle item's button, inside the view
+        script.scroll(c.steps.x, c.steps.y);
+        frame();
+        EXPECT_NEAR(contentX(), c.expectedX, 1e-2f);
+        EXPECT_NEAR(content->localPivotPosition().y, 0.0f, 1e-3f);
+        expectInStep();
+    }
+    EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(ScrollRectTest, TheWheelReachesOnlyTheViewUnderTheMouseAndNotDuringADrag) {
+    script.mouseMove(500, 100);  // over the scrollbar, outside the view
+    script.scroll(0, -1);
+    frame();
+    EXPECT_NEAR(contentX(), -200.0f, 1e-3f);
+
+    scroll->setScrollSensitivity(120.0f);
+    script.mouseMove(650, 500);
+    script.scroll(0, -1);
+    frame();
+    EXPECT_NEAR(contentX(), -320.0f, 1e-3f);
+
+    down(650, 500);
+    move(600, 500);
+    move(550, 500);
+    const float dragged = contentX();
+    script.scroll(0, -4);
+    move(550, 500);
+    EXPECT_NEAR(contentX(), dragged, 1e-3f) << "the finger holds the content";
+    up(550, 500);
+
+    // Coasting after the release ends at the next wheel step.
+    frame(2);
+    ASSERT_NE(scroll->velocity().x, 0.0f);
+    script.scroll(0, -1);
+    frame();
+    EXPECT_EQ(scroll->velocity(), Vector2::zero());
+    const float stopped = contentX();
+    frame(10);
+    EXPECT_EQ(contentX(), stopped);
+}
+
 TEST_F(ScrollRectTest, APressStopsTheCoasting) {
     drag(650, 500, 550, 500, 4);
     frame(3);
