@@ -22,9 +22,12 @@ def _round(v):
 
 
 class Mesh:
-    """Vertices with a normal and a texture coordinate each, and triangles."""
+    """Vertices with a normal and a texture coordinate each, and triangles;
+    for a skinned mesh also up to four (joint, weight) pairs a vertex, in
+    `skin` (joints are indices into the skin's joint list)."""
     def __init__(self):
         self.positions, self.normals, self.uvs, self.indices = [], [], [], []
+        self.skin = None
 
     def add(self, p, n, uv):
         self.positions.append(tuple(p)); self.normals.append(tuple(n)); self.uvs.append(tuple(uv))
@@ -54,7 +57,7 @@ class Glb:
         self.bin = bytearray()
         self.doc = {"asset": {"version": "2.0", "generator": generator}, "scene": 0, "scenes": [{"nodes": []}],
                     "nodes": [], "meshes": [], "materials": [], "accessors": [], "bufferViews": [],
-                    "samplers": [], "textures": [], "images": [], "animations": []}
+                    "samplers": [], "textures": [], "images": [], "animations": [], "skins": []}
 
     def _view(self, data, target=None):
         while len(self.bin) % 4: self.bin.append(0)
@@ -75,6 +78,19 @@ class Glb:
             acc["max"] = [_round(max(v[i] for v in values)) for i in range(width)]
         self.doc["accessors"].append(acc)
         return len(self.doc["accessors"]) - 1
+
+    def _skin_accessors(self, skin):
+        """JOINTS_0 (bytes) and WEIGHTS_0 (floats adding up to 1) of (joint,
+        weight) lists, padded to four."""
+        joints, weights = [], []
+        for pairs in skin:
+            pairs = (list(pairs) + [(0, 0.0)] * 4)[:4]
+            total = sum(w for _, w in pairs) or 1.0
+            joints += [j for j, _ in pairs]
+            weights.append(tuple(w / total for _, w in pairs))
+        view = self._view(struct.pack(f"<{len(joints)}B", *joints), 34962)
+        self.doc["accessors"].append({"bufferView": view, "componentType": 5121, "count": len(skin), "type": "VEC4"})
+        return len(self.doc["accessors"]) - 1, self._accessor(weights, 4, "VEC4")
 
     def _indices(self, indices, vertex_count):
         big = vertex_count > 65535
@@ -113,14 +129,28 @@ class Glb:
             attrs = {"POSITION": self._accessor([_turn(p) for p in mesh.positions], 3, "VEC3", True),
                      "NORMAL": self._accessor([_turn(n) for n in mesh.normals], 3, "VEC3"),
                      "TEXCOORD_0": self._accessor(mesh.uvs, 2, "VEC2")}
+            if mesh.skin is not None:
+                attrs["JOINTS_0"], attrs["WEIGHTS_0"] = self._skin_accessors(mesh.skin)
             prims.append({"attributes": attrs, "indices": self._indices(mesh.indices, len(mesh.positions)),
                           "material": material})
         self.doc["meshes"].append({"name": name, "primitives": prims})
         return len(self.doc["meshes"]) - 1
 
-    def node(self, name, mesh=None, t=None, r=None, s=None, children=(), root=False):
+    def skin(self, joints, bind_points):
+        """A skin of `joints` (node indices); bind_points[i] is where joint i
+        stands, unrotated, in the skinned mesh's space when the mesh is as
+        modelled (its inverse bind matrix moves back from there)."""
+        matrices = []
+        for p in bind_points:
+            x, y, z = _turn(p)
+            matrices.append((1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -x, -y, -z, 1))
+        self.doc["skins"].append({"joints": list(joints), "inverseBindMatrices": self._accessor(matrices, 16, "MAT4")})
+        return len(self.doc["skins"]) - 1
+
+    def node(self, name, mesh=None, t=None, r=None, s=None, children=(), root=False, skin=None):
         n = {"name": name}
         if mesh is not None: n["mesh"] = mesh
+        if skin is not None: n["skin"] = skin
         if t: n["translation"] = [_round(v) for v in _turn(t)]
         if r: n["rotation"] = [_round(v) for v in _turn_rotation(r)]
         if s: n["scale"] = [_round(v) for v in s]

@@ -11,7 +11,7 @@ Run before the lesson scripts that place the models:
 import math
 import os
 
-from gltf_writer import Glb
+from gltf_writer import Glb, Mesh
 from paint import Canvas, clamp, mix
 from scene_kit import C
 from shapes import TAU, box, fbm, flat_cap, lathe, moved, noise3, norm, slab, sphere, sphere_patch, terrain, tube
@@ -310,7 +310,9 @@ def wing_picture(w, h, hind):
 
 def butterfly():
     """A monarch butterfly, body along z (head at +z), wings flapping; the
-    caterpillar it grows from is the mesh part "Caterpillar"."""
+    caterpillar it grows from is the mesh part "Caterpillar". The wings are
+    one skinned mesh on two bones a side, a root at the body and a tip bone
+    further out that lags behind the beat, so each wing bends as it flaps."""
     g = Glb()
     wing_tex = g.texture("Wing", monarch_wing(128, 128))
     wing = g.material("Wing", (1, 1, 1), texture=wing_tex, double_sided=True, roughness=0.6)
@@ -333,18 +335,38 @@ def butterfly():
             for t in range(0, len(m.indices), 3):
                 m.indices[t + 1], m.indices[t + 2] = m.indices[t + 2], m.indices[t + 1]
         return m
-    left, right = g.mesh("WingLeft", [(wing_mesh(-1), wing)]), g.mesh("WingRight", [(wing_mesh(1), wing)])
+    # Joints 0 and 1 the left wing's root and tip, 2 and 3 the right's.
+    tip_at = 0.28
+    wings = Mesh()
+    wings.skin = []
+    for side, root in ((-1, 0), (1, 2)):
+        m = wing_mesh(side)
+        for p in m.positions:
+            out = clamp((abs(p[0]) - 0.1) / 0.3)
+            out = out * out * (3 - 2 * out)
+            wings.skin.append([(root, 1 - out), (root + 1, out)])
+        wings.extend(m)
+    wings_mesh = g.mesh("Wings", [(wings, wing)])
     segments = sphere(0.07, 10, 12, centre=(0, 0.07, -0.3))
     for k in range(1, 9):
         segments.extend(sphere(0.075 - 0.002 * k, 10, 12, centre=(0, 0.075 + 0.01 * math.sin(k), -0.3 + 0.075 * k)))
     g.mesh("Caterpillar", [(segments, larva)])
-    wl = g.node("WingLeft", mesh=left)
-    wr = g.node("WingRight", mesh=right)
+    tl = g.node("WingLeftTip", t=(-tip_at, 0, 0))
+    tr = g.node("WingRightTip", t=(tip_at, 0, 0))
+    wl = g.node("WingLeft", children=[tl])
+    wr = g.node("WingRight", children=[tr])
+    skin = g.skin([wl, tl, wr, tr], [(0, 0, 0), (-tip_at, 0, 0), (0, 0, 0), (tip_at, 0, 0)])
     # Tipped towards the viewer, so the wings show their pattern.
-    g.node("Butterfly", root=True, r=quat_axis((1, 0, 0), 35), children=[g.node("Body", mesh=g.mesh("Body", [(body, body_mat)])), wl, wr])
-    times = [0.0, 0.2, 0.4, 0.6]
-    g.animation("Flap", [(wl, "rotation", times, [quat_axis((0, 0, 1), a) for a in (25, -50, 25, 25)]),
-                         (wr, "rotation", times, [quat_axis((0, 0, 1), -a) for a in (25, -50, 25, 25)])])
+    g.node("Butterfly", root=True, r=quat_axis((1, 0, 0), 35),
+           children=[g.node("Body", mesh=g.mesh("Body", [(body, body_mat)])), wl, wr, g.node("Wings", mesh=wings_mesh, skin=skin)])
+    times = [0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6]
+    beat = (25, -12, -50, -12, 25, 25, 25)
+    # The tips bend against the beat's motion and straighten at its turns.
+    lag = (0, 22, 10, -22, -10, 0, 0)
+    g.animation("Flap", [(wl, "rotation", times, [quat_axis((0, 0, 1), a) for a in beat]),
+                         (wr, "rotation", times, [quat_axis((0, 0, 1), -a) for a in beat]),
+                         (tl, "rotation", times, [quat_axis((0, 0, 1), a) for a in lag]),
+                         (tr, "rotation", times, [quat_axis((0, 0, 1), -a) for a in lag])])
     return g
 
 

@@ -149,7 +149,9 @@ void GlRenderer::renderCamera(World& world, Camera& camera) {
     glUniform3f(u.lightColor, 0.8f, 0.8f, 0.78f);
     glUniform3f(u.ambient, 0.38f, 0.4f, 0.45f);
     glUniform1i(u.mainTex, 0);
+    glUniform1i(u.bones, shaders::boneTextureUnit);
     glUniform1i(u.instanced, 0);
+    glUniform1i(u.skinned, 0);
     glUniform4f(u.viewport, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
                 static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
     glEnable(GL_DEPTH_TEST);
@@ -175,10 +177,42 @@ void GlRenderer::drawMesh(const MeshDraw& draw) {
     glUniformMatrix4fv(u.model, 1, GL_FALSE, draw.model.values.data());
     const std::array<float, 9> n = normalMatrix(draw.model);
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, n.data());
+    const bool skinned = draw.skin && gpu->skinned && poseBones(*draw.skin, *draw.mesh, draw.model);
     glBindVertexArray(gpu->vertexArray);
     glVertexAttrib4f(shaders::colorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+    if (skinned) glUniform1i(u.skinned, 0);
+}
+
+bool GlRenderer::poseBones(const SkinnedMeshRenderer& skin, const Mesh& mesh, const Matrix4x4& model) {
+    const std::vector<Matrix4x4>& bindposes = mesh.bindposes();
+    if (bindposes.empty()) return false;
+    // Each bone takes a vertex from the bind pose to where the bone is now,
+    // in the renderer's space, which the model matrix then takes to the
+    // world: the renderer's own place does not move a skinned mesh.
+    const Matrix4x4 toRenderer = model.inverse();
+    const std::size_t count = std::max(bindposes.size(), skin.bones.size());
+    if (count > static_cast<std::size_t>(resources_->maxTextureSize())) return false;
+    boneMatrices_.resize(count * 16);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Transform* bone = i < skin.bones.size() ? skin.bones[i].get() : nullptr;
+        const Matrix4x4 posed = bone && i < bindposes.size()
+                                    ? toRenderer * bone->localToWorldMatrix() * bindposes[i]
+                                    : Matrix4x4::identity();
+        std::copy(posed.values.begin(), posed.values.end(),
+                  boneMatrices_.begin() + static_cast<long>(i * 16));
+    }
+    const Uniforms& u = *uniforms_;
+    glActiveTexture(GL_TEXTURE0 + shaders::boneTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, boneTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 4, static_cast<GLsizei>(count), 0, GL_RGBA, GL_FLOAT,
+                 boneMatrices_.data());
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(u.skinned, 1);
+    glUniform1i(u.boneCount, static_cast<GLint>(count));
+    return true;
 }
 
 void GlRenderer::drawInstanced(World& world) {

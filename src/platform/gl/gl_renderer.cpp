@@ -46,12 +46,21 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, GlRendererOptions opt
     u.effectParameters = glGetUniformLocation(s, "uEffectParameters");
     u.screenSpaceTexture = glGetUniformLocation(s, "uScreenSpaceTexture");
     u.viewport = glGetUniformLocation(s, "uViewport");
+    u.skinned = glGetUniformLocation(s, "uSkinned");
+    u.boneCount = glGetUniformLocation(s, "uBoneCount");
+    u.bones = glGetUniformLocation(s, "uBones");
     u.canvasScreen = glGetUniformLocation(canvasProgram_, "uScreen");
     u.canvasTexture = glGetUniformLocation(canvasProgram_, "uTexture");
 
     glGenVertexArrays(1, &streamArray_);
     glGenBuffers(1, &streamBuffer_);
     glGenBuffers(1, &instanceBuffer_);
+    // Float texels are not filtered in GL ES 3.0: nearest, read by texelFetch.
+    glGenTextures(1, &boneTexture_);
+    glBindTexture(GL_TEXTURE_2D, boneTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenVertexArrays(1, &canvasArray_);
     glGenBuffers(1, &canvasBuffer_);
     glBindVertexArray(canvasArray_);
@@ -78,6 +87,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &streamArray_);
     glDeleteBuffers(1, &streamBuffer_);
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteTextures(1, &boneTexture_);
     glDeleteVertexArrays(1, &canvasArray_);
     glDeleteBuffers(1, &canvasBuffer_);
     if (screenFramebuffer_) glDeleteFramebuffers(1, &screenFramebuffer_);

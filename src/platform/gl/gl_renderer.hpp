@@ -27,6 +27,8 @@
 namespace arbook::engine {
 
 class Camera;
+class Mesh;
+class SkinnedMeshRenderer;
 class World;
 struct GlRendererUniforms;
 
@@ -66,6 +68,9 @@ private:
     void renderCamera(World& world, Camera& camera);
     void drawPagesInView(const Camera& camera, const Matrix4x4& viewProjection);
     void drawMesh(const MeshDraw& draw);
+    // Uploads the skin's bone matrices for the next draw; false when the
+    // mesh is drawn as it is (no bind poses).
+    bool poseBones(const SkinnedMeshRenderer& skin, const Mesh& mesh, const Matrix4x4& model);
     void drawInstanced(World& world);
     void drawParticles(const Camera& camera);
     void drawLines(World& world, const Camera& camera);
@@ -90,6 +95,8 @@ private:
     unsigned streamArray_ = 0;
     unsigned streamBuffer_ = 0;
     unsigned instanceBuffer_ = 0;
+    unsigned boneTexture_ = 0;
+    std::vector<float> boneMatrices_;
     unsigned canvasArray_ = 0;
     unsigned canvasBuffer_ = 0;
     SceneDraws draws_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "platform/core/log.hpp"
@@ -126,13 +127,20 @@ void GpuResources::upload(const Mesh& mesh, GpuMesh& gpu) {
         normals = &computedNormals;
     }
     const auto& uv = mesh.uv();
+    const auto& bones = mesh.boneWeights();
+    gpu.skinned = !bones.empty() && bones.size() == positions.size();
+    const std::size_t floatsPerVertex = gpu.skinned ? 16 : 8;
     std::vector<float> interleaved;
-    interleaved.reserve(positions.size() * 8);
+    interleaved.reserve(positions.size() * floatsPerVertex);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Vector3& p = positions[i];
         const Vector3& n = (*normals)[i];
         const Vector2 t = i < uv.size() ? uv[i] : Vector2(0.0f, 0.0f);
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+        if (!gpu.skinned) continue;
+        const BoneWeight& b = bones[i];
+        for (int k = 0; k < 4; ++k) interleaved.push_back(static_cast<float>(b.boneIndex[k]));
+        interleaved.insert(interleaved.end(), std::begin(b.weight), std::end(b.weight));
     }
     if (!gpu.vertexArray) {
         glGenVertexArrays(1, &gpu.vertexArray);
@@ -143,7 +151,7 @@ void GpuResources::upload(const Mesh& mesh, GpuMesh& gpu) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
                  interleaved.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const auto stride = static_cast<GLsizei>(floatsPerVertex * sizeof(float));
     glEnableVertexAttribArray(shaders::positionLocation);
     glVertexAttribPointer(shaders::positionLocation, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(shaders::normalLocation);
@@ -152,6 +160,16 @@ void GpuResources::upload(const Mesh& mesh, GpuMesh& gpu) {
     glEnableVertexAttribArray(shaders::uvLocation);
     glVertexAttribPointer(shaders::uvLocation, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(6 * sizeof(float)));
+    for (const unsigned location : {shaders::jointsLocation, shaders::weightsLocation}) {
+        if (!gpu.skinned) {
+            glDisableVertexAttribArray(location);
+            continue;
+        }
+        glEnableVertexAttribArray(location);
+        const std::size_t offset = location == shaders::jointsLocation ? 8 : 12;
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     const auto& triangles = mesh.triangles();
     std::vector<GLuint> indices(triangles.begin(), triangles.end());

@@ -24,6 +24,8 @@ struct GpuMesh {
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     int indexCount = 0;
+    // Carries bone indices and weights (the mesh has one per vertex).
+    bool skinned = false;
 };
 
 struct GpuRenderTarget {

@@ -7,6 +7,7 @@ struct GlRendererUniforms {
     int color, mainTex, lit, mode, cutoff, emission, lightDirection, lightColor, ambient, effect,
         effectParameters;
     int screenSpaceTexture, viewport;
+    int skinned, boneCount, bones;
     int canvasScreen, canvasTexture;
 };
 

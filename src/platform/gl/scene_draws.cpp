@@ -27,10 +27,12 @@ void collectSceneDraws(const Camera& camera, const std::vector<Renderer*>& rende
     const Vector3 forward = eye.forward();
     for (Renderer* renderer : renderers) {
         if (!renderer->isVisible() || !camera.seesLayer(renderer->gameObject().layer())) continue;
-        const Mesh* mesh = meshOf(*renderer);
+        const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(renderer);
+        const Mesh* mesh = skin ? skin->sharedMesh().get() : meshOf(*renderer);
         if (!mesh || mesh->triangles().empty()) continue;
         const Material* material = renderer->sharedMaterial();
         MeshDraw draw;
+        draw.skin = skin;
         draw.mesh = mesh;
         draw.material = material;
         draw.look = material ? lookOf(*material) : defaultLook();

@@ -16,6 +16,7 @@ class Camera;
 class Material;
 class Mesh;
 class Renderer;
+class SkinnedMeshRenderer;
 
 struct MeshDraw {
     const Mesh* mesh = nullptr;
@@ -23,6 +24,8 @@ struct MeshDraw {
     MaterialLook look;
     Matrix4x4 model;
     float depth = 0.0f;  // along the camera's forward axis
+    // Set for a skinned renderer: its bones pose the mesh.
+    const SkinnedMeshRenderer* skin = nullptr;
 };
 
 struct SceneDraws {

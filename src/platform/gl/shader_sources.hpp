@@ -12,6 +12,11 @@ inline constexpr unsigned normalLocation = 1;
 inline constexpr unsigned uvLocation = 2;
 inline constexpr unsigned colorLocation = 3;
 inline constexpr unsigned instanceLocation = 4;  // a mat4: 4 to 7
+// A skinned mesh's four bone indices and their weights.
+inline constexpr unsigned jointsLocation = 8;
+inline constexpr unsigned weightsLocation = 9;
+// The texture unit of the bone matrices (the surface's picture is unit 0).
+inline constexpr int boneTextureUnit = 1;
 
 inline constexpr std::string_view surfaceVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
@@ -19,26 +24,47 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aInstance;
+layout(location = 8) in vec4 aJoints;
+layout(location = 9) in vec4 aWeights;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform bool uInstanced;
 uniform vec4 uMainST;
+// Skinning: one bone matrix a row of uBones, its four columns the row's
+// texels, each taking the mesh's vertex into the renderer's space posed.
+uniform bool uSkinned;
+uniform int uBoneCount;
+uniform highp sampler2D uBones;
 out vec3 vWorldNormal;
 out vec3 vWorldPosition;
 out vec3 vObjectPosition;
 out vec3 vObjectNormal;
 out vec2 vUv;
 out vec4 vColor;
+mat4 bone(float index) {
+    int row = clamp(int(index + 0.5), 0, uBoneCount - 1);
+    return mat4(texelFetch(uBones, ivec2(0, row), 0), texelFetch(uBones, ivec2(1, row), 0),
+                texelFetch(uBones, ivec2(2, row), 0), texelFetch(uBones, ivec2(3, row), 0));
+}
+
 void main() {
     mat4 model = uInstanced ? aInstance : uModel;
     mat3 normalMatrix = uInstanced ? mat3(aInstance) : uNormalMatrix;
-    vWorldNormal = normalMatrix * aNormal;
-    vObjectPosition = aPosition;
-    vObjectNormal = aNormal;
+    vec4 position = vec4(aPosition, 1.0);
+    vec3 normal = aNormal;
+    if (uSkinned) {
+        mat4 skin = aWeights.x * bone(aJoints.x) + aWeights.y * bone(aJoints.y) +
+                    aWeights.z * bone(aJoints.z) + aWeights.w * bone(aJoints.w);
+        position = skin * position;
+        normal = mat3(skin) * normal;
+    }
+    vWorldNormal = normalMatrix * normal;
+    vObjectPosition = position.xyz;
+    vObjectNormal = normal;
     vUv = aUv * uMainST.xy + uMainST.zw;
     vColor = aColor;
-    vec4 world = model * vec4(aPosition, 1.0);
+    vec4 world = model * position;
     vWorldPosition = world.xyz;
     gl_Position = uViewProjection * world;
 }
