@@ -29,6 +29,13 @@ bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
+// The world ends a behaviour's routines before it frees it; this catches one
+// freed any other way, so that no routine is left with a dangling owner.
+Behaviour::~Behaviour() {
+    if (firstRoutine_ == detail::noRoutineSlot) return;
+    if (World* world = World::tryCurrent()) world->routines().stopAll(*this);
+}
+
 RoutineHandle Behaviour::startCoroutine(Routine routine) {
     World& world = World::current();
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {

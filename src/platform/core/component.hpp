@@ -49,6 +49,7 @@ private:
 // A component with an enabled switch that the frame loop drives.
 class Behaviour : public Component {
 public:
+    ~Behaviour() override;
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
@@ -104,8 +105,9 @@ private:
     // Its place in the world's list of each phase it is in.
     std::size_t phaseSlots_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                   static_cast<std::size_t>(-1)};
-    // Live routines started on this behaviour; lets teardown skip the search.
-    int liveRoutines_ = 0;
+    // The first of the routines started on this behaviour, in the scheduler's
+    // table; each routine links to the next.
+    std::uint32_t firstRoutine_ = detail::noRoutineSlot;
     // Pending Invokes: the method name and the routine that will call it.
     std::vector<std::pair<std::string, RoutineHandle>> invokes_;
     friend class RoutineScheduler;

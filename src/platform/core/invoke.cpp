@@ -69,8 +69,7 @@ void Behaviour::CancelInvoke(std::string_view methodName) {
 bool Behaviour::IsInvoking(std::string_view methodName) const {
     return std::any_of(invokes_.begin(), invokes_.end(), [&](const auto& entry) {
         if (entry.first != methodName) return false;
-        auto state = entry.second.state().lock();
-        return state && !state->finished && !state->running;
+        return entry.second.isRunning() && !entry.second.isInStep();
     });
 }
 

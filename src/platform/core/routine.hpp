@@ -24,9 +24,9 @@
 // Examples at 60 frames per second: seconds(0.2) issued in frame 0 resumes in
 // frame 12; seconds(0) resumes in frame 1.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
-#include <memory>
-#include <string>
+#include <utility>
 
 #include "platform/core/async_operation.hpp"
 #include "platform/core/object.hpp"
@@ -35,30 +35,37 @@ namespace arbook::engine {
 
 class Behaviour;
 class RoutineScheduler;
-struct RoutineState;
 
-enum class WaitKind { None, NextFrame, Seconds, EndOfFrame, Operation, Routine };
+enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, EndOfFrame, Operation, Routine };
 
 class Routine;
 
 namespace detail {
+// Marks the end of a scheduler's slot lists.
+inline constexpr std::uint32_t noRoutineSlot = UINT32_MAX;
+
 struct RoutinePromise;
 using RoutineCoroutine = std::coroutine_handle<RoutinePromise>;
 
+// The wait a routine issued when it last suspended; the scheduler reads it
+// once, right after the step. An operation stays alive in its awaiter, which
+// lives in the routine's own frame until the wait is over.
 struct Wait {
     WaitKind kind = WaitKind::None;
     float seconds = 0.0f;
-    AsyncOperationPtr operation;
-    // Awaiting a routine: either one not yet handed to the scheduler, or a
-    // running one.
-    RoutineCoroutine child;
-    std::weak_ptr<RoutineState> childState;
+    union {
+        AsyncOperation* operation = nullptr;
+        // Awaiting a routine not yet handed to the scheduler (its frame).
+        void* child;
+    };
+    // Awaiting a running routine: its slot, when `child` is null.
+    std::uint32_t childSlot = 0;
+    std::uint32_t childGeneration = 0;
 };
 
 struct RoutinePromise {
     Wait wait;
     std::exception_ptr failure;
-    RoutineState* state = nullptr;
     // The routine function's own name, for the error line of a failing step.
     // The compiler builds the promise inside the routine function, so the
     // default argument names that function.
@@ -72,6 +79,10 @@ struct RoutinePromise {
     void return_void() {}
     void unhandled_exception() { failure = std::current_exception(); }
 };
+
+// Destroys a routine no scheduler took; a failure of its first step still
+// gets its error line.
+void discard(RoutineCoroutine coroutine);
 }  // namespace detail
 
 // The result of calling a routine function. Hand it to startCoroutine (or
@@ -97,40 +108,65 @@ public:
     // is reported as the owner's).
     bool await_ready() const noexcept { return !coroutine_; }
     void await_suspend(detail::RoutineCoroutine waiting);
-    void await_resume();
+    void await_resume() {}
 
 private:
     detail::RoutineCoroutine coroutine_;
 };
 
-// Refers to a started routine; reads as not running once it has ended.
+// Refers to a started routine by its scheduler slot; reads as not running
+// once it has ended. Ask it only while the world that runs the routine lives.
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineState> state) : state_(std::move(state)) {}
+    RoutineHandle(const RoutineScheduler* scheduler, std::uint32_t slot, std::uint32_t generation)
+        : scheduler_(scheduler), slot_(slot), generation_(generation) {}
     bool isRunning() const;
+    // True while the routine's own step is under way.
+    bool isInStep() const;
     explicit operator bool() const { return isRunning(); }
-    const std::weak_ptr<RoutineState>& state() const { return state_; }
+
+    std::uint32_t slot() const { return slot_; }
+    std::uint32_t generation() const { return generation_; }
 
     bool await_ready() const noexcept { return !isRunning(); }
-    void await_suspend(detail::RoutineCoroutine waiting);
+    void await_suspend(detail::RoutineCoroutine waiting) const;
     void await_resume() const noexcept {}
 
 private:
-    std::weak_ptr<RoutineState> state_;
+    const RoutineScheduler* scheduler_ = nullptr;
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
-// Awaitables.
+// Awaitables. Waits for frames and seconds are plain values written into the
+// promise; waiting for an operation keeps it alive while the routine waits.
 struct WaitAwaiter {
-    detail::Wait wait;
-    bool await_ready() const noexcept;
-    void await_suspend(detail::RoutineCoroutine h);
+    WaitKind kind = WaitKind::NextFrame;
+    float seconds = 0.0f;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(detail::RoutineCoroutine h) const noexcept {
+        detail::Wait& wait = h.promise().wait;
+        wait.kind = kind;
+        wait.seconds = seconds;
+    }
     void await_resume() const noexcept {}
 };
 
-WaitAwaiter nextFrame();
-WaitAwaiter seconds(float s);
-WaitAwaiter endOfFrame();
-WaitAwaiter until(AsyncOperationPtr operation);
+struct OperationAwaiter {
+    AsyncOperationPtr operation;
+    bool await_ready() const noexcept { return !operation || operation->isDone(); }
+    void await_suspend(detail::RoutineCoroutine h) const noexcept {
+        detail::Wait& wait = h.promise().wait;
+        wait.kind = WaitKind::Operation;
+        wait.operation = operation.get();
+    }
+    void await_resume() const noexcept {}
+};
+
+inline WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0.0f}; }
+inline WaitAwaiter seconds(float s) { return {WaitKind::Seconds, s}; }
+inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0.0f}; }
+inline OperationAwaiter until(AsyncOperationPtr operation) { return {std::move(operation)}; }
 
 }  // namespace arbook::engine

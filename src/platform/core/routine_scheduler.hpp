@@ -1,7 +1,14 @@
 #pragma once
 // Keeps the live routines and resumes them at their frame steps.
+//
+// Each routine lives in a slot of one table; handles name it by slot and
+// generation, so nothing on the resume path counts references. Ending a
+// routine moves its slot to the next generation, which is all a wait list or
+// a handle needs to see that it is gone. A slot is on its owner's list (the
+// behaviour holds the head), so stopping or destroying an owner costs its
+// own routines only. The frame and end-of-frame waits are lists of slot names,
+// each swapped with a spare every pass, so no pass allocates once they grew.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/core/routine.hpp"
@@ -9,24 +16,10 @@
 
 namespace arbook::engine {
 
-struct RoutineState {
-    detail::RoutineCoroutine coroutine;
-    Behaviour* owner = nullptr;
-    ObjectHandle ownerHandle;
-    std::int64_t issuedFrame = 0;
-    double resumeAt = 0.0;
-    bool issuedInEndOfFrame = false;
-    bool running = false;
-    bool finished = false;
-    // Routines waiting for this one to end.
-    std::vector<std::weak_ptr<RoutineState>> waiters;
-    std::weak_ptr<RoutineState> self;
-
-    ~RoutineState();
-};
-
 class RoutineScheduler {
 public:
+    static constexpr std::uint32_t noSlot = detail::noRoutineSlot;
+
     explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -41,32 +34,82 @@ public:
     void resumeEndOfFrameWaits();
 
     void stop(const RoutineHandle& handle);
+    // Ends every routine of the owner at once: none of them resumes, not even
+    // one that was waiting on another of them.
     void stopAll(const Behaviour& owner);
-    std::size_t liveCount() const;
+    std::size_t liveCount() const { return live_; }
+
+    bool isRunning(const RoutineHandle& handle) const {
+        return handle.slot() < slots_.size() && slots_[handle.slot()].generation == handle.generation();
+    }
+    bool isInStep(const RoutineHandle& handle) const {
+        return isRunning(handle) && slots_[handle.slot()].inStep;
+    }
 
 private:
-    friend class Routine;
-    friend class RoutineHandle;
-    friend struct WaitAwaiter;
-    std::shared_ptr<RoutineState> adoptCoroutine(Behaviour& owner, detail::RoutineCoroutine coroutine);
-    // Reads the wait the routine just issued.
-    void arm(RoutineState& state);
-    void resume(const std::shared_ptr<RoutineState>& state);
-    void end(const std::shared_ptr<RoutineState>& state);
-    bool ready(const RoutineState& state) const;
-    // Writes the error line of a step that failed; false when none did.
-    bool reportFailure(RoutineState& state);
-    void compact();
+    // What a resume pass reads.
+    struct Slot {
+        detail::RoutineCoroutine coroutine;
+        union {
+            double resumeAt = 0.0;
+            AsyncOperation* operation;
+        };
+        std::int64_t issuedFrame = 0;
+        std::uint32_t generation = 0;
+        WaitKind kind = WaitKind::None;
+        bool inStep = false;
+    };
+    // Who owns it and who waits for whom.
+    struct Links {
+        // Null once the routine has ended.
+        Behaviour* owner = nullptr;
+        std::uint32_t previousOfOwner = noSlot;
+        std::uint32_t nextOfOwner = noSlot;
+        // The routine this one waits for, and its neighbours on that
+        // routine's list of waiters.
+        std::uint32_t awaited = noSlot;
+        std::uint32_t previousWaiter = noSlot;
+        std::uint32_t nextWaiter = noSlot;
+        // The routines waiting for this one, in the order they began to wait.
+        std::uint32_t firstWaiter = noSlot;
+        std::uint32_t lastWaiter = noSlot;
+    };
+    struct Entry {
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
 
-    std::vector<std::shared_ptr<RoutineState>> frameWaits_;
-    std::vector<std::shared_ptr<RoutineState>> endOfFrameWaits_;
-    // Routines waiting on another routine; kept alive here.
-    std::vector<std::shared_ptr<RoutineState>> parked_;
-    // Routines being resumed right now (nested when one ends and wakes its
-    // waiters), and the list a resume pass is working through: stopping must
-    // find those too.
-    std::vector<std::shared_ptr<RoutineState>> running_;
-    std::vector<std::shared_ptr<RoutineState>>* processing_ = nullptr;
+    // Returns the slot of a routine still running after its first step, or
+    // noSlot when it already ended.
+    std::uint32_t adoptCoroutine(Behaviour& owner, detail::RoutineCoroutine coroutine);
+    // Runs one step of the routine, then reports a failure, ends the routine
+    // or arms its next wait.
+    void step(std::uint32_t slot);
+    void settle(std::uint32_t slot, std::uint32_t generation);
+    void arm(std::uint32_t slot);
+    void park(std::uint32_t waiter, std::uint32_t awaited);
+    void unpark(std::uint32_t waiter);
+    // Ending is two halves so that an owner's routines can all be marked
+    // before any waiter is woken.
+    void retire(std::uint32_t slot);
+    void wakeAndRelease(std::uint32_t slot);
+    void end(std::uint32_t slot) {
+        retire(slot);
+        wakeAndRelease(slot);
+    }
+    void release(std::uint32_t slot);
+    // Writes the error line of a step that failed; false when none did.
+    bool reportFailure(std::uint32_t slot);
+    bool named(const Entry& entry) const { return slots_[entry.slot].generation == entry.generation; }
+
+    std::vector<Slot> slots_;
+    std::vector<Links> links_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<Entry> frameWaits_;
+    std::vector<Entry> endOfFrameWaits_;
+    std::vector<Entry> framePass_;
+    std::vector<Entry> endOfFramePass_;
+    std::size_t live_ = 0;
     const Clock& clock_;
 };
 
