@@ -14,6 +14,7 @@
 #include "platform/core/world.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::ar_test {
 
@@ -29,7 +30,7 @@ public:
     using ARManager::OnTrackingLost;
 };
 
-class ArFixture {
+class ArFixture : public test::CapturedLog, public test::Headless<runner::EngineHost> {
 public:
     explicit ArFixture(int lessonLoadFrames = 2, int lessonUnloadFrames = 0) {
         ARManager::resetFlags();
@@ -47,10 +48,6 @@ public:
     ~ArFixture() { ARManager::resetFlags(); }
 
     engine::SceneManager& scenes() { return host.world().service<engine::SceneManager>(); }
-    void frame() { host.step(1.0 / 60); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
 
     // Adds a page target to the active scene.
     ProbeARManager& addTarget(const std::string& page) {
@@ -70,9 +67,6 @@ public:
             .getComponent<engine::MeshRenderer>()
             ->enabled();
     }
-
-    engine::LogCapture log;
-    runner::EngineHost host;
 };
 
 }  // namespace arbook::ar_test

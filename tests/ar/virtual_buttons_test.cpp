@@ -15,6 +15,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/renderer.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook {
 namespace {
@@ -24,7 +25,7 @@ using engine::Ref;
 
 // The lungs page: a target with two virtual buttons (one inactive), the
 // handler wired to a recorder, and a play button.
-class VirtualButtonsTest : public ::testing::Test {
+class VirtualButtonsTest : public ::testing::Test, public test::Headless<runner::EngineHost> {
 protected:
     void SetUp() override {
         host.world().beginBatch();
@@ -50,9 +51,7 @@ protected:
         button.setActive(active);
     }
     engine::ScriptedTracker& tracker() { return engine::ObjectTracker::current().scripted(); }
-    void frame() { host.step(1.0 / 60); }
 
-    runner::EngineHost host;
     GameObject* page = nullptr;
     VirtualButtonEventHandler* handler = nullptr;
     std::vector<std::string> calls;

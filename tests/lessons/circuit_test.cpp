@@ -17,6 +17,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/render/material.hpp"
 #include "platform/tween/tween.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::circuit_test {
 namespace {
@@ -34,7 +35,7 @@ std::shared_ptr<engine::AnimatorController> switchController() {
 }
 
 // Parts every circuit has: lamps sharing one material, a hint, a switch.
-class CircuitParts {
+class CircuitParts : public test::CapturedLog, public test::Headless<runner::EngineHost> {
 public:
     CircuitParts() {
         host.world().beginBatch();
@@ -52,14 +53,10 @@ public:
         host.world().endBatch();
         frame();
     }
-    void frame() { host.step(frameTime); }
     static bool lit(engine::MeshRenderer& renderer) {
         return renderer.material().isKeywordEnabled("_EMISSION");
     }
 
-    double frameTime = 1.0 / 60;
-    engine::LogCapture log;
-    runner::EngineHost host;
     std::shared_ptr<engine::AnimatorController> controller = switchController();
     std::shared_ptr<engine::Material> shared = std::make_shared<engine::Material>();
     GameObject* hint = nullptr;

@@ -13,10 +13,11 @@
 #include "platform/core/log.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/ui/image.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::lesson_test {
 
-class SequencerFixture {
+class SequencerFixture : public test::CapturedLog, public test::Headless<runner::EngineHost> {
 public:
     SequencerFixture() {
         std::string error;
@@ -37,15 +38,9 @@ public:
         host.world().endBatch();
         frame();
     }
-    void frame() { host.step(1.0 / 60); }
-    void seconds(double s) {
-        for (long i = std::lround(s * 60); i > 0; --i) frame();
-    }
     bool param(const char* name) const { return animator->GetBool(name); }
     float buttonScale() const { return button->transform().localScale().x; }
 
-    engine::LogCapture log;
-    runner::EngineHost host;
     std::shared_ptr<engine::AnimatorController> controller;
     engine::GameObject* model = nullptr;
     engine::Animator* animator = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/render/particle_system.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/slider.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::sky_earth_test {
 namespace {
@@ -42,17 +43,17 @@ const Vector3 xAxis{1, 0, 0};
 const Vector3 yAxis{0, 1, 0};
 const Vector3 zAxis{0, 0, 1};
 
-class SkyFixture : public ::testing::Test {
+// 64 frames a second, so whole seconds add up exactly.
+class SkyFixture : public ::testing::Test,
+                   public test::CapturedLog,
+                   public test::Headless<runner::EngineHost> {
 protected:
+    SkyFixture() { frameTime = 1.0 / 64; }
     void SetUp() override { host.world().beginBatch(); }
     void ready() {
         host.world().endBatch();
         frame();
     }
-    void frame(double dt = 1.0 / 64) { host.step(dt); }
-
-    engine::LogCapture log;
-    runner::EngineHost host;
 };
 
 class MoonPhasesTest : public SkyFixture {
@@ -108,10 +109,6 @@ protected:
         auto& rotator = earth.addComponent<EarthRotator>();
         rotator.speed = speed;
         return rotator;
-    }
-    // Whole seconds at 64 frames a second, which add up exactly.
-    void seconds(int s) {
-        for (int i = 0; i < 64 * s; ++i) frame();
     }
 };
 

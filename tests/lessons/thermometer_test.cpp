@@ -15,6 +15,7 @@
 #include "platform/core/math/mathf.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics/collider.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::thermometer_test {
 namespace {
@@ -23,11 +24,12 @@ using engine::GameObject;
 using engine::Mathf;
 using engine::Vector3;
 
-constexpr double frameTime = 1.0 / 64;
-
-class ThermometerTest : public ::testing::Test {
+class ThermometerTest : public ::testing::Test,
+                        public test::CapturedLog,
+                        public test::Headless<runner::EngineHost> {
 public:
     explicit ThermometerTest(float sceneHeight = 0.55f) {
+        frameTime = 1.0 / 64;
         host.world().clock().fixedDeltaTime = frameTime;
         host.world().beginBatch();
         GameObject& body = GameObject::create("Thermometer");
@@ -53,14 +55,8 @@ public:
     void touch(GameObject& object) { object.transform().setPosition({0, 0, 0}); }
     // The probes wait together away from the thermometer; none is a trigger.
     void release(GameObject& object) { object.transform().setPosition({10, 0, 0}); }
-    void frame() { host.step(frameTime); }
-    void seconds(double s) {
-        for (long i = std::lround(s / frameTime); i > 0; --i) frame();
-    }
     float height() const { return column->transform().localScale().y; }
 
-    engine::LogCapture log;
-    runner::EngineHost host;
     GameObject* column = nullptr;
     Thermometer* thermometer = nullptr;
     GameObject* hot = nullptr;

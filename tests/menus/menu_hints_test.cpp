@@ -18,6 +18,7 @@
 #include "platform/tween/tween.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/slider.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::menu_hints_test {
 namespace {
@@ -106,12 +107,9 @@ TEST_F(SliderTest, AtTheEndBeforeAnyBandTheHandleIsEmpty) {
     EXPECT_FLOAT_EQ(timeParameter(), 1.0f);
 }
 
-class HintsTest : public ::testing::Test {
+class HintsTest : public ::testing::Test, public test::Headless<runner::EngineHost> {
 protected:
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host.step(0.1);
-    }
-    runner::EngineHost host;
+    HintsTest() { frameTime = 0.1; }
 };
 
 TEST_F(HintsTest, DelayedCallbacksRunAfterTheDelayOncePerRequest) {
@@ -136,8 +134,10 @@ TEST_F(HintsTest, DelayedCallbacksRunAfterTheDelayOncePerRequest) {
     EXPECT_EQ(atOnce, 1);
 }
 
-class HandTest : public ::testing::TestWithParam<engine::ScreenOrientation> {
+class HandTest : public ::testing::TestWithParam<engine::ScreenOrientation>,
+                 public test::Headless<runner::EngineHost> {
 protected:
+    HandTest() { frameTime = 0.1; }
     HelperHandDummy& hand(bool x, bool y) {
         host.screen().setOrientation(GetParam());
         host.world().beginBatch();
@@ -150,10 +150,6 @@ protected:
         host.world().endBatch();
         return h;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host.step(0.1);
-    }
-    runner::EngineHost host;
 };
 
 TEST_P(HandTest, StartsAtOnceInLandscapeLeftAndAfterThreeSecondsOtherwise) {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +26,8 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/layout_group.hpp"
 #include "platform/ui/scroll_rect.hpp"
+#include "support/content_folder.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::menu_manager_test {
 namespace {
@@ -36,8 +36,6 @@ using engine::GameObject;
 using engine::Ref;
 using engine::SceneManager;
 using engine::UITransitions;
-
-namespace fs = std::filesystem;
 
 constexpr const char* tileTemplate = R"({"objects": [{"id": "tile", "name": "Tile", "components": [
     {"type": "Image", "fields": {}}, {"type": "Button", "fields": {}}]}]})";
@@ -57,16 +55,15 @@ struct RootScene : engine::PreparedScene {
     }
 };
 
-class MenuManagerTest : public ::testing::Test {
+class MenuManagerTest : public ::testing::Test,
+                        public test::CapturedLog,
+                        public test::Headless<runner::EngineHost> {
 protected:
     static constexpr int topicLoadFrames = 3;
 
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("menu-manager-test-" + std::to_string(::getpid()));
-        fs::create_directories(folder / "templates");
-        fs::create_directories(folder / "books");
-        std::ofstream(folder / "templates/Tile.json") << tileTemplate;
-        assets().setContentRoot(folder);
+        folder.write("templates/Tile.json", tileTemplate);
+        assets().setContentRoot(folder.root());
 
         manager().setBuildList(engine::BuildList({{"Menu", "scenes/Menu.json", 0},
                                                   {"Heart", "scenes/Heart.json", topicLoadFrames},
@@ -82,10 +79,6 @@ protected:
         requests.clear();
         buildMenu();
         frame();  // starts
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
     void buildMenu() {
         auto make = [](const std::string& name, GameObject* parent = nullptr) -> GameObject& {
@@ -119,7 +112,7 @@ protected:
     }
     Ref<TopicMenuData> book(const std::vector<std::string>& scenes) {
         const std::string path = "books/b" + std::to_string(books.size()) + ".asset";
-        std::ofstream(folder / path) << bookOf(scenes);
+        folder.write(path, bookOf(scenes));
         std::string why;
         auto asset = assets().load<TopicMenuData>(path, why);
         if (!asset) throw std::runtime_error(why);
@@ -133,10 +126,6 @@ protected:
     }
     engine::AssetDatabase& assets() { return host.world().service<engine::AssetDatabase>(); }
     SceneManager& manager() { return host.world().service<SceneManager>(); }
-    void frame() { host.step(1.0 / 60); }
-    void seconds(double s) {
-        for (long i = std::lround(s * 60); i > 0; --i) frame();
-    }
     GameObject& tileAt(int i) { return menu->tiles()[static_cast<std::size_t>(i)].checked(); }
     void clickTile(int i) { tileAt(i).getComponent<engine::Button>()->onClick.invoke(); }
     bool layoutEnabled() { return menu->VerticalLayout->getComponent<engine::LayoutGroup>()->enabled(); }
@@ -146,9 +135,7 @@ protected:
         std::string scene;
         double time;
     };
-    engine::LogCapture log;
-    runner::EngineHost host;
-    fs::path folder;
+    scene_test::ContentFolder folder;
     std::shared_ptr<engine::Template> tileAsset;
     std::vector<std::shared_ptr<TopicMenuData>> books;
     std::vector<Request> requests;

@@ -22,6 +22,7 @@
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/layout_group.hpp"
 #include "platform/ui/scrollbar.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook {
 namespace {
@@ -32,7 +33,9 @@ using engine::SceneManager;
 
 // The demo book's menu scene, with the topic menu shown the way a book's
 // cover shows it.
-class NewMenuManagerTest : public ::testing::Test {
+class NewMenuManagerTest : public ::testing::Test,
+                           public test::CapturedLog,
+                           public test::Headless<runner::EngineHost> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(engine::mountContent(host.world(), ARBOOK_CONTENT_DIR).empty());
@@ -61,17 +64,11 @@ protected:
         books.push_back(asset);
         return Ref<TopicMenuData>(asset.get());
     }
-    void frame() { host.step(1.0 / 60); }
-    void seconds(double s) {
-        for (long i = std::lround(s * 60); i > 0; --i) frame();
-    }
     GameObject& tile(int i) { return menu->tiles()[static_cast<std::size_t>(i)].checked(); }
     engine::Button& button(GameObject& object) { return *object.getComponent<engine::Button>(); }
     bool shown(const std::string& path) { return find(path).activeSelf(); }
     bool musicPlaying() { return find("MenuManager/Music").getComponent<engine::AudioSource>()->isPlaying(); }
 
-    engine::LogCapture log;
-    runner::EngineHost host;
     NewMenuManager* menu = nullptr;
     std::vector<std::shared_ptr<TopicMenuData>> books;
 };

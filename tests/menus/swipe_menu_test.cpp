@@ -14,6 +14,7 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/scrollbar.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook {
 namespace {
@@ -28,7 +29,7 @@ using engine::ScrollRect;
 
 // A carousel of `count` items, each a button with a cover image on its first
 // child, driven by a scrollbar; the pointer comes from the scripted input.
-class SwipeMenuTest : public ::testing::Test {
+class SwipeMenuTest : public ::testing::Test, public test::Headless<runner::EngineHost> {
 protected:
     void build(int count) {
         GameObject& barObject = GameObject::create("Scrollbar");
@@ -54,11 +55,6 @@ protected:
         items.push_back(&item);
         return item;
     }
-    void frame() { host.step(1.0 / 60); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void seconds(double s) { frames(static_cast<int>(std::lround(s * 60))); }
     // The pointer held at x while the scrollbar reads `value` for one frame.
     void holdAt(float value, float x = 500.0f) {
         bar->setValue(value);
@@ -73,7 +69,6 @@ protected:
     }
     Image& coverImage(int i) const { return *cover(i).getComponent<Image>(); }
 
-    runner::EngineHost host;
     Scrollbar* bar = nullptr;
     ScrollRect* scroll = nullptr;
     GameObject* carouselObject = nullptr;

@@ -21,6 +21,7 @@
 #include "shell/Bootstrapper.hpp"
 #include "shell/ExitApp.hpp"
 #include "shell/Tembor_SceneManager.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::main_menu_test {
 namespace {
@@ -40,7 +41,9 @@ struct MadeScene : engine::PreparedScene {
     void instantiate(Scene& scene) override { make(scene); }
 };
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public ::testing::Test,
+                     public test::CapturedLog,
+                     public test::Headless<runner::EngineHost> {
 protected:
     // Boot (index 0) holds a boot loader that loads "Scene1" in single mode;
     // Scene1 holds the main menu; Topic (index 2) and Quick (index 3, loaded
@@ -92,14 +95,11 @@ protected:
         menu->progressBar->setFillAmount(0.0f);
     }
     SceneManager& manager() { return host.world().service<SceneManager>(); }
-    void frame() { host.step(1.0 / 60); }
     engine::Image& toggleLook() { return *menu->toggleMusic->gameObject().getComponent<engine::Image>(); }
     GameObject& musicOff() { return menu->toggleMusic->transform().getChild(0)->gameObject(); }
 
     // 0.9 × i / 4 is exact in single precision, so the bar sees 0.9 itself.
     static constexpr int topicLoadFrames = 4;
-    engine::LogCapture log;
-    runner::EngineHost host;
     std::vector<std::string> requests;
     Ref<Tembor_SceneManager> menu;
 };

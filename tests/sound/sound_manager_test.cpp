@@ -11,6 +11,7 @@
 #include "app/engine_host.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/media/audio_clip.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook {
 namespace {
@@ -21,7 +22,7 @@ using engine::GameObject;
 using engine::Ref;
 
 // A narrated lesson: the voice, two effects, three language clips and buttons.
-class SoundManagerTest : public ::testing::Test {
+class SoundManagerTest : public ::testing::Test, public test::Headless<runner::EngineHost> {
 protected:
     void SetUp() override {
         host.world().beginBatch();
@@ -51,13 +52,8 @@ protected:
         source.clip = Ref<AudioClip>(longClips.back().get());
         return source;
     }
-    void frame() { host.step(1.0 / 60); }
-    void seconds(double s) {
-        for (long i = std::lround(s * 60); i > 0; --i) frame();
-    }
     std::pair<bool, bool> mode() const { return {manager->SfxState, manager->VoiceState}; }
 
-    runner::EngineHost host;
     SoundManager* manager = nullptr;
     AudioSource* voice = nullptr;
     std::vector<AudioSource*> effects;

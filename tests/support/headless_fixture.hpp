@@ -2,7 +2,14 @@
 // Frames for a test to run: `Headless<engine::World>` steps a bare world,
 // `Headless<engine::HeadlessHost>` the engine's host with its device
 // services, and the app's tests use it with the runner's host.
+//
+//   class LampTest : public ::testing::Test, public test::Headless<runner::EngineHost> { ... };
+//
+// A fixture that reads the log lists `CapturedLog` first among its bases, so
+// the capture is there before the host starts and stays until it is gone.
 #include <cmath>
+
+#include "platform/core/log.hpp"
 
 namespace arbook::test {
 
@@ -18,6 +25,10 @@ struct Headless {
     }
     // Whole frames of frameTime covering `s` seconds, rounded to the nearest.
     void seconds(double s) { frames(static_cast<int>(std::lround(s / frameTime))); }
+};
+
+struct CapturedLog {
+    engine::LogCapture log;
 };
 
 }  // namespace arbook::test

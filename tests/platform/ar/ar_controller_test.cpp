@@ -12,6 +12,7 @@
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "support/call_recorder.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook {
 namespace {
@@ -31,13 +32,13 @@ public:
     }
 };
 
-class ArControllerTest : public ::testing::Test {
+class ArControllerTest : public ::testing::Test,
+                         public test::CapturedLog,
+                         public test::Headless<engine::World> {
 public:
     ArControllerTest() { calls().clear(); }
-    void frame() { world.step(1.0 / 60.0); }
 
-    engine::LogCapture log;
-    engine::World world;
+    engine::World& world = host;
 };
 
 TEST_F(ArControllerTest, CallbacksFromAwakeRunInOrderAtTheArCamerasStart) {

@@ -13,10 +13,11 @@
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 #include "support/call_recorder.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook::engine_ar_test {
 
-class TrackerFixture {
+class TrackerFixture : public test::CapturedLog, public test::Headless<engine::World> {
 public:
     TrackerFixture() { testing::calls().clear(); }
 
@@ -41,10 +42,8 @@ public:
     }
 
     engine::ScriptedTracker& camera() { return tracker.scripted(); }
-    void frame() { world.step(1.0 / 60.0); }
 
-    engine::LogCapture log;
-    engine::World world;
+    engine::World& world = host;
     engine::ObjectTracker& tracker = world.service<engine::ObjectTracker>();
 };
 

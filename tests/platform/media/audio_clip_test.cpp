@@ -1,7 +1,6 @@
 #include "platform/media/audio_clip.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/media/audio_file.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::engine {
 namespace {
@@ -51,26 +51,12 @@ std::string makeWav(std::uint16_t channels, std::uint32_t sampleRate,
 
 class AudioClipTest : public ::testing::Test {
 protected:
-    AudioClipTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arbook-audio-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
-        assets.setContentRoot(root_);
-    }
-    ~AudioClipTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    AudioClipTest() { assets.setContentRoot(folder.root()); }
 
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path, std::ios::binary) << bytes;
-    }
+    void write(const std::string& path, const std::string& bytes) { folder.write(path, bytes); }
 
+    scene_test::ContentFolder folder;
     AssetDatabase assets;
-
-private:
-    std::filesystem::path root_;
 };
 
 TEST_F(AudioClipTest, WavLoadsItsHeaderAndDecodesOnFirstUse) {

@@ -1,7 +1,6 @@
 #include "platform/media/video_clip.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,32 +9,19 @@
 #include <string>
 
 #include "platform/core/reflection.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::engine {
 namespace {
 
 class VideoClipTest : public ::testing::Test {
 protected:
-    VideoClipTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arbook-video-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
-        assets.setContentRoot(root_);
-    }
-    ~VideoClipTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    VideoClipTest() { assets.setContentRoot(folder.root()); }
 
-    void write(const std::string& path, const std::string& text) {
-        std::filesystem::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path, std::ios::binary) << text;
-    }
+    void write(const std::string& path, const std::string& text) { folder.write(path, text); }
 
+    scene_test::ContentFolder folder;
     AssetDatabase assets;
-
-private:
-    std::filesystem::path root_;
 };
 
 TEST_F(VideoClipTest, DescriptorLoadsThroughTheDatabase) {

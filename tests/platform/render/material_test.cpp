@@ -1,7 +1,6 @@
 #include "platform/render/material.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/render/png_image.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::engine {
 namespace {
@@ -20,30 +20,18 @@ namespace {
 class MaterialTest : public ::testing::Test {
 protected:
     MaterialTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arbook-material-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
-        assets.setContentRoot(root_);
+        assets.setContentRoot(folder.root());
         DecodedImage image{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
         std::vector<std::uint8_t> png;
         std::string error;
         if (!encodePng(image, png, error)) throw std::runtime_error(error);
         write("textures/wood.png", std::string(png.begin(), png.end()));
     }
-    ~MaterialTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
 
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path, std::ios::binary) << bytes;
-    }
+    void write(const std::string& path, const std::string& bytes) { folder.write(path, bytes); }
 
+    scene_test::ContentFolder folder;
     AssetDatabase assets;
-
-private:
-    std::filesystem::path root_;
 };
 
 TEST_F(MaterialTest, MatFileSetsEveryKindOfLine) {

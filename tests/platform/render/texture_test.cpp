@@ -1,7 +1,6 @@
 #include "platform/render/texture.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
@@ -17,27 +16,17 @@
 #include "platform/render/material.hpp"
 #include "platform/render/png_image.hpp"
 #include "platform/render/sprite.hpp"
+#include "support/content_folder.hpp"
 
 namespace arbook::engine {
 namespace {
 
 class TextureTest : public ::testing::Test {
 protected:
-    TextureTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arbook-texture-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
-        assets.setContentRoot(root_);
-    }
-    ~TextureTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    TextureTest() { assets.setContentRoot(folder.root()); }
 
     void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-        std::filesystem::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        folder.write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // A PNG whose pixel at column x of file row r (top-down) is (10x, 10r, 7, 255).
@@ -53,10 +42,8 @@ protected:
         write(path, bytes);
     }
 
+    scene_test::ContentFolder folder;
     AssetDatabase assets;
-
-private:
-    std::filesystem::path root_;
 };
 
 Color byteColor(int r, int g, int b, int a) {

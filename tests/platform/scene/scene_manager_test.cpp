@@ -6,6 +6,7 @@
 #include "platform/core/time.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "support/call_recorder.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace arbook {
 namespace {
@@ -29,7 +30,7 @@ struct OneRootScene : engine::PreparedScene {
     }
 };
 
-class SceneManagerTest : public ::testing::Test {
+class SceneManagerTest : public ::testing::Test, public test::Headless<engine::World> {
 protected:
     void SetUp() override {
         calls().clear();
@@ -48,9 +49,8 @@ protected:
             record("unloaded:" + s.name() + " active:" + manager.getActiveScene().name());
         });
     }
-    void frame() { world.step(1.0 / 60); }
 
-    engine::World world;
+    engine::World& world = host;
     SceneManager& manager = world.service<SceneManager>();
 };
 
