@@ -51,17 +51,6 @@ struct Rate {
     }
 };
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +141,7 @@ int main(int argc, char** argv) {
         std::printf("detection, %-36s %s\n", c.name.c_str(), rate.text().c_str());
     }
     std::printf("corner error on detection (sharp frames): median %.2f px, 95th percentile %.2f px\n",
-                median(cornerErrors), percentile(cornerErrors, 0.95));
+                figures::median(cornerErrors), figures::percentile(cornerErrors, 0.95));
 
     auto wanted = [&](const char* name) { return part.empty() || part == name; };
     if (wanted("sequences")) figures::measureSequences(book, *tracker, k, scale, rng, write);

@@ -42,17 +42,6 @@ PageImage greyPage(const std::string& name, const DecodedImage& image, const Pag
     return page;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
-}
-
 const SeenPage* seenPage(const PageTracker& tracker, const std::string& name) {
     for (const auto& p : tracker.pages())
         if (p.name == name && p.found && p.seen) return &p;
@@ -98,6 +87,17 @@ struct SequenceWriter {
 };
 
 }  // namespace
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
 
 bool loadBook(const fs::path& content, Book& book, std::string& error) {
     std::ostringstream quiet;

@@ -31,6 +31,9 @@ Placement randomPlacement(const PageImage& page, const CameraIntrinsics& k, doub
 // A band over `share` of the page from one of its sides.
 PageCorners coverShare(const PageCorners& corners, double share, std::mt19937& rng);
 double cornerError(const PageCorners& a, const PageCorners& b);
+// The middle value and the value below which a share `p` of the values lie (0 for none).
+double median(std::vector<double> values);
+double percentile(std::vector<double> values, double p);
 
 void measureSequences(const Book& book, PageTracker& tracker, const CameraIntrinsics& k, int scale,
                       std::mt19937& rng, const std::optional<std::filesystem::path>& write);

@@ -4,6 +4,7 @@
 // measures the descriptors that share a key with it in some table. A true
 // match differs in few bits and shares a key in most tables. Internal.
 #include <cstdint>
+#include <cstring>
 #include <opencv2/core.hpp>
 #include <vector>
 
@@ -14,37 +15,52 @@ public:
     void build(const cv::Mat& descriptors);  // CV_8U rows of 32 bytes
     bool empty() const { return rows_ == 0; }
 
-    // Every stored row sharing a key with `query`, with its distance, each once.
+    // Stored rows sharing a key with `query` and within about
+    // `nearEnough` bits of it, with their distance; a row may come once per
+    // table it shares a key in.
     template <class Visit>
-    void candidates(const std::uint8_t* query, Visit&& visit) {
-        ++stamp_;
-        for (std::size_t t = 0; t < tables_.size(); ++t) {
-            const Table& table = tables_[t];
+    void candidates(const std::uint8_t* query, int nearEnough, Visit&& visit) const {
+        // The first 32 bits of each row sit next to its number, so most rows
+        // are turned away without reading them (a quarter of the bits holds
+        // about a quarter of the distance).
+        const int headLimit = nearEnough / 4 + 4;
+        std::uint32_t head;
+        std::memcpy(&head, query, 4);
+        for (const Table& table : tables_) {
             const std::uint32_t key = keyOf(table, query);
             for (std::uint32_t i = table.offsets[key]; i < table.offsets[key + 1]; ++i) {
-                const std::uint32_t row = table.rows[i];
-                if (seen_[row] == stamp_) continue;
-                seen_[row] = stamp_;
-                visit(static_cast<int>(row), distance(query, data_.ptr<std::uint8_t>(static_cast<int>(row))));
+                const Entry& e = table.entries[i];
+                if (bitsSet(e.head ^ head) > headLimit) continue;
+                const int d = distance(query, data_.ptr<std::uint8_t>(static_cast<int>(e.row)));
+                if (d <= nearEnough) visit(static_cast<int>(e.row), d);
             }
         }
     }
 
     static int distance(const std::uint8_t* a, const std::uint8_t* b);
+    // Counted by halves, quarters and nibbles: the build targets processors
+    // without a bit-count instruction, where std::popcount is a library call.
+    static int bitsSet(std::uint32_t v) {
+        v -= (v >> 1) & 0x55555555u;
+        v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+        return static_cast<int>((((v + (v >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24);
+    }
 
 private:
+    struct Entry {
+        std::uint32_t row;
+        std::uint32_t head;
+    };
     struct Table {
         std::vector<int> bits;
-        std::vector<std::uint32_t> offsets;  // key -> first row in `rows`
-        std::vector<std::uint32_t> rows;
+        std::vector<std::uint32_t> offsets;  // key -> first entry
+        std::vector<Entry> entries;
     };
     static std::uint32_t keyOf(const Table& table, const std::uint8_t* d);
 
     cv::Mat data_;
     int rows_ = 0;
     std::vector<Table> tables_;
-    std::vector<std::uint32_t> seen_;
-    std::uint32_t stamp_ = 0;
 };
 
 }  // namespace arbook::engine::tracking

@@ -10,8 +10,13 @@ namespace arbook::engine::tracking {
 
 namespace {
 
-constexpr int frameFeatures = 1200;
-constexpr int minimumMatches = 10;
+constexpr int frameFeatures = 2000;
+// Few matches are enough to try a page: the look check after the geometry
+// is what refuses a wrong one.
+constexpr int minimumMatches = 8;
+// A match must beat the best match to any other place by this ratio.
+constexpr double ratioTest = 0.85;
+constexpr std::size_t pagesTried = 4;
 // The look must agree over this share of the page, and beat every other page by a margin.
 constexpr double minimumAgreement = 0.75;
 constexpr double agreementMargin = 0.1;
@@ -53,8 +58,7 @@ std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat&
     for (int q = 0; q < descriptors.rows; ++q) {
         int best = -1, bestDistance = 257;
         std::vector<std::pair<int, int>> near;  // row, distance
-        index_.candidates(descriptors.ptr<std::uint8_t>(q), [&](int row, int d) {
-            if (d > 90) return;
+        index_.candidates(descriptors.ptr<std::uint8_t>(q), 90, [&](int row, int d) {
             near.emplace_back(row, d);
             if (d < bestDistance) {
                 bestDistance = d;
@@ -74,7 +78,7 @@ std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat&
                 continue;
             rival = d;
         }
-        if (bestDistance > 0.8 * rival) continue;
+        if (bestDistance > ratioTest * rival) continue;
         auto& entry = byPage[page];
         entry.first.push_back(rowPoint_[static_cast<std::size_t>(best)]);
         entry.second.push_back(keypoints[static_cast<std::size_t>(q)].pt);
@@ -84,7 +88,7 @@ std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat&
         if (static_cast<int>(points.first.size()) >= minimumMatches)
             candidates.emplace_back(static_cast<int>(points.first.size()), page);
     std::sort(candidates.rbegin(), candidates.rend());
-    if (candidates.size() > 4) candidates.resize(4);
+    if (candidates.size() > pagesTried) candidates.resize(pagesTried);
 
     for (const auto& [count, page] : candidates) {
         (void)count;
@@ -130,14 +134,15 @@ bool PageDetector::verify(int page, const std::vector<cv::Point2f>& pagePoints,
     Alignment again = alignPage(model, frame, aligned.pageToFrame);
     if (again.ok) aligned = std::move(again);
 
-    const int who = identify(frame, aligned.pageToFrame, page);
+    const int who = identify(frame, aligned.pageToFrame, page, true);
     if (who != page) return false;
     out.page = page;
     out.alignment = std::move(aligned);
     return true;
 }
 
-int PageDetector::identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame, int candidate) const {
+int PageDetector::identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame, int candidate,
+                           bool strict) const {
     const PageModel& model = pages_[static_cast<std::size_t>(candidate)];
     const cv::Mat seen = lookThrough(frame, pageToFrame, model.size);
     // Cells of the page outside the frame say nothing.
@@ -153,6 +158,12 @@ int PageDetector::identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame,
             visible += in ? 1 : 0;
         }
     if (visible < lookCellsX * lookCellsY / 2) return -1;
+    // Cells that look covered say nothing either, as long as enough of the
+    // page's print is left to judge.
+    const std::vector<bool> hidden = hiddenCells(model.look, seen, inView);
+    const int covered = static_cast<int>(std::count(hidden.begin(), hidden.end(), true));
+    if (visible - covered < lookCellsX * lookCellsY * 2 / 5) return -1;
+    for (std::size_t i = 0; i < inView.size(); ++i) inView[i] = inView[i] && !hidden[i];
     const double own = lookAgreement(model.look, seen, inView);
     if (own < minimumAgreement) return -1;
     // Pages whose small looks agree about as well are compared in detail:
@@ -162,6 +173,10 @@ int PageDetector::identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame,
     const cv::Mat fine = lookThrough(frame, pageToFrame, model.size, fineScale);
     const double ownFine = lookAgreement(model.fineLook, fine, inView, fineScale);
     if (ownFine < minimumFineAgreement) return -1;
+    // Finding a page asks for a clean view of its detail: a page that
+    // shares this one's figure but has its own title and text agrees in
+    // every look above, not in the print of its words.
+    if (strict && !detailAgrees(model, frame, pageToFrame)) return -1;
     for (std::size_t p = 0; p < pages_.size(); ++p) {
         if (static_cast<int>(p) == candidate) continue;
         if (lookAgreement(pages_[p].look, seen, inView) <= own - agreementMargin) continue;

@@ -13,6 +13,7 @@
 
 #include "platform/tracker_cv/hamming_index.hpp"
 #include "platform/tracker_cv/page_alignment.hpp"
+#include "platform/tracker_cv/page_detail.hpp"
 #include "platform/tracker_cv/page_model.hpp"
 
 namespace arbook::engine::tracking {
@@ -33,7 +34,9 @@ public:
 
     // The page whose look the frame shows through `pageToFrame`: `candidate`
     // when it looks like itself and clearly unlike every other page, else -1.
-    int identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame, int candidate) const;
+    // `strict` when finding the page: its print must then agree in detail too.
+    int identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame, int candidate,
+                 bool strict = false) const;
 
 private:
     bool verify(int page, const std::vector<cv::Point2f>& pagePoints,

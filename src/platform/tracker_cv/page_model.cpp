@@ -25,6 +25,66 @@ cv::Mat scaledTo(const cv::Mat& page, int width) {
     return out;
 }
 
+// ORB follows a page turned in its plane and scaled, not one slanted away
+// from the camera: a page tilted by 60 degrees looks squeezed to half its
+// height along some direction. Each page is also learnt from views squeezed
+// like that (`squeeze` times along the direction `degrees` from the page's x
+// axis), so slanted pages meet features taken from a page that looked alike.
+struct SlantedView {
+    double squeeze, degrees;
+};
+constexpr SlantedView slantedViews[] = {{2.0, 0}, {2.0, 45}, {2.0, 90}, {2.0, 135}};
+constexpr int featuresPerView = 250;
+constexpr int maxSlantedWidth = 480;
+
+// The picture as the squeezed view shows it, with the mask of where the page
+// is (features on the edge of the view are not the page's), and the map from
+// the picture's pixels to the view's.
+cv::Matx23d slantedView(const cv::Mat& image, const SlantedView& view, cv::Mat& seen, cv::Mat& mask) {
+    const double a = view.degrees * CV_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    // Turn so the squeezed direction is the view's y axis, then squeeze y.
+    const cv::Matx22d turn(c, s, -s, c);
+    const double w = image.cols, h = image.rows;
+    cv::Point2d low(1e9, 1e9), high(-1e9, -1e9);
+    for (const cv::Vec2d& corner : {cv::Vec2d(0, 0), cv::Vec2d(w, 0), cv::Vec2d(w, h), cv::Vec2d(0, h)}) {
+        const cv::Vec2d q = turn * corner;
+        low = {std::min(low.x, q[0]), std::min(low.y, q[1])};
+        high = {std::max(high.x, q[0]), std::max(high.y, q[1])};
+    }
+    const cv::Matx23d turned(c, s, -low.x, -s, c, -low.y);
+    const cv::Size turnedSize(static_cast<int>(std::ceil(high.x - low.x)),
+                              static_cast<int>(std::ceil(high.y - low.y)));
+    cv::Mat upright, inside;
+    cv::warpAffine(image, upright, cv::Mat(turned), turnedSize, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(128));
+    cv::warpAffine(cv::Mat(image.size(), CV_8U, cv::Scalar(255)), inside, cv::Mat(turned), turnedSize,
+                   cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    // Blur along the squeeze first, as the camera's pixels average the page.
+    const double sigma = 0.8 * std::sqrt(view.squeeze * view.squeeze - 1.0);
+    cv::GaussianBlur(upright, upright, cv::Size(), 0.01, sigma);
+    const cv::Size viewSize(turnedSize.width,
+                            std::max(1, static_cast<int>(std::lround(turnedSize.height / view.squeeze))));
+    cv::resize(upright, seen, viewSize, 0, 0, cv::INTER_LINEAR);
+    cv::resize(inside, mask, viewSize, 0, 0, cv::INTER_NEAREST);
+    cv::erode(mask, mask, cv::Mat(), cv::Point(-1, -1), 3);
+    const double fy = static_cast<double>(viewSize.height) / turnedSize.height;
+    return cv::Matx23d(turned(0, 0), turned(0, 1), turned(0, 2), turned(1, 0) * fy, turned(1, 1) * fy,
+                       turned(1, 2) * fy);
+}
+
+// Features of `image`, their keypoints taken to page pixels by `toPage`.
+void addFeatures(cv::Feature2D& features, const cv::Mat& image, const cv::Matx23d& toPage,
+                 cv::InputArray mask, PageModel& model, std::vector<cv::Mat>& descriptorRows) {
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;
+    features.detectAndCompute(image, mask, keypoints, descriptors);
+    for (const auto& k : keypoints)
+        model.featurePoints.emplace_back(
+            static_cast<float>(toPage(0, 0) * k.pt.x + toPage(0, 1) * k.pt.y + toPage(0, 2)),
+            static_cast<float>(toPage(1, 0) * k.pt.x + toPage(1, 1) * k.pt.y + toPage(1, 2)));
+    if (!descriptors.empty()) descriptorRows.push_back(descriptors);
+}
+
 }  // namespace
 
 cv::Ptr<cv::Feature2D> makeFeatureDetector(int features, int levels) {
@@ -87,6 +147,37 @@ double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::v
     return textured == 0 ? 0.0 : sum / textured;
 }
 
+std::vector<bool> hiddenCells(const cv::Mat& reference, const cv::Mat& seen,
+                              const std::vector<bool>& inView) {
+    const int cw = lookWidth / lookCellsX, ch = lookHeight / lookCellsY;
+    std::vector<bool> hidden(static_cast<std::size_t>(lookCellsX * lookCellsY), false);
+    // The paper's brightness in this frame: most of a page is paper.
+    std::vector<float> levels;
+    for (int cy = 0; cy < lookCellsY; ++cy)
+        for (int cx = 0; cx < lookCellsX; ++cx) {
+            if (!inView[static_cast<std::size_t>(cy * lookCellsX + cx)]) continue;
+            const cv::Mat cell = seen(cv::Rect(cx * cw, cy * ch, cw, ch));
+            for (int y = 0; y < cell.rows; ++y)
+                levels.insert(levels.end(), cell.ptr<float>(y), cell.ptr<float>(y) + cell.cols);
+        }
+    if (levels.empty()) return hidden;
+    std::nth_element(levels.begin(), levels.begin() + levels.size() * 9 / 10, levels.end());
+    const double paper = levels[levels.size() * 9 / 10];
+    for (int cy = 0; cy < lookCellsY; ++cy)
+        for (int cx = 0; cx < lookCellsX; ++cx) {
+            const std::size_t i = static_cast<std::size_t>(cy * lookCellsX + cx);
+            if (!inView[i]) continue;
+            const cv::Rect cell(cx * cw, cy * ch, cw, ch);
+            cv::Scalar mr, sr, ms, ss;
+            cv::meanStdDev(reference(cell), mr, sr);
+            cv::meanStdDev(seen(cell), ms, ss);
+            const bool printed = sr[0] >= 6.0;
+            const bool plain = ss[0] < std::max(4.0, 0.25 * sr[0]);
+            hidden[i] = printed && plain && std::abs(ms[0] - paper) > 0.15 * paper;
+        }
+    return hidden;
+}
+
 PageQuality measureQuality(const cv::Mat& source, const std::string& name) {
     // How many features the page gives at a camera's size, and how much of
     // it they cover (cells of an 8 x 8 grid with at least two).
@@ -140,18 +231,27 @@ bool buildPageModel(const PageImage& page, PageModel& model, std::string& proble
     }
 
     auto orb = makeFeatureDetector(featuresPerWidth, 3);
+    auto slanted = makeFeatureDetector(featuresPerView, 3);
     std::vector<cv::Mat> descriptorRows;
     for (int width : featureWidths) {
         if (width > source.cols && width != featureWidths[0]) continue;
         const cv::Mat image = scaledTo(source, std::min(width, source.cols));
         const double toPage = static_cast<double>(source.cols) / image.cols;
-        std::vector<cv::KeyPoint> keypoints;
-        cv::Mat descriptors;
-        orb->detectAndCompute(image, cv::noArray(), keypoints, descriptors);
-        for (const auto& k : keypoints)
-            model.featurePoints.emplace_back(static_cast<float>(k.pt.x * toPage),
-                                             static_cast<float>(k.pt.y * toPage));
-        if (!descriptors.empty()) descriptorRows.push_back(descriptors);
+        addFeatures(*orb, image, cv::Matx23d(toPage, 0, 0, 0, toPage, 0), cv::noArray(), model,
+                    descriptorRows);
+        // A page seen slanted and still larger than this is rare and close
+        // enough to be found from its upright features.
+        if (image.cols > maxSlantedWidth) continue;
+        for (const SlantedView& view : slantedViews) {
+            cv::Mat seen, mask;
+            const cv::Matx23d toView = slantedView(image, view, seen, mask);
+            cv::Matx23d back;
+            cv::invertAffineTransform(toView, back);
+            addFeatures(*slanted, seen,
+                        cv::Matx23d(toPage * back(0, 0), toPage * back(0, 1), toPage * back(0, 2),
+                                    toPage * back(1, 0), toPage * back(1, 1), toPage * back(1, 2)),
+                        mask, model, descriptorRows);
+        }
     }
     if (!descriptorRows.empty()) cv::vconcat(descriptorRows, model.descriptors);
 

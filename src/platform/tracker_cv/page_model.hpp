@@ -59,6 +59,12 @@ cv::Mat lookOfPage(const cv::Mat& page, int scale = 1);
 double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView = {},
                      int scale = 1);
 
+// The cells (row by row, among those marked true in `inView`) that look
+// covered rather than different: the page prints something there, the frame
+// shows a plain patch unlike the paper (a hand, a book, a shadowed edge).
+// A copy of the page with another figure shows print or paper, not this.
+std::vector<bool> hiddenCells(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView);
+
 // Zero-mean normalised cross-correlation of two equally sized CV_32F pictures;
 // `flat` when the reference holds no texture to compare.
 double correlation(const cv::Mat& a, const cv::Mat& b, bool* flat = nullptr);

@@ -129,7 +129,7 @@ void PageTracker::State::follow(Slot& slot, const cv::Mat& work) {
     // a found one now and then: following alone would hold on to a copy of
     // the page that only shares its text.
     const bool check = !slot.found || (slot.verified % 15) == 0;
-    if (check && detector->identify(work, aligned.pageToFrame, slot.page) != slot.page) {
+    if (check && detector->identify(work, aligned.pageToFrame, slot.page, !slot.found) != slot.page) {
         slot.seen = false;
         ++slot.misses;
         slot.points.clear();

@@ -116,6 +116,46 @@ TEST_F(PageTrackerTest, NearCopiesAreToldApartAndAPageNotInTheDatabaseIsNeverRep
     }
 }
 
+TEST_F(PageTrackerTest, APageSlantedFarAwayIsFoundInOneFrame) {
+    auto tracker = learn();
+    // Turned up to 60 degrees, the page is squeezed to half its height.
+    struct Case {
+        double distance, tilt;
+    };
+    for (const Case c : {Case{0.5, 0}, Case{0.45, 50}, Case{0.4, 60}, Case{0.4, -60}}) {
+        const PageCorners truth = pageAt(page(0), c.distance, c.tilt);
+        const SeenPage seen = tracker->detectOnce(renderShot(showing(page(0), truth)));
+        EXPECT_EQ(seen.name, "Heart") << "tilt " << c.tilt;
+        if (seen.name == "Heart") {
+            EXPECT_LT(test::worstCornerError(seen.corners, truth), 2.0) << "tilt " << c.tilt;
+        }
+    }
+}
+
+TEST_F(PageTrackerTest, APageWithTheSameFigureButOtherWordsIsNeverFound) {
+    // The heart's figure and marks, under another title and text.
+    PageArt art;
+    art.name = "Heart";
+    art.title = "Friction";
+    art.figure = "heart";
+    art.text = {"Rough surfaces rub and slow things down, smooth ones let a block slide on."};
+    art.footer = "tests";
+    const DecodedImage image = drawPage(art, 600);
+    PageImage other = page(0);
+    other.name = "Friction";
+    for (std::size_t i = 0; i < other.grey.size(); ++i)
+        other.grey[i] = static_cast<std::uint8_t>(
+            (image.rgba[i * 4] * 77 + image.rgba[i * 4 + 1] * 150 + image.rgba[i * 4 + 2] * 29) >> 8);
+
+    auto tracker = learn();
+    for (int f = 0; f < 12; ++f) {
+        const PageCorners corners = pageAt(other, 0.42 + 0.01 * f, 4 * f - 20, 0.004 * f);
+        const auto reports = step(*tracker, showing(other, corners, 30 + f));
+        EXPECT_TRUE(reports.empty()) << "frame " << f << ": " << reports.front().name;
+        EXPECT_TRUE(tracker->detectOnce(renderShot(showing(other, corners, 60 + f))).name.empty()) << f;
+    }
+}
+
 TEST_F(PageTrackerTest, AFingerOverTheButtonPressesItOnlyWhileThePageIsWellInView) {
     auto tracker = learn();
     const PageImage& lungs = page(2);
