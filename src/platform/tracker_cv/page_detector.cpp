@@ -22,6 +22,8 @@ constexpr double minimumAgreement = 0.75;
 constexpr double agreementMargin = 0.1;
 constexpr double fineMargin = 0.04;
 constexpr double minimumFineAgreement = 0.75;
+// A cell of the look this much covered is left out.
+constexpr double mostlyCovered = 0.3;
 
 }  // namespace
 
@@ -160,27 +162,32 @@ int PageDetector::identify(const cv::Mat& frame, const cv::Matx33d& pageToFrame,
     if (visible < lookCellsX * lookCellsY / 2) return -1;
     // Cells that look covered say nothing either, as long as enough of the
     // page's print is left to judge.
-    const std::vector<bool> hidden = hiddenCells(model.look, seen, inView);
+    const DetailView detail = viewDetail(model, frame, pageToFrame);
+    const std::vector<bool> hidden = coveredCells(detail, lookCellsX, lookCellsY, mostlyCovered);
     const int covered = static_cast<int>(std::count(hidden.begin(), hidden.end(), true));
     if (visible - covered < lookCellsX * lookCellsY * 2 / 5) return -1;
     for (std::size_t i = 0; i < inView.size(); ++i) inView[i] = inView[i] && !hidden[i];
-    const double own = lookAgreement(model.look, seen, inView);
+    const bool anyCover = cv::countNonZero(detail.covered) > 0.02 * cv::countNonZero(detail.inside);
+    const cv::Mat clear = anyCover ? uncovered(detail, seen.size()) : cv::Mat();
+    const double own = lookAgreement(model.look, seen, inView, 1, clear);
     if (own < minimumAgreement) return -1;
     // Pages whose small looks agree about as well are compared in detail:
     // the page must still win clearly, or it is refused.
     // The detail must agree too: a copy of the page with another figure
     // agrees in its small look, not in its fine one.
     const cv::Mat fine = lookThrough(frame, pageToFrame, model.size, fineScale);
-    const double ownFine = lookAgreement(model.fineLook, fine, inView, fineScale);
+    const cv::Mat clearFine = anyCover ? uncovered(detail, fine.size()) : cv::Mat();
+    const double ownFine = lookAgreement(model.fineLook, fine, inView, fineScale, clearFine);
     if (ownFine < minimumFineAgreement) return -1;
     // Finding a page asks for a clean view of its detail: a page that
     // shares this one's figure but has its own title and text agrees in
     // every look above, not in the print of its words.
-    if (strict && !detailAgrees(model, frame, pageToFrame)) return -1;
+    if (strict && !detailAgrees(detail)) return -1;
     for (std::size_t p = 0; p < pages_.size(); ++p) {
         if (static_cast<int>(p) == candidate) continue;
-        if (lookAgreement(pages_[p].look, seen, inView) <= own - agreementMargin) continue;
-        if (lookAgreement(pages_[p].fineLook, fine, inView, fineScale) > ownFine - fineMargin) return -1;
+        if (lookAgreement(pages_[p].look, seen, inView, 1, clear) <= own - agreementMargin) continue;
+        if (lookAgreement(pages_[p].fineLook, fine, inView, fineScale, clearFine) > ownFine - fineMargin)
+            return -1;
     }
     return candidate;
 }

@@ -91,15 +91,18 @@ cv::Ptr<cv::Feature2D> makeFeatureDetector(int features, int levels) {
     return cv::ORB::create(features, 1.3f, levels, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
 }
 
-double correlation(const cv::Mat& a, const cv::Mat& b, bool* flat) {
+double correlation(const cv::Mat& a, const cv::Mat& b, bool* flat, const cv::Mat& mask) {
     cv::Scalar ma, sa, mb, sb;
-    cv::meanStdDev(a, ma, sa);
-    cv::meanStdDev(b, mb, sb);
+    cv::meanStdDev(a, ma, sa, mask);
+    cv::meanStdDev(b, mb, sb, mask);
     if (flat) *flat = sa[0] < 6.0;
     if (sa[0] < 1e-3 || sb[0] < 1e-3) return 0.0;
-    const double n = static_cast<double>(a.total());
-    const double cross = (a - ma[0]).dot(b - mb[0]) / n;
-    return cross / (sa[0] * sb[0]);
+    if (mask.empty()) {
+        const double n = static_cast<double>(a.total());
+        return (a - ma[0]).dot(b - mb[0]) / n / (sa[0] * sb[0]);
+    }
+    const cv::Mat cross = (a - ma[0]).mul(b - mb[0]);
+    return cv::mean(cross, mask)[0] / (sa[0] * sb[0]);
 }
 
 cv::Mat lookOfPage(const cv::Mat& page, int scale) {
@@ -127,7 +130,7 @@ cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Si
 }
 
 double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView,
-                     int scale) {
+                     int scale, const cv::Mat& valid) {
     // The mean correlation over the textured cells: pages that share a
     // layout agree in shape everywhere, only the detail tells them apart.
     const int cw = lookWidth * scale / lookCellsX, ch = lookHeight * scale / lookCellsY;
@@ -138,44 +141,20 @@ double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::v
             if (!inView.empty() && !inView[static_cast<std::size_t>(cy * lookCellsX + cx)]) continue;
             const cv::Rect cell(cx * cw, cy * ch, cw, ch);
             bool flat = false;
-            const double c = correlation(reference(cell), seen(cell), &flat);
+            double c = 0;
+            if (valid.empty()) {
+                c = correlation(reference(cell), seen(cell), &flat);
+            } else {
+                // Mostly covered cells say nothing; the rest is judged on what shows.
+                if (cv::countNonZero(valid(cell)) < cell.area() / 2) continue;
+                c = correlation(reference(cell), seen(cell), &flat, valid(cell));
+            }
             if (flat) continue;
             ++textured;
             sum += std::max(0.0, c);
         }
     }
     return textured == 0 ? 0.0 : sum / textured;
-}
-
-std::vector<bool> hiddenCells(const cv::Mat& reference, const cv::Mat& seen,
-                              const std::vector<bool>& inView) {
-    const int cw = lookWidth / lookCellsX, ch = lookHeight / lookCellsY;
-    std::vector<bool> hidden(static_cast<std::size_t>(lookCellsX * lookCellsY), false);
-    // The paper's brightness in this frame: most of a page is paper.
-    std::vector<float> levels;
-    for (int cy = 0; cy < lookCellsY; ++cy)
-        for (int cx = 0; cx < lookCellsX; ++cx) {
-            if (!inView[static_cast<std::size_t>(cy * lookCellsX + cx)]) continue;
-            const cv::Mat cell = seen(cv::Rect(cx * cw, cy * ch, cw, ch));
-            for (int y = 0; y < cell.rows; ++y)
-                levels.insert(levels.end(), cell.ptr<float>(y), cell.ptr<float>(y) + cell.cols);
-        }
-    if (levels.empty()) return hidden;
-    std::nth_element(levels.begin(), levels.begin() + levels.size() * 9 / 10, levels.end());
-    const double paper = levels[levels.size() * 9 / 10];
-    for (int cy = 0; cy < lookCellsY; ++cy)
-        for (int cx = 0; cx < lookCellsX; ++cx) {
-            const std::size_t i = static_cast<std::size_t>(cy * lookCellsX + cx);
-            if (!inView[i]) continue;
-            const cv::Rect cell(cx * cw, cy * ch, cw, ch);
-            cv::Scalar mr, sr, ms, ss;
-            cv::meanStdDev(reference(cell), mr, sr);
-            cv::meanStdDev(seen(cell), ms, ss);
-            const bool printed = sr[0] >= 6.0;
-            const bool plain = ss[0] < std::max(4.0, 0.25 * sr[0]);
-            hidden[i] = printed && plain && std::abs(ms[0] - paper) > 0.15 * paper;
-        }
-    return hidden;
 }
 
 PageQuality measureQuality(const cv::Mat& source, const std::string& name) {

@@ -55,19 +55,15 @@ cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Si
 cv::Mat lookOfPage(const cv::Mat& page, int scale = 1);
 
 // How many of the textured cells of `reference` agree with `seen` (0..1);
-// cells marked false in `inView` (row by row) are left out.
+// cells marked false in `inView` (row by row) are left out, and so are the
+// pixels that are zero in `valid` (CV_8U, the look's size; empty: all count).
 double lookAgreement(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView = {},
-                     int scale = 1);
+                     int scale = 1, const cv::Mat& valid = {});
 
-// The cells (row by row, among those marked true in `inView`) that look
-// covered rather than different: the page prints something there, the frame
-// shows a plain patch unlike the paper (a hand, a book, a shadowed edge).
-// A copy of the page with another figure shows print or paper, not this.
-std::vector<bool> hiddenCells(const cv::Mat& reference, const cv::Mat& seen, const std::vector<bool>& inView);
-
-// Zero-mean normalised cross-correlation of two equally sized CV_32F pictures;
-// `flat` when the reference holds no texture to compare.
-double correlation(const cv::Mat& a, const cv::Mat& b, bool* flat = nullptr);
+// Zero-mean normalised cross-correlation of two equally sized CV_32F pictures,
+// over the pixels non-zero in `mask` (empty: all); `flat` when the reference
+// holds no texture to compare.
+double correlation(const cv::Mat& a, const cv::Mat& b, bool* flat = nullptr, const cv::Mat& mask = {});
 
 PageQuality measureQuality(const cv::Mat& page, const std::string& name);
 

@@ -132,6 +132,28 @@ TEST_F(PageTrackerTest, APageSlantedFarAwayIsFoundInOneFrame) {
     }
 }
 
+TEST_F(PageTrackerTest, APageWithAThirdOfItCoveredIsStillFound) {
+    auto tracker = learn();
+    const PageCorners truth = pageAt(page(0), 0.45, 15);
+    // A plain band over the top, the bottom or one side: a hand, a book.
+    struct Band {
+        PagePoint from, to;  // fractions of the page, corners of the band
+    };
+    for (const Band& band : {Band{{-0.05f, -0.05f}, {1.05f, 0.33f}}, Band{{-0.05f, 0.67f}, {1.05f, 1.05f}},
+                             Band{{-0.05f, -0.05f}, {0.33f, 1.05f}}}) {
+        SyntheticShot shot = showing(page(0), truth);
+        shot.covers.push_back(
+            {pointOnPage(truth, band.from.x, band.from.y), pointOnPage(truth, band.to.x, band.from.y),
+             pointOnPage(truth, band.to.x, band.to.y), pointOnPage(truth, band.from.x, band.to.y)});
+        const SeenPage seen = tracker->detectOnce(renderShot(shot));
+        EXPECT_EQ(seen.name, "Heart") << "band from " << band.from.x << "," << band.from.y;
+        // Corners under the band are placed from what shows: within 2 % of the page's width.
+        if (seen.name == "Heart") {
+            EXPECT_LT(test::worstCornerError(seen.corners, truth), 5.0);
+        }
+    }
+}
+
 TEST_F(PageTrackerTest, APageWithTheSameFigureButOtherWordsIsNeverFound) {
     // The heart's figure and marks, under another title and text.
     PageArt art;
