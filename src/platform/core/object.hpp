@@ -6,6 +6,7 @@
 // reference to it reads as missing from then on; testing a reference is a
 // pointer check and never fails. Using a missing reference throws
 // MissingReferenceError, which the call boundary turns into one log line.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,13 @@ public:
 
     bool isMarkedForDestruction() const { return markedForDestruction_; }
 
+    // A world service that keeps state for this object stores a non-zero mark
+    // here (the tween engine keeps the head of the object's tween list in it);
+    // the world tells its destruction listeners when a marked object goes, so
+    // the service needs no per-frame check of whether its objects still exist.
+    std::uint32_t destructionMark() const { return destructionMark_; }
+    void setDestructionMark(std::uint32_t mark) { destructionMark_ = mark; }
+
 protected:
     // Called by the engine when the object's storage is about to go away.
     void releaseAnchor() { anchor_->object = nullptr; }
@@ -60,6 +68,7 @@ protected:
     bool markedForDestruction_ = false;
 
 private:
+    std::uint32_t destructionMark_ = 0;
     int instanceId_;
     std::string name_;
     ObjectHandle anchor_;

@@ -278,6 +278,18 @@ void World::addHook(FrameStep step, std::function<void()> hook) {
     hooks_.emplace_back(step, std::move(hook));
 }
 
+void World::addDestructionListener(DestructionListener& listener) {
+    destructionListeners_.push_back(&listener);
+}
+
+void World::removeDestructionListener(DestructionListener& listener) {
+    std::erase(destructionListeners_, &listener);
+}
+
+void World::reportDestruction(Object& object) {
+    for (DestructionListener* listener : destructionListeners_) listener->objectDestroyed(object);
+}
+
 void World::addOperation(AsyncOperationPtr operation) {
     if (operation) operations_.push_back(std::move(operation));
 }
@@ -389,8 +401,10 @@ void World::freeObject(GameObject& object) {
             routines_.stopAll(*b);
             forgetBehaviour(*b);
         }
+        if (component->destructionMark() != 0) reportDestruction(*component);
         component->releaseAnchor();
     }
+    if (object.destructionMark() != 0) reportDestruction(object);
     object.releaseAnchor();
     // Children left over (made during the destroy moments) go with it.
     std::vector<GameObject*> orphans;
@@ -426,6 +440,7 @@ void World::destroyComponentNow(Component& component) {
     }
     if (!handle->object) return;
     if (auto* b = dynamic_cast<Behaviour*>(&component)) forgetBehaviour(*b);
+    if (component.destructionMark() != 0) reportDestruction(component);
     component.releaseAnchor();
     auto it = std::find_if(go.components_.begin(), go.components_.end(),
                            [&](const auto& c) { return c.get() == &component; });

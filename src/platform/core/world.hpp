@@ -45,6 +45,7 @@ namespace arbook::engine {
 class Behaviour;
 class Component;
 class GameObject;
+class Object;
 class Scene;
 
 enum class FrameStep { Input, FixedStep, Animation, Tween, Render, Async };
@@ -53,6 +54,16 @@ enum class FrameStep { Input, FixedStep, Animation, Tween, Render, Async };
 class WorldService {
 public:
     virtual ~WorldService() = default;
+};
+
+// Told when a marked object (Object::setDestructionMark) is destroyed, while
+// it is still there: before its references read as missing.
+class DestructionListener {
+public:
+    virtual void objectDestroyed(Object& object) = 0;
+
+protected:
+    ~DestructionListener() = default;
 };
 
 class World {
@@ -102,6 +113,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
 
     void addHook(FrameStep step, std::function<void()> hook);
+    void addDestructionListener(DestructionListener& listener);
+    void removeDestructionListener(DestructionListener& listener);
     void addOperation(AsyncOperationPtr operation);
     std::size_t pendingOperations() const { return operations_.size(); }
 
@@ -154,6 +167,8 @@ private:
     void freeObject(GameObject& object);
     void compactBehaviours();
     void runHooks(FrameStep step);
+    // Tells the destruction listeners about a marked object.
+    void reportDestruction(Object& object);
 
     Clock clock_;
     RoutineScheduler routines_{clock_};
@@ -174,6 +189,7 @@ private:
     int batchDepth_ = 0;
     std::vector<ObjectHandle> batched_;
     std::vector<std::pair<FrameStep, std::function<void()>>> hooks_;
+    std::vector<DestructionListener*> destructionListeners_;
     std::vector<AsyncOperationPtr> operations_;
     std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
     std::vector<std::type_index> serviceOrder_;

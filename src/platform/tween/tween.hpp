@@ -54,6 +54,9 @@ namespace arbook::engine {
 class GameObject;
 class Graphic;
 class TweenEngine;
+namespace tween_store {
+class Store;
+}
 
 using TweenId = std::uint64_t;
 
@@ -128,8 +131,7 @@ public:
 
 private:
     friend class TweenHandle;
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<tween_store::Store> store_;
 };
 
 // The current world's tween engine, the way the well-known tween libraries
