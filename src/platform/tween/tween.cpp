@@ -53,7 +53,7 @@ TweenHandle& TweenHandle::setLoopRestart(int count) {
 TweenHandle& TweenHandle::setOnComplete(std::function<void()> callback) {
     if (!engine_) return *this;
     const std::uint32_t slot = engine_->store_->find(id_);
-    if (slot != noSlot) engine_->store_->cold(slot).onComplete = std::move(callback);
+    if (slot != noSlot) engine_->store_->setOnComplete(slot, std::move(callback));
     return *this;
 }
 
@@ -109,7 +109,7 @@ TweenHandle TweenEngine::rotateAroundPoint(GameObject& object, const Vector3& po
     auto& h = store_->hot(slot);
     tween_store::setAxis(h, axis);
     h.to.x = degrees;
-    store_->cold(slot).point = point;
+    store_->setPivot(slot, point);
     return {this, store_->idAt(slot)};
 }
 
@@ -134,15 +134,11 @@ TweenHandle TweenEngine::value(GameObject& owner, float from, float to, float ti
     auto& h = store_->hot(slot);
     h.from.x = from;
     h.to.x = to;
-    auto& c = store_->cold(slot);
-    c.setter = std::move(setter);
-    c.ownerAnchor = owner.handle();
+    store_->setSetter(slot, std::move(setter));
     return {this, store_->idAt(slot)};
 }
 
-void TweenEngine::cancel(GameObject& object) {
-    store_->forEachOf(object, [this](std::uint32_t slot) { store_->kill(slot); });
-}
+void TweenEngine::cancel(GameObject& object) { store_->killAllOf(object); }
 
 void TweenEngine::cancel(TweenId id) {
     const std::uint32_t slot = store_->find(id);
@@ -150,11 +146,11 @@ void TweenEngine::cancel(TweenId id) {
 }
 
 void TweenEngine::pause(GameObject& object) {
-    store_->forEachOf(object, [this](std::uint32_t slot) { store_->hot(slot).paused = true; });
+    store_->forEachOf(object, [this](std::uint32_t slot) { store_->setPaused(slot, true); });
 }
 
 void TweenEngine::resume(GameObject& object) {
-    store_->forEachOf(object, [this](std::uint32_t slot) { store_->hot(slot).paused = false; });
+    store_->forEachOf(object, [this](std::uint32_t slot) { store_->setPaused(slot, false); });
 }
 
 bool TweenEngine::isTweening(GameObject& object) const { return store_->hasTweens(object); }

@@ -1,11 +1,14 @@
 // The tween step: every live tween advances once, in start order.
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/math/mathf.hpp"
+#include "platform/core/math/quaternion.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/tween/tween_store.hpp"
 #include "platform/ui/graphic.hpp"
@@ -28,6 +31,31 @@ Vector3 mix(const Vector3& a, const Vector3& b, float t) {
     return {mix(a.x, b.x, t), mix(a.y, b.y, t), mix(a.z, b.z, t)};
 }
 
+// Transform::rotateAround, with the axis normalised once when the tween was
+// made and a root object's pose written directly; the arithmetic is the same
+// step for step, so the result is the same to the bit (a root turning about
+// itself skips adding a rotated zero to its position).
+void turn(Transform& t, const Vector3* pivot, const Vector3& unitAxis, float degrees) {
+    Quaternion q = Quaternion::identity();
+    if (!(unitAxis == Vector3::zero())) {
+        const float half = degrees * Mathf::Deg2Rad * 0.5f;
+        const float s = std::sin(half);
+        q = {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(half)};
+    }
+    if (!t.parent()) {
+        // Turning about its own position leaves a root where it is.
+        if (pivot) {
+            const Vector3 p = t.localPosition();
+            t.setLocalPosition(*pivot + q * (p - *pivot));
+        }
+        t.setLocalRotation(q * t.localRotation());
+        return;
+    }
+    const Vector3 point = pivot ? *pivot : t.position();
+    t.setPosition(point + q * (t.position() - point));
+    t.setRotation(q * t.rotation());
+}
+
 }  // namespace
 
 bool Store::write(std::uint32_t slot, float phase) {
@@ -38,10 +66,15 @@ bool Store::write(std::uint32_t slot, float phase) {
             static_cast<Transform*>(h.target)->setLocalScale(mix(h.from, h.to, k));
             break;
         case Kind::MoveY: {
+            // A root's world position is its local one.
             auto* t = static_cast<Transform*>(h.target);
-            Vector3 p = t->position();
+            const bool root = !t->parent();
+            Vector3 p = root ? t->localPosition() : t->position();
             p.y = mix(h.from.x, h.to.x, k);
-            t->setPosition(p);
+            if (root)
+                t->setLocalPosition(p);
+            else
+                t->setPosition(p);
             break;
         }
         case Kind::LocalX: {
@@ -64,7 +97,7 @@ bool Store::write(std::uint32_t slot, float phase) {
             const float angle = h.to.x * k;
             const float delta = angle - h.from.x;
             if (delta != 0.0f)
-                t->rotateAround(h.kind == Kind::Rotate ? t->position() : cold_[slot].point, axisOf(h), delta);
+                turn(*t, h.kind == Kind::Rotate ? nullptr : &cold_[slot].point, axisOf(h), delta);
             h.from.x = angle;
             break;
         }
@@ -72,30 +105,28 @@ bool Store::write(std::uint32_t slot, float phase) {
             if (h.target) static_cast<Graphic*>(h.target)->setAlpha(mix(h.from.x, h.to.x, k));
             break;
         case Kind::Value: {
-            // The setter is app code: it may start tweens (moving the arrays),
-            // cancel this one, reset the engine or destroy the owner, so it
-            // runs from a local and goes back only while its tween lives on.
-            // Nothing is removed from the arrays during the step, so the slot
-            // outlives a reallocation. Not guardedCall: the owner's path is
-            // only worth building for the rare failure line.
-            auto setter = std::move(cold_[slot].setter);
-            auto anchor = std::move(cold_[slot].ownerAnchor);
+            // The setter is app code: it may start tweens, cancel this one,
+            // reset the engine or destroy the owner. It runs in place (the
+            // deque keeps it where it is while tweens are added), its code is
+            // let go only once it has returned, and the slot outlives any
+            // growth as nothing is removed during the step. Not guardedCall:
+            // the owner's path is only worth building for the rare failure.
             const float v = mix(h.from.x, h.to.x, k);
+            runningSetter_ = slot;
+            bool failed = false;
             try {
-                setter(v);
+                setters_[slot](v);
             } catch (...) {
                 // A setter that destroyed its owner before failing leaves no
                 // path to name; the line still goes out.
-                const auto* owner = static_cast<const GameObject*>(anchor->object);
+                const auto* owner = static_cast<const GameObject*>(cold_[slot].ownerAnchor->object);
                 reportCallFailure("Tween", "setter", owner ? owner->path() : std::string(),
                                   std::current_exception());
-                return false;
+                failed = true;
             }
-            if (!hot_[slot].dead) {
-                cold_[slot].setter = std::move(setter);
-                cold_[slot].ownerAnchor = std::move(anchor);
-            }
-            break;
+            runningSetter_ = noSlot;
+            if (slots_[slot].dead) release(slot);
+            return !failed;
         }
     }
     return true;
@@ -115,7 +146,7 @@ void Store::settle(std::uint32_t slot, float phase, bool done) {
     const bool written = write(slot, phase);
     // A setter is app code: it may have cancelled this tween, reset the
     // engine or destroyed the owner, which all end the tween.
-    if (hot_[slot].dead) return;
+    if (slots_[slot].dead) return;
     if (!written)
         kill(slot);
     else if (done)
@@ -130,8 +161,8 @@ void Store::advance(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         // hot_ may grow (and move) under app code; re-read it each time.
         if (i + prefetchDistance < count) __builtin_prefetch(hot_[i + prefetchDistance].target, 1);
+        if (slots_[i].dead || slots_[i].paused) continue;
         Hot& h = hot_[i];
-        if (h.dead || h.paused) continue;
         const auto slot = static_cast<std::uint32_t>(i);
 
         double step = dt;
