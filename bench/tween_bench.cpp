@@ -4,6 +4,7 @@
 // the results. Reported as ns per tween per frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/game_object.hpp"
@@ -163,5 +164,42 @@ void BM_TweenStep100k_MinimalFloat(benchmark::State& state) {
     reportPerTween(state);
 }
 BENCHMARK(BM_TweenStep100k_MinimalFloat)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The floor under BM_CancelTweensByObject (teardown_bench.cpp): the same
+// objects, each with a tween, where the timed loop only reads one field of
+// each object, as any cancel by object must. Its growth from 1,000 to
+// 100,000 objects is the memory's, not the engine's.
+void BM_CancelTweensByObject_ReadEachObject(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            World world;
+            auto& engine = world.service<TweenEngine>();
+            std::vector<GameObject*> made;
+            made.reserve(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                auto& go = GameObject::create("item");
+                engine.scale(go, {2.0f, 2.0f, 2.0f}, 1e6f);
+                made.push_back(&go);
+            }
+            state.ResumeTiming();
+            std::uint32_t marks = 0;
+            for (GameObject* go : made) marks += go->destructionMark();
+            benchmark::DoNotOptimize(marks);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["ns_per_item"] =
+        benchmark::Counter(static_cast<double>(state.range(0)) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CancelTweensByObject_ReadEachObject)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
