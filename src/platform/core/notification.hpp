@@ -94,6 +94,7 @@ public:
             if (keeps[i]->key == key) {
                 retire(std::move(keeps[i]));
                 keeps.erase(keeps.begin() + static_cast<std::ptrdiff_t>(i));
+                beforeChange();
                 state_->entries.erase(state_->entries.begin() + static_cast<std::ptrdiff_t>(i));
                 return true;
             }
@@ -110,10 +111,11 @@ public:
     void raise(Args... args) {
         State* state = state_.get();
         if (!state || state->entries.empty()) return;
-        const std::vector<Entry> snapshot = state->entries;
         RaiseScope scope{state};
-        const Entry* entries = snapshot.data();
-        const std::size_t count = snapshot.size();
+        // The list as it is now stays put until this raise ends (see
+        // beforeChange), so the raise reads it in place.
+        const Entry* entries = state->entries.data();
+        const std::size_t count = state->entries.size();
         std::size_t i = 0;
         while (i < count) {
             try {
@@ -132,6 +134,7 @@ public:
         if (!state_) return;
         for (auto& keep : state_->keeps) retire(std::move(keep));
         state_->keeps.clear();
+        beforeChange();
         state_->entries.clear();
     }
 
@@ -143,7 +146,8 @@ private:
         Function fn;
         HandlerLabel label;
     };
-    // Plain data, so a raise copies the list without touching a count.
+    // Plain data, so copying the list for a change during a raise touches no
+    // reference count.
     struct Entry {
         void (*call)(const Entry&, Args&...);
         // The owner's anchor for a member, the function otherwise.
@@ -156,15 +160,27 @@ private:
         std::vector<std::unique_ptr<Keep>> keeps;  // beside entries, same order
         // Removed while a raise may still call them.
         std::vector<std::unique_ptr<Keep>> retired;
+        // Raises reading `entries` where it is now; `generation` counts the
+        // times it was set aside for a change made during a raise.
+        int pins = 0;
+        std::uint64_t generation = 0;
+        // Lists set aside that raises still read.
+        std::vector<std::vector<Entry>> frozen;
         int raising = 0;
         bool orphaned = false;
     };
     struct RaiseScope {
         State* state;
-        explicit RaiseScope(State* s) : state(s) { ++state->raising; }
+        std::uint64_t generation;
+        explicit RaiseScope(State* s) : state(s), generation(s->generation) {
+            ++state->raising;
+            ++state->pins;
+        }
         ~RaiseScope() {
+            if (state->generation == generation) --state->pins;
             if (--state->raising > 0) return;
             state->retired.clear();
+            state->frozen.clear();
             if (state->orphaned) delete state;
         }
         RaiseScope(const RaiseScope&) = delete;
@@ -185,8 +201,21 @@ private:
         (static_cast<C*>(object)->*method)(args...);
     }
 
+    // A raise reading the list keeps reading what it began with: the list
+    // moves aside (its storage stays where the raise reads it) and the
+    // change goes to a copy.
+    void beforeChange() {
+        State& state = *state_;
+        if (state.pins == 0) return;
+        state.frozen.push_back(std::move(state.entries));
+        state.entries = state.frozen.back();
+        state.pins = 0;
+        ++state.generation;
+    }
+
     void push(const Entry& entry, std::unique_ptr<Keep> keep) {
         if (!state_) state_ = std::make_unique<State>();
+        beforeChange();
         state_->entries.push_back(entry);
         state_->keeps.push_back(std::move(keep));
     }

@@ -121,5 +121,29 @@ TEST(NotificationTest, AHandlerMayDestroyTheNotificationItRunsFrom) {
     EXPECT_EQ(after, 1);
 }
 
+// A handler may raise the same notification again; each raise runs over the
+// list as it was when that raise began, whatever the other one changes.
+TEST(NotificationTest, ARaiseInsideARaiseKeepsEachOnesList) {
+    Notification<> n;
+    std::vector<std::string> ran;
+    int depth = 0;
+    const HandlerKey third{3, {}};
+    n.add(HandlerKey{1, {}}, [&] {
+        ran.push_back("first");
+        if (depth++ == 0) n.raise();
+        --depth;
+    });
+    n.add(HandlerKey{2, {}}, [&] {
+        ran.push_back("second");
+        n.remove(third);
+    });
+    n.add(third, [&] { ran.push_back("third"); });
+    n.raise();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "first", "second", "third", "second", "third"}));
+    ran.clear();
+    n.raise();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "first", "second", "second"}));
+}
+
 }  // namespace
 }  // namespace arbook
