@@ -22,20 +22,6 @@ namespace {
 // in frame 59 rather than one frame late from float round-off.
 constexpr double timeTolerance = 1e-6;
 
-// How many entries ahead the step asks for the object it will write: far
-// enough to hide a memory round trip behind the work on the entries between.
-constexpr std::size_t prefetchDistance = 8;
-
-// A transform's pose (and a graphic's colour, near enough) sits just past its
-// Component part: ask for the two cache lines around there rather than the
-// object's head, which the step never reads.
-void prefetchTarget(const void* target) {
-    if (!target) return;
-    const auto* pose = static_cast<const char*>(target) + sizeof(Component);
-    __builtin_prefetch(pose - 8, 1);
-    __builtin_prefetch(pose + 48, 1);
-}
-
 // Exact at both ends, so a finished tween lands on its target to the bit.
 float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
 Vector3 mix(const Vector3& a, const Vector3& b, float t) {
@@ -171,7 +157,6 @@ void Store::advance(float dt) {
     const std::size_t count = hot_.size();
     for (std::size_t i = 0; i < count; ++i) {
         // hot_ may grow (and move) under app code; re-read it each time.
-        if (i + prefetchDistance < count) prefetchTarget(hot_[i + prefetchDistance].target);
         if (slots_[i].dead || slots_[i].paused) continue;
         Hot& h = hot_[i];
         const auto slot = static_cast<std::uint32_t>(i);
