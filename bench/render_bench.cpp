@@ -29,6 +29,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/text.hpp"
 
 namespace arbook::bench {
 namespace {
@@ -129,8 +130,9 @@ void BM_Instances(benchmark::State& state, bool draw) {
 BENCHMARK_CAPTURE(BM_Instances, submit, false)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Instances, submit_and_draw, true)->UseRealTime();
 
-// A canvas of 500 images that does not change: the quads are gathered again
-// and found equal, so the GPU copy stays.
+// A canvas of images (and texts) that does not change: the quads are gathered
+// again and found equal, so the GPU copy stays. "per_item" divides the time
+// by the images alone.
 void BM_CanvasImagesUnchanged(benchmark::State& state) {
     SmallWorld w(1080);
     GameObject& canvas = GameObject::create("Canvas");
@@ -145,6 +147,15 @@ void BM_CanvasImagesUnchanged(benchmark::State& state) {
             {static_cast<float>(i % 25) * 42.0f - 500, static_cast<float>(i / 25) * 42.0f - 400});
         o.addComponent<Image>().setColor(Color(0.2f, 0.4f, static_cast<float>(i % 5) / 5.0f));
     }
+    for (int i = 0; i < state.range(1); ++i) {
+        GameObject& o = GameObject::create("Label");
+        o.transform().setParent(&canvas.transform(), false);
+        auto& rect = o.addComponent<RectTransform>();
+        rect.setSizeDelta({300, 40});
+        rect.setAnchoredPosition(
+            {static_cast<float>(i % 3) * 320.0f - 320, static_cast<float>(i / 3) * 44.0f});
+        o.addComponent<Text>().setText("Label " + std::to_string(i) + ": the heart pumps");
+    }
     w.world.step(1.0 / 60);
     CanvasQuads quads;
     quads.build(w.world);
@@ -153,7 +164,7 @@ void BM_CanvasImagesUnchanged(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CanvasImagesUnchanged)->Arg(500);
+BENCHMARK(BM_CanvasImagesUnchanged)->Args({500, 0})->Args({500, 50});
 
 // The helix lesson (1,023 job-computed instances each frame, lines, its
 // overlay) drawn offscreen at 1280 x 720: the frame time is the difference

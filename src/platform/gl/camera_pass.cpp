@@ -160,7 +160,20 @@ void GlRenderer::renderCamera(World& world, Camera& camera) {
     if (camera.gameObject().getComponent<ARCamera>()) drawPagesInView(camera, viewProjection);
 
     collectSceneDraws(camera, Renderer::visibleRenderers(), draws_);
-    for (const MeshDraw& draw : draws_.opaque) drawMesh(draw);
+    batchOpaqueDraws(draws_);
+    // Singles and batches in the order of their nearest draw.
+    std::size_t single = 0, batch = 0;
+    while (single < draws_.singles.size() || batch < draws_.batchCount) {
+        if (batch == draws_.batchCount ||
+            (single < draws_.singles.size() && draws_.singles[single] < draws_.batches[batch].first)) {
+            drawMesh(draws_.opaque[draws_.singles[single++]]);
+            continue;
+        }
+        const OpaqueBatch& b = draws_.batches[batch++];
+        const MeshDraw& first = draws_.opaque[b.first];
+        if (const GpuMesh* gpu = resources_->mesh(*first.mesh))
+            drawInstances(*gpu, first.look, b.matrices.data(), b.matrices.size());
+    }
     drawInstanced(world);
     for (const MeshDraw& draw : draws_.transparent) drawMesh(draw);
     drawParticles(camera);
@@ -218,36 +231,42 @@ bool GlRenderer::poseBones(const SkinnedMeshRenderer& skin, const Mesh& mesh, co
 void GlRenderer::drawInstanced(World& world) {
     const DrawList* list = world.findService<DrawList>();
     if (!list || list->instancedDraws().empty()) return;
-    const Uniforms& u = *uniforms_;
     for (const InstancedDraw& draw : list->instancedDraws()) {
         const Mesh* mesh = draw.mesh.get();
         const Material* material = draw.material.get();
         if (!mesh || draw.matrices.empty()) continue;
         const GpuMesh* gpu = resources_->mesh(*mesh);
         if (!gpu) continue;
-        applyLook(material ? lookOf(*material) : defaultLook());
-        glUniform1i(u.instanced, 1);
-        glBindVertexArray(gpu->vertexArray);
-        glVertexAttrib4f(shaders::colorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.matrices.size() * sizeof(Matrix4x4)),
-                     draw.matrices.data(), GL_STREAM_DRAW);
-        for (unsigned column = 0; column < 4; ++column) {
-            const unsigned location = shaders::instanceLocation + column;
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
-                                  reinterpret_cast<const void*>(column * 4 * sizeof(float)));
-            glVertexAttribDivisor(location, 1);
-        }
-        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(draw.matrices.size()));
-        for (unsigned column = 0; column < 4; ++column) {
-            glVertexAttribDivisor(shaders::instanceLocation + column, 0);
-            glDisableVertexAttribArray(shaders::instanceLocation + column);
-        }
-        glBindVertexArray(0);
-        glUniform1i(u.instanced, 0);
+        drawInstances(*gpu, material ? lookOf(*material) : defaultLook(), draw.matrices.data(),
+                      draw.matrices.size());
     }
+}
+
+void GlRenderer::drawInstances(const GpuMesh& gpu, const MaterialLook& look, const Matrix4x4* matrices,
+                               std::size_t count) {
+    const Uniforms& u = *uniforms_;
+    applyLook(look);
+    glUniform1i(u.instanced, 1);
+    glBindVertexArray(gpu.vertexArray);
+    glVertexAttrib4f(shaders::colorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Matrix4x4)), matrices,
+                 GL_STREAM_DRAW);
+    for (unsigned column = 0; column < 4; ++column) {
+        const unsigned location = shaders::instanceLocation + column;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                              reinterpret_cast<const void*>(column * 4 * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    for (unsigned column = 0; column < 4; ++column) {
+        glVertexAttribDivisor(shaders::instanceLocation + column, 0);
+        glDisableVertexAttribArray(shaders::instanceLocation + column);
+    }
+    glBindVertexArray(0);
+    glUniform1i(u.instanced, 0);
 }
 
 void GlRenderer::streamVertices(const std::vector<float>& data, int floatsPerVertex, unsigned mode) {

@@ -5,7 +5,8 @@
 //     rect of the screen: clear by its clear flags; for an AR camera, the
 //     pages in view as printed (their page image at the target's pose, seen
 //     through the AR camera's projection, so lesson content stands on
-//     them); the opaque and cut-out renderers front to back; the instanced
+//     them); the opaque and cut-out renderers front to back (those sharing
+//     a mesh and a look as one instanced call, scene_draws.hpp); the instanced
 //     draws (one GL instanced call per draw); the particle systems as
 //     camera-facing quads; the transparent renderers back to front; then the
 //     line lists its post-render moment drew and the debug lines;
@@ -72,6 +73,9 @@ private:
     // mesh is drawn as it is (no bind poses).
     bool poseBones(const SkinnedMeshRenderer& skin, const Mesh& mesh, const Matrix4x4& model);
     void drawInstanced(World& world);
+    // One instanced call of `count` copies of a mesh.
+    void drawInstances(const GpuMesh& gpu, const MaterialLook& look, const Matrix4x4* matrices,
+                       std::size_t count);
     void drawParticles(const Camera& camera);
     void drawLines(World& world, const Camera& camera);
     void drawCanvases(World& world, int width, int height);

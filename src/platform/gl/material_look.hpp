@@ -49,6 +49,7 @@ struct MaterialLook {
     bool zWrite = true;
     SurfaceEffect effect = SurfaceEffect::None;
     Vector4 effectParameters;
+    friend bool operator==(const MaterialLook&, const MaterialLook&) = default;
 };
 
 MaterialLook lookOf(const Material& material);
