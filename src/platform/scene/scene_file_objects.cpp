@@ -269,12 +269,13 @@ void FileParser::registerId(Json j, bool isComponent, int index) {
         expected("an id (a non-empty string or an integer)", j);
         return;
     }
-    auto [it, added] = ids_.try_emplace(idText(j), IdEntry{isComponent, index, {}});
+    const std::string_view id = idText(j);
+    auto [entry, added] = ids_.insert(id, IdEntry{isComponent, index, {}});
     if (!added) {
-        problem("id " + inQuotes(it->first) + " is already used at " + path_.str(it->second.place));
+        problem("id " + inQuotes(id) + " is already used at " + path_.str(entry->place));
         return;
     }
-    it->second.place = path_.mark();
+    entry->place = path_.mark();
 }
 
 const TypeInfo* FileParser::componentType(std::string_view name) {

@@ -2,8 +2,10 @@
 // The scene file reader's inner parts, shared by the files that read objects
 // and components, values and references, and data assets. Included only by
 // those files: it brings the JSON libraries with it.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -138,6 +140,55 @@ struct IdEntry {
     bool isComponent = false;
     int index = -1;
     JsonPath::Mark place;
+};
+
+// The ids of one file, looked up once per reference and listener: one flat
+// table probed in place, as a scene of many objects has as many ids.
+class IdTable {
+public:
+    // The entry of `id` and whether it was added by this call.
+    std::pair<IdEntry*, bool> insert(std::string_view id, const IdEntry& entry) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+        const std::size_t hash = std::hash<std::string_view>{}(id);
+        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.entry == 0) {
+                entries_.push_back({id, entry});
+                slot = {hash, entries_.size()};
+                return {&entries_.back().second, true};
+            }
+            if (slot.hash == hash && entries_[slot.entry - 1].first == id)
+                return {&entries_[slot.entry - 1].second, false};
+        }
+    }
+    const IdEntry* find(std::string_view id) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t hash = std::hash<std::string_view>{}(id);
+        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == 0) return nullptr;
+            if (slot.hash == hash && entries_[slot.entry - 1].first == id)
+                return &entries_[slot.entry - 1].second;
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t entry = 0;  // its index in entries_ plus one; 0 for a free slot
+    };
+    void grow() {
+        std::vector<Slot> slots(std::max<std::size_t>(16, slots_.size() * 2));
+        for (const Slot& slot : slots_) {
+            if (slot.entry == 0) continue;
+            std::size_t at = slot.hash & (slots.size() - 1);
+            while (slots[at].entry != 0) at = (at + 1) & (slots.size() - 1);
+            slots[at] = slot;
+        }
+        slots_ = std::move(slots);
+    }
+    std::vector<Slot> slots_;
+    std::vector<std::pair<std::string_view, IdEntry>> entries_;
 };
 
 struct PendingRef {
@@ -337,7 +388,7 @@ private:
         if (isString(j)) return stringOf(j);
         return integerIds_.emplace_back(numberText(j));
     }
-    std::unordered_map<std::string_view, IdEntry> ids_;
+    IdTable ids_;
     std::deque<std::string> integerIds_;
     std::vector<PendingRef> pendingRefs_;
     std::vector<PendingWire> pendingWires_;

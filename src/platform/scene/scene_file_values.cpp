@@ -304,12 +304,12 @@ void FileParser::resolvePending(ValueDesc& desc) {
     auto place = [&] { return path_.str(pending.place); };
     desc.kind = ValueDesc::Kind::Plain;
     desc.index = -1;
-    auto it = ids_.find(pending.id);
-    if (it == ids_.end()) {
+    const IdEntry* found = ids_.find(pending.id);
+    if (!found) {
         problemAt(place(), "no object or component has id " + inQuotes(pending.id));
         return;
     }
-    const IdEntry& entry = it->second;
+    const IdEntry& entry = *found;
     const TypeInfo* target = pending.shape->type;
     const int object =
         entry.isComponent ? out_->components[static_cast<std::size_t>(entry.index)].object : entry.index;
@@ -341,12 +341,12 @@ void FileParser::resolvePending(ValueDesc& desc) {
 
 void FileParser::resolveWire(const PendingWire& pending) {
     auto place = [&](const char* step) { return path_.str(pending.place) + step; };
-    auto it = ids_.find(pending.target);
-    if (it == ids_.end()) {
+    const IdEntry* found = ids_.find(pending.target);
+    if (!found) {
         problemAt(place(".target"), "no object or component has id " + inQuotes(pending.target));
         return;
     }
-    const IdEntry& entry = it->second;
+    const IdEntry& entry = *found;
     const TypeInfo* type =
         entry.isComponent ? out_->components[static_cast<std::size_t>(entry.index)].type : gameObjectType_;
     WireDesc& wire = out_->components[static_cast<std::size_t>(pending.component)]
