@@ -92,7 +92,7 @@ TEST_F(AnimFilesTest, RefusesBadClipsNamingTheJsonPath) {
         {R"({"length": 1, "curves": [{"property": "localScale.x", "keys": [[0, 1], [0, 2]]}]})",
          "curves[0].keys[1]: key times must increase, found 0 after 0"},
         {R"({"length": 1, "curves": [{"property": "localScale.x", "keys": [[0, 1, 2]]}]})",
-         "curves[0].keys[0]: expected [time, value], found [0,1,2]"},
+         "curves[0].keys[0]: expected [time, value], found array of 3"},
         {R"({"length": 1, "curves": [{"property": "localScale.x", "keys": []}]})",
          "curves[0].keys: expected one or more [time, value] keys, found array of 0"},
         {R"({"length": 1, "curves": [{"property": "localScale.x", "keys": [[2, 1]]}]})",
@@ -112,6 +112,34 @@ TEST_F(AnimFilesTest, RefusesBadClipsNamingTheJsonPath) {
         const std::string error = refusal<AnimationClip>("anim/bad.anim", c.text);
         EXPECT_NE(error.find(std::string("\"anim/bad.anim\": ") + c.error), std::string::npos)
             << c.text << "\n  gave: " << error;
+    }
+}
+
+// A bad key is described, never echoed: a long array by its size, a pair by
+// its two values with long text cut and control characters hidden.
+TEST_F(AnimFilesTest, DescribesABadKeyWithoutEchoingIt) {
+    std::string longArray = "[0";
+    for (int i = 1; i < 500; ++i) longArray += "," + std::to_string(i);
+    longArray += "]";
+    const std::string longText = "\\u0001" + std::string(200, 'x');
+    struct Case {
+        std::string key;
+        std::string found;
+    };
+    const Case cases[] = {
+        {longArray, "array of 500"},
+        {"[0, \"" + longText + "\"]", "[number 0, string \"?" + std::string(59, 'x') + "...\"]"},
+        {"[[0, 1], {\"a\": 1}]", "[array of 2, object]"},
+        {"[0, null]", "[number 0, null]"},
+        {"\"soon\"", "string \"soon\""},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            R"({"length": 1, "curves": [{"property": "localScale.x", "keys": [)" + c.key + "]}]}";
+        const std::string error = refusal<AnimationClip>("anim/bad.anim", text);
+        const std::string expected = "curves[0].keys[0]: expected [time, value], found " + c.found;
+        EXPECT_NE(error.find(expected), std::string::npos) << c.key.substr(0, 80) << "\n  gave: " << error;
+        EXPECT_LT(error.size(), 200u) << error;
     }
 }
 

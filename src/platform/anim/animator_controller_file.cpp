@@ -1,14 +1,14 @@
-// The ".anim" and ".controller" content files: JSON read and checked here,
-// the one place of the module that includes the JSON library.
-#include <algorithm>
-#include <cmath>
+// The ".controller" content file: an animator's parameters, states (with
+// their clips, loaded through the asset database) and transitions, read and
+// checked with every problem named by its place in the JSON.
 #include <filesystem>
-#include <initializer_list>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <set>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "platform/anim/anim_file_problems.hpp"
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animator_controller.hpp"
 #include "platform/core/json_messages.hpp"
@@ -17,300 +17,11 @@ namespace arbook::engine {
 
 namespace {
 
-using Json = nlohmann::json;
-
+using anim_file::index;
+using anim_file::join;
+using anim_file::Json;
+using anim_file::Problems;
 using json_messages::describe;
-using json_messages::parseReason;
-using json_messages::position;
-
-std::string join(const std::string& place, const std::string& key) {
-    return place.empty() ? key : place + "." + key;
-}
-std::string index(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }
-
-bool isFiniteNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
-
-// Collects problems, each "place: message", and reads the small shapes both
-// files share.
-class Problems {
-public:
-    void add(const std::string& place, const std::string& message) {
-        list_.push_back(place.empty() ? message : place + ": " + message);
-    }
-    bool empty() const { return list_.empty(); }
-    std::string joined() const {
-        std::string text;
-        for (const std::string& p : list_) text += (text.empty() ? "" : "; ") + p;
-        return text;
-    }
-
-    std::optional<Json> document(std::string_view text, const char* expected) {
-        Json doc;
-        try {
-            doc = Json::parse(text.begin(), text.end());
-        } catch (const Json::parse_error& e) {
-            add(position(text, e.byte), "malformed JSON: " + parseReason(e.what()));
-            return std::nullopt;
-        } catch (const Json::exception& e) {
-            add(json_messages::failurePlace(text, e), "malformed JSON: " + parseReason(e.what()));
-            return std::nullopt;
-        }
-        if (!doc.is_object()) {
-            add("", std::string("expected ") + expected + ", found " + describe(doc));
-            return std::nullopt;
-        }
-        return doc;
-    }
-
-    // False when `object` is not an object (reported).
-    bool object(const Json& j, const std::string& place, const char* expected) {
-        if (j.is_object()) return true;
-        add(place, std::string("expected ") + expected + ", found " + describe(j));
-        return false;
-    }
-
-    void knownKeys(const Json& object, const std::string& place, std::initializer_list<const char*> known) {
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-                continue;
-            std::string list;
-            for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-            add(join(place, it.key()), "unknown key " + inQuotes(it.key()) + "; known keys: " + list);
-        }
-    }
-
-    // An array member, or null when absent (or not an array: reported).
-    const Json* array(const Json& object, const std::string& place, const char* key, const char* what) {
-        auto it = object.find(key);
-        if (it == object.end()) return nullptr;
-        if (!it->is_array()) {
-            add(join(place, key), std::string("expected an array of ") + what + ", found " + describe(*it));
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    bool boolean(const Json& object, const std::string& place, const char* key, bool& out) {
-        auto it = object.find(key);
-        if (it == object.end()) return true;
-        if (!it->is_boolean()) {
-            add(join(place, key), "expected true or false, found " + describe(*it));
-            return false;
-        }
-        out = it->get<bool>();
-        return true;
-    }
-
-    // A finite number no less than `least` (when given).
-    bool number(const Json& object, const std::string& place, const char* key, float& out,
-                std::optional<float> least = std::nullopt) {
-        auto it = object.find(key);
-        if (it == object.end()) return true;
-        const bool fits =
-            isFiniteNumber(*it) && std::abs(it->get<double>()) <= std::numeric_limits<float>::max();
-        if (!fits || (least && it->get<double>() < *least)) {
-            add(join(place, key), std::string(least ? "expected a number of at least " + Json(*least).dump()
-                                                    : "expected a number") +
-                                      ", found " + describe(*it));
-            return false;
-        }
-        out = it->get<float>();
-        return true;
-    }
-
-    bool name(const Json& object, const std::string& place, const char* key, std::string& out) {
-        auto it = object.find(key);
-        if (it == object.end()) {
-            add(place, std::string("needs a ") + inQuotes(key));
-            return false;
-        }
-        if (!it->is_string() || it->get<std::string>().empty()) {
-            add(join(place, key), "expected a non-empty string, found " + describe(*it));
-            return false;
-        }
-        out = it->get<std::string>();
-        return true;
-    }
-
-private:
-    std::vector<std::string> list_;
-};
-
-// ---- clips
-
-class ClipReader {
-public:
-    std::shared_ptr<AnimationClip> read(std::string_view text, std::string& error) {
-        auto doc = problems_.document(text, "an animation clip ({\"length\": ..., \"curves\": [...]})");
-        if (doc) readClip(*doc);
-        if (!problems_.empty()) {
-            error = problems_.joined();
-            return nullptr;
-        }
-        return clip_;
-    }
-
-private:
-    void readClip(const Json& doc) {
-        problems_.knownKeys(doc, "", {"length", "loop", "curves", "events"});
-        float length = 0.0f;
-        const bool hasLength = doc.contains("length");
-        if (hasLength && problems_.number(doc, "", "length", length) && length <= 0.0f)
-            problems_.add("length", "expected a positive number of seconds, found " + doc["length"].dump());
-        bool loop = false;
-        problems_.boolean(doc, "", "loop", loop);
-        clip_->setLooping(loop);
-
-        if (const Json* curves = problems_.array(doc, "", "curves", "curves"))
-            for (std::size_t i = 0; i < curves->size(); ++i) readCurve((*curves)[i], index("curves", i));
-        if (const Json* events = problems_.array(doc, "", "events", "events"))
-            for (std::size_t i = 0; i < events->size(); ++i) readEvent((*events)[i], index("events", i));
-
-        if (!hasLength) {
-            length = latest_;
-            if (length <= 0.0f)
-                problems_.add("", "a clip needs a positive \"length\" (or keys or events after 0)");
-        }
-        if (length <= 0.0f) return;
-        clip_->setLength(length);
-        // Times past the end are checked once the length is known.
-        for (const auto& [place, time] : timed_)
-            if (time > length)
-                problems_.add(
-                    place, "time " + Json(time).dump() + " is past the clip's length " + Json(length).dump());
-    }
-
-    void readCurve(const Json& j, const std::string& place) {
-        if (!problems_.object(j, place,
-                              "a curve ({\"path\": ..., \"property\": ..., \"keys\": [[time, value], ...]})"))
-            return;
-        problems_.knownKeys(j, place, {"path", "property", "keys"});
-        AnimationCurve curve;
-        bool ok = true;
-        if (auto path = j.find("path"); path != j.end()) {
-            if (path->is_string())
-                curve.path = path->get<std::string>();
-            else if (!path->is_null()) {
-                problems_.add(
-                    join(place, "path"),
-                    "expected a child path (\"\" for the animator's object), found " + describe(*path));
-                ok = false;
-            }
-        }
-        auto property = j.find("property");
-        if (property == j.end()) {
-            problems_.add(place, "needs a \"property\"");
-            ok = false;
-        } else if (!property->is_string() ||
-                   !parseAnimatedProperty(property->get<std::string>(), curve.property)) {
-            problems_.add(
-                join(place, "property"),
-                "expected one of localPosition.x/y/z, localScale.x/y/z, localEulerAngles.x/y/z, found " +
-                    describe(*property));
-            ok = false;
-        }
-        auto keys = j.find("keys");
-        if (keys == j.end() || !keys->is_array() || keys->empty()) {
-            problems_.add(keys == j.end() ? place : join(place, "keys"),
-                          keys == j.end()
-                              ? "needs \"keys\": [[time, value], ...]"
-                              : "expected one or more [time, value] keys, found " + describe(*keys));
-            ok = false;
-        } else {
-            for (std::size_t k = 0; k < keys->size(); ++k) {
-                const Json& key = (*keys)[k];
-                const std::string at = index(join(place, "keys"), k);
-                if (!key.is_array() || key.size() != 2 || !isFiniteNumber(key[0]) ||
-                    !isFiniteNumber(key[1])) {
-                    problems_.add(
-                        at, "expected [time, value], found " + (key.is_array() ? key.dump() : describe(key)));
-                    ok = false;
-                    continue;
-                }
-                const AnimationKey parsed{key[0].get<float>(), key[1].get<float>()};
-                if (parsed.time < 0.0f) {
-                    problems_.add(at, "a key's time may not be negative, found " + key[0].dump());
-                    ok = false;
-                    continue;
-                }
-                if (!curve.keys.empty() && parsed.time <= curve.keys.back().time) {
-                    problems_.add(at, "key times must increase, found " + key[0].dump() + " after " +
-                                          Json(curve.keys.back().time).dump());
-                    ok = false;
-                    continue;
-                }
-                curve.keys.push_back(parsed);
-                timed_.emplace_back(at, parsed.time);
-                latest_ = std::max(latest_, parsed.time);
-            }
-        }
-        if (!ok) return;
-        const std::string id = curve.path + "\n" + std::string(animatedPropertyName(curve.property));
-        if (auto [earlier, added] = curveIds_.emplace(id, place); !added) {
-            problems_.add(place, "the curve for " + inQuotes(curve.path) + " " +
-                                     std::string(animatedPropertyName(curve.property)) +
-                                     " is already given at " + earlier->second);
-            return;
-        }
-        clip_->addCurve(std::move(curve));
-    }
-
-    void readEvent(const Json& j, const std::string& place) {
-        if (!problems_.object(j, place, "an event ({\"time\": ..., \"function\": ...})")) return;
-        problems_.knownKeys(j, place, {"time", "function", "string", "int", "float"});
-        AnimationEvent event;
-        bool ok = problems_.name(j, place, "function", event.functionName);
-        if (!j.contains("time")) {
-            problems_.add(place, "needs a \"time\"");
-            ok = false;
-        } else if (problems_.number(j, place, "time", event.time, 0.0f)) {
-            timed_.emplace_back(join(place, "time"), event.time);
-            latest_ = std::max(latest_, event.time);
-        } else {
-            ok = false;
-        }
-        int arguments = 0;
-        if (auto s = j.find("string"); s != j.end()) {
-            ++arguments;
-            if (s->is_string())
-                event.argument = s->get<std::string>();
-            else {
-                problems_.add(join(place, "string"), "expected a string, found " + describe(*s));
-                ok = false;
-            }
-        }
-        if (auto i = j.find("int"); i != j.end()) {
-            ++arguments;
-            if (i->is_number_integer())
-                event.argument = i->get<std::int64_t>();
-            else {
-                problems_.add(join(place, "int"), "expected a whole number, found " + describe(*i));
-                ok = false;
-            }
-        }
-        if (j.contains("float")) {
-            ++arguments;
-            float value = 0.0f;
-            if (problems_.number(j, place, "float", value))
-                event.argument = value;
-            else
-                ok = false;
-        }
-        if (arguments > 1) {
-            problems_.add(place, "an event takes at most one of \"string\", \"int\" and \"float\"");
-            ok = false;
-        }
-        if (ok) clip_->addEvent(std::move(event));
-    }
-
-    Problems problems_;
-    std::shared_ptr<AnimationClip> clip_ = std::make_shared<AnimationClip>();
-    std::vector<std::pair<std::string, float>> timed_;
-    std::map<std::string, std::string> curveIds_;
-    float latest_ = 0.0f;
-};
-
-// ---- controllers
 
 class ControllerReader {
 public:
@@ -588,10 +299,6 @@ private:
     std::vector<std::string> stateOrder_;
 };
 
-std::shared_ptr<Asset> loadClip(const AssetLoadContext&, std::string_view bytes, std::string& error) {
-    return AnimationClip::parse(bytes, error);
-}
-
 std::shared_ptr<Asset> loadController(const AssetLoadContext& context, std::string_view bytes,
                                       std::string& error) {
     return AnimatorController::parse(bytes, context.database, error);
@@ -599,16 +306,11 @@ std::shared_ptr<Asset> loadController(const AssetLoadContext& context, std::stri
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view text, std::string& error) {
-    return ClipReader().read(text, error);
-}
-
 std::shared_ptr<AnimatorController> AnimatorController::parse(std::string_view text, AssetDatabase* assets,
                                                               std::string& error) {
     return ControllerReader(assets).read(text, error);
 }
 
-ARBOOK_REGISTER_ASSET_LOADER(".anim", &loadClip);
 ARBOOK_REGISTER_ASSET_LOADER(".controller", &loadController);
 
 }  // namespace arbook::engine
