@@ -229,6 +229,7 @@ float Input::getAxis(std::string_view name) const {
     auto held = [this](KeyCode a, KeyCode b) { return getKey(a) || getKey(b) ? 1.0f : 0.0f; };
     if (name == "Mouse X") return mouseDeltaX_;
     if (name == "Mouse Y") return mouseDeltaY_;
+    if (name == "Mouse ScrollWheel") return mouseScrollDelta_.y;
     if (name == "Horizontal")
         return held(KeyCode::D, KeyCode::RightArrow) - held(KeyCode::A, KeyCode::LeftArrow);
     if (name == "Vertical") return held(KeyCode::W, KeyCode::UpArrow) - held(KeyCode::S, KeyCode::DownArrow);

@@ -51,13 +51,13 @@ public:
     Vector3 mousePosition() const { return mousePosition_; }
 
     // This frame's mouse wheel in steps: y up (away from the user) positive,
-    // x to the right positive. (The wheel has no named axis.)
+    // x to the right positive. The "Mouse ScrollWheel" axis reads its y.
     Vector2 mouseScrollDelta() const { return mouseScrollDelta_; }
 
     // "Mouse X", "Mouse Y": this frame's mouse movement exactly as the backend
-    // reported it. "Horizontal" (A/D, left/right arrows) and "Vertical" (S/W,
-    // down/up arrows): -1, 0 or 1 from the keys held, with no smoothing. Other
-    // names throw std::invalid_argument("Input Axis NAME is not setup.").
+    // reported it. "Mouse ScrollWheel": mouseScrollDelta().y. "Horizontal" (A/D, left/right arrows) and
+    // "Vertical" (S/W, down/up arrows): -1, 0 or 1 from the keys held, with no smoothing. Other names throw
+    // std::invalid_argument("Input Axis NAME is not setup.").
     float getAxis(std::string_view name) const;
     float getAxisRaw(std::string_view name) const { return getAxis(name); }
 

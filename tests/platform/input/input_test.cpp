@@ -128,8 +128,10 @@ TEST_F(InputTest, WheelStepsOfOneFrameAddUpAndLastThatFrame) {
     EXPECT_TRUE(script.hasPending()) << "a wheel turn alone is input for the next frame";
     frame();
     EXPECT_EQ(input.mouseScrollDelta(), Vector2(0.5f, -2.5f));
+    EXPECT_EQ(input.getAxis("Mouse ScrollWheel"), -2.5f) << "the wheel axis is the vertical turn";
     frame();
     EXPECT_EQ(input.mouseScrollDelta(), Vector2());
+    EXPECT_EQ(input.getAxis("Mouse ScrollWheel"), 0.0f);
 }
 
 TEST_F(InputTest, KeyAxesAreRaw) {
@@ -164,7 +166,7 @@ TEST_F(InputTest, KeyAxesAreRaw) {
 }
 
 TEST_F(InputTest, UnknownAxisNamesThrowTheEngineMessage) {
-    for (std::string name : {"Jump", "horizontal", "Mouse ScrollWheel", ""}) {
+    for (std::string name : {"Jump", "horizontal", "Mouse Z", ""}) {
         try {
             input.getAxis(name);
             ADD_FAILURE() << name;
