@@ -130,9 +130,9 @@ void BM_Instances(benchmark::State& state, bool draw) {
 BENCHMARK_CAPTURE(BM_Instances, submit, false)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Instances, submit_and_draw, true)->UseRealTime();
 
-// A canvas of images (and texts) that does not change: the quads are gathered
-// again and found equal, so the GPU copy stays. "per_item" divides the time
-// by the images alone.
+// A canvas of images (and texts) that does not change: the walk finds every
+// graphic's marks as they were, so the quads and the GPU copy stay and no
+// glyph is gathered. "per_item" divides the time by the images alone.
 void BM_CanvasImagesUnchanged(benchmark::State& state) {
     SmallWorld w(1080);
     GameObject& canvas = GameObject::create("Canvas");

@@ -1,5 +1,7 @@
 #include "platform/gl/canvas_quads.hpp"
 
+#include <algorithm>
+
 #include "platform/core/game_object.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/render/texture.hpp"
@@ -13,8 +15,8 @@ namespace arbook::engine {
 
 namespace {
 
-CanvasQuads::TextDrawer& textDrawer() {
-    static CanvasQuads::TextDrawer drawer;
+CanvasTextDrawer& textDrawer() {
+    static CanvasTextDrawer drawer;
     return drawer;
 }
 
@@ -39,7 +41,7 @@ QuadFill fillOf(const Image& image) {
 
 }  // namespace
 
-void CanvasQuads::setTextDrawer(TextDrawer drawer) { textDrawer() = std::move(drawer); }
+void CanvasQuads::setTextDrawer(CanvasTextDrawer drawer) { textDrawer() = std::move(drawer); }
 
 void CanvasQuads::addQuad(const std::array<Vector2, 4>& corners, const Rect& uv, const Color& color,
                           const Texture* texture, QuadFill fill, float fillAmount) {
@@ -66,36 +68,66 @@ void CanvasQuads::addQuad(const std::array<Vector2, 4>& corners, const Rect& uv,
 }
 
 bool CanvasQuads::build(const World& world) {
-    vertices_.swap(previousVertices_);
-    batches_.swap(previousBatches_);
-    vertices_.clear();
-    batches_.clear();
+    marks_.swap(previousMarks_);
+    marks_.clear();
+    const CanvasTextDrawer& texts = textDrawer();
     for (const DrawnGraphic& drawn : graphicsInDrawOrder(world)) {
         Graphic* graphic = drawn.graphic;
         if (drawn.alpha <= 0.0f) continue;
         const RectTransform* rect = graphic->rectTransform();
         if (!rect) continue;
-        Color color = graphic->color();
-        color.a = drawn.alpha;
+        GraphicMark mark;
+        mark.graphic = graphic;
+        mark.color = graphic->color();
+        mark.color.a = drawn.alpha;
         if (const auto* image = dynamic_cast<const Image*>(graphic)) {
-            const Sprite* sprite = image->sprite().get();
-            Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
-            const Texture* texture = nullptr;
-            if (sprite) {
+            mark.kind = GraphicKind::Image;
+            mark.corners = cornersOf(*rect);
+            mark.uv = Rect{0.0f, 0.0f, 1.0f, 1.0f};
+            if (const Sprite* sprite = image->sprite().get()) {
                 const Texture2D& t = sprite->texture();
                 const Rect& r = sprite->rect();
                 const auto w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
-                uv = {r.x / w, r.y / h, r.width / w, r.height / h};
-                texture = &t;
+                mark.uv = {r.x / w, r.y / h, r.width / w, r.height / h};
+                mark.texture = &t;
             }
-            addQuad(cornersOf(*rect), uv, color, texture, fillOf(*image), image->fillAmount());
+            mark.fill = fillOf(*image);
+            mark.fillAmount = image->fillAmount();
         } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
-            addQuad(cornersOf(*rect), raw->uvRect(), color, raw->texture().get(), QuadFill::None, 1.0f);
+            mark.kind = GraphicKind::RawImage;
+            mark.corners = cornersOf(*rect);
+            mark.uv = raw->uvRect();
+            mark.texture = raw->texture().get();
         } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
-            if (textDrawer()) textDrawer()(*text, drawn.alpha, *this);
+            if (!texts.draw) continue;
+            mark.kind = GraphicKind::Text;
+            if (texts.stamp) mark.text = texts.stamp(*text);
+        } else {
+            continue;
+        }
+        marks_.push_back(mark);
+    }
+    // A drawer that cannot stamp its texts gets them gathered every time.
+    const bool unstampedText =
+        !texts.stamp && std::any_of(marks_.begin(), marks_.end(),
+                                    [](const GraphicMark& m) { return m.kind == GraphicKind::Text; });
+    if (marks_ == previousMarks_ && !unstampedText) return false;
+    gather();
+    return vertices_ != previousVertices_ || batches_ != previousBatches_;
+}
+
+void CanvasQuads::gather() {
+    vertices_.swap(previousVertices_);
+    batches_.swap(previousBatches_);
+    vertices_.clear();
+    batches_.clear();
+    for (const GraphicMark& mark : marks_) {
+        if (mark.kind == GraphicKind::Text) {
+            textDrawer().draw(static_cast<const Text&>(*mark.graphic), mark.color.a, *this);
+        } else {
+            addQuad(mark.corners, mark.uv, mark.color, mark.texture, mark.fill, mark.fillAmount);
         }
     }
-    return vertices_ != previousVertices_ || batches_ != previousBatches_;
 }
 
 }  // namespace arbook::engine

@@ -13,6 +13,14 @@
 // setTextDrawer() adds the quads of each Text (glyphs from its atlas
 // texture) when the walk reaches it, so text keeps its place in the draw
 // order. Without one, text is not drawn.
+//
+// Each build first notes, for every graphic in draw order, what its quads
+// are made from (a GraphicMark: corners, texture window, colour, fill; for
+// a text its place and the drawer's stamp). When the marks equal the last
+// build's, the quads and batches stay as they are: an unchanged canvas
+// costs the walk, not the gathering of every glyph. Comparing what the
+// quads come from, rather than marking graphics dirty where they change,
+// leaves no setter, hierarchy move or screen resize that could be missed.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,6 +32,8 @@
 
 namespace arbook::engine {
 
+class CanvasQuads;
+class Graphic;
 class Text;
 class Texture;
 class World;
@@ -45,26 +55,60 @@ struct CanvasBatch {
     friend bool operator==(const CanvasBatch&, const CanvasBatch&) = default;
 };
 
-class CanvasQuads {
-public:
+// What a text drawer says of a text before drawing it: equal stamps from
+// two builds promise equal glyph quads (the drawer moves its stamp whenever
+// any text is laid out again or its atlas changes), drawn from this corner.
+struct TextStamp {
+    float left = 0.0f, top = 0.0f;
+    std::uint64_t layouts = 0;
+    std::uint64_t atlas = 0;
+    friend bool operator==(const TextStamp&, const TextStamp&) = default;
+};
+
+struct CanvasTextDrawer {
+    std::function<TextStamp(const Text& text)> stamp;
     // Adds the quads of one text element; `alpha` is its canvas groups'
     // alpha times its colour's.
-    using TextDrawer = std::function<void(const Text& text, float alpha, CanvasQuads& quads)>;
-    static void setTextDrawer(TextDrawer drawer);
+    std::function<void(const Text& text, float alpha, CanvasQuads& quads)> draw;
+};
+
+enum class GraphicKind : std::uint8_t { Image, RawImage, Text };
+
+// Everything one graphic's quads are made from.
+struct GraphicMark {
+    const Graphic* graphic = nullptr;
+    GraphicKind kind = GraphicKind::Image;
+    QuadFill fill = QuadFill::None;
+    float fillAmount = 1.0f;
+    std::array<Vector2, 4> corners{};
+    Rect uv;
+    Color color;
+    const Texture* texture = nullptr;
+    TextStamp text;
+    friend bool operator==(const GraphicMark&, const GraphicMark&) = default;
+};
+
+class CanvasQuads {
+public:
+    static void setTextDrawer(CanvasTextDrawer drawer);
 
     // Corners bottom left, top left, top right, bottom right; `uv` the
     // texture window (x, y, width, height).
     void addQuad(const std::array<Vector2, 4>& corners, const Rect& uv, const Color& color,
                  const Texture* texture, QuadFill fill = QuadFill::None, float fillAmount = 1.0f);
 
-    // Rebuilds from the world's canvases. Returns whether the quads differ
-    // from the previous build (when not, the GPU copy can stay).
+    // Brings the quads up to the world's canvases. Returns whether they
+    // differ from the previous build (when not, the GPU copy can stay).
     bool build(const World& world);
 
     const std::vector<CanvasVertex>& vertices() const { return vertices_; }
     const std::vector<CanvasBatch>& batches() const { return batches_; }
 
 private:
+    void gather();
+
+    std::vector<GraphicMark> marks_;
+    std::vector<GraphicMark> previousMarks_;
     std::vector<CanvasVertex> vertices_;
     std::vector<CanvasBatch> batches_;
     std::vector<CanvasVertex> previousVertices_;

@@ -16,6 +16,14 @@ namespace {
 
 class TextDrawer {
 public:
+    // Any new layout or atlas change moves the stamp of every text after it
+    // in the walk, so equal stamps mean no text's glyphs moved.
+    TextStamp stamp(const Text& text) {
+        forgetTextsGoneSinceLastFrame();
+        const TextDrawing& drawing = cache_.drawing(text);
+        return {drawing.left, drawing.top, cache_.layoutCount(), cache_.atlas().version()};
+    }
+
     void draw(const Text& text, float alpha, CanvasQuads& quads) {
         forgetTextsGoneSinceLastFrame();
         const TextDrawing& drawing = cache_.drawing(text);
@@ -78,13 +86,14 @@ private:
 // Kept to the process's end: its texture must not outlive the engine's
 // object bookkeeping in static destruction.
 TextDrawer& drawer() {
-    static TextDrawer* instance = new TextDrawer;
+    static auto* instance = new TextDrawer;
     return *instance;
 }
 
 const bool registered = [] {
     CanvasQuads::setTextDrawer(
-        [](const Text& text, float alpha, CanvasQuads& quads) { drawer().draw(text, alpha, quads); });
+        {[](const Text& text) { return drawer().stamp(text); },
+         [](const Text& text, float alpha, CanvasQuads& quads) { drawer().draw(text, alpha, quads); }});
     return true;
 }();
 

@@ -4,8 +4,11 @@
 // (golden_image.hpp compares them; ARBOOK_UPDATE_GOLDEN=1 writes them again).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gl/golden_image.hpp"
 #include "platform/ui/canvas_group.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_fixture.hpp"
 
@@ -135,6 +138,58 @@ TEST(TextGoldenTest, TextsDrawAsTheGoldenPictures) {
         }
 
         EXPECT_EQ(engine::testing::compareWithGolden(*image, std::string("text/") + c.name), "") << c.name;
+    }
+}
+
+// A canvas drawn unchanged for a few frames keeps its quads; a change then
+// must show exactly as the same canvas built changed draws.
+struct LateChange {
+    const char* name;
+    std::function<void(engine::Text&, engine::Image&)> change;
+};
+
+const LateChange kLateChanges[] = {
+    {"text string", [](engine::Text& text, engine::Image&) { text.setText("The heart pumps blood"); }},
+    {"text colour",
+     [](engine::Text& text, engine::Image&) {
+         text.setColor({0.3f, 1, 0.3f, 1});
+     }},
+    {"fill amount", [](engine::Text&, engine::Image& bar) { bar.setFillAmount(0.9f); }},
+};
+
+TEST(TextGoldenTest, AChangeAfterUnchangedFramesIsDrawn) {
+    std::string why;
+    engine::GlRenderer* gl = engine::testing::sharedOffscreenRenderer(why);
+    if (!gl) GTEST_SKIP() << "no offscreen GL ES 3.0 on this machine: " << why;
+    auto draw = [gl](const LateChange* change, int unchangedFrames) {
+        testing::UiFixture ui;
+        ui.screen.setSize(320, 120);
+        auto& canvas = ui.canvas();
+        auto& text = ui.element("Label", canvas, {160, 80}, {300, 40}, false).addComponent<engine::Text>();
+        text.setText("The heart");
+        text.setFontSize(24);
+        auto& bar = *ui.element("Bar", canvas, {160, 25}, {300, 20}).getComponent<engine::Image>();
+        bar.setColor({1, 0.4f, 0.2f, 1});
+        bar.setType(engine::ImageType::Filled);
+        bar.setFillAmount(0.2f);
+        if (unchangedFrames == 0 && change) change->change(text, bar);
+        for (int i = 0; i < unchangedFrames; ++i) {
+            ui.frame();
+            gl->renderFrame(ui.world);
+        }
+        if (unchangedFrames > 0 && change) change->change(text, bar);
+        ui.frame();
+        gl->renderFrame(ui.world);
+        return gl->capture();
+    };
+    const auto unchanged = draw(nullptr, 5);
+    ASSERT_TRUE(unchanged);
+    for (const LateChange& c : kLateChanges) {
+        const auto late = draw(&c, 5);
+        const auto built = draw(&c, 0);
+        ASSERT_TRUE(late && built) << c.name;
+        EXPECT_NE(late->rgba, unchanged->rgba) << c.name << ": the change is not drawn";
+        EXPECT_EQ(late->rgba, built->rgba) << c.name;
     }
 }
 
