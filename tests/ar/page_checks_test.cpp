@@ -5,22 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/world.hpp"
-#include "platform/scene/asset_database.hpp"
-#include "platform/scene/content.hpp"
+#include "platform/scene/content_problems.hpp"
 #include "support/content_folder.hpp"
 
 namespace arbook {
 namespace {
 
 std::vector<std::string> check(const scene_test::ContentFolder& folder) {
-    engine::World world;
-    auto& assets = world.service<engine::AssetDatabase>();
-    assets.setContentRoot(folder.root());
-    std::vector<std::string> texts;
-    for (const engine::ContentProblem& p : engine::checkContentFolder(assets).problems)
-        texts.push_back(p.text());
-    return texts;
+    return scene_test::contentProblems(folder.root());
 }
 
 TEST(PageChecksTest, EveryPageNeedsItsLessonSceneWithARootOfItsName) {

@@ -10,6 +10,7 @@
 #include "platform/ar/page_database.hpp"
 #include "platform/ar/tracker_fixture.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/render/png_bytes.hpp"
 #include "platform/render/png_image.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -20,16 +21,7 @@ namespace {
 
 using engine::PageDatabase;
 
-std::string pngOf(int width, int height) {
-    engine::DecodedImage image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign(static_cast<std::size_t>(width * height * 4), 255);
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(engine::encodePng(image, bytes, error)) << error;
-    return std::string(bytes.begin(), bytes.end());
-}
+using render_test::pngOf;
 
 constexpr const char* kBook = R"({"targets": [
   {"name": "Lungs", "image": "images/page_lungs.png", "width": 0.2,

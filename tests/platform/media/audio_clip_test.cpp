@@ -14,40 +14,11 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/media/audio_file.hpp"
+#include "platform/media/wav_bytes.hpp"
 #include "support/content_folder.hpp"
 
 namespace arbook::engine {
 namespace {
-
-void put16(std::string& out, std::uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void put32(std::string& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-// A 16-bit PCM WAV file.
-std::string makeWav(std::uint16_t channels, std::uint32_t sampleRate,
-                    const std::vector<std::int16_t>& interleaved) {
-    const auto dataBytes = static_cast<std::uint32_t>(interleaved.size() * 2);
-    std::string out = "RIFF";
-    put32(out, 36 + dataBytes);
-    out += "WAVEfmt ";
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, channels);
-    put32(out, sampleRate);
-    put32(out, sampleRate * channels * 2);
-    put16(out, channels * 2);
-    put16(out, 16);
-    out += "data";
-    put32(out, dataBytes);
-    for (const std::int16_t sample : interleaved) put16(out, static_cast<std::uint16_t>(sample));
-    return out;
-}
 
 class AudioClipTest : public ::testing::Test {
 protected:
@@ -63,7 +34,7 @@ TEST_F(AudioClipTest, WavLoadsItsHeaderAndDecodesOnFirstUse) {
     std::vector<std::int16_t> samples(44100, 0);
     samples[0] = 16384;
     samples[44099] = -32768;
-    write("sounds/beep.wav", makeWav(1, 44100, samples));
+    write("sounds/beep.wav", media_test::makeWav<std::string>(1, 44100, samples));
     std::string error;
     auto clip = assets.load<AudioClip>("sounds/beep.wav", error);
     ASSERT_TRUE(clip) << error;
@@ -83,7 +54,7 @@ TEST_F(AudioClipTest, WavLoadsItsHeaderAndDecodesOnFirstUse) {
 }
 
 TEST_F(AudioClipTest, StereoSamplesStayInterleaved) {
-    write("sounds/pair.wav", makeWav(2, 8000, {16384, -8192, 0, 32767}));
+    write("sounds/pair.wav", media_test::makeWav<std::string>(2, 8000, {16384, -8192, 0, 32767}));
     std::string error;
     auto clip = assets.load<AudioClip>("sounds/pair.wav", error);
     ASSERT_TRUE(clip) << error;
@@ -99,7 +70,8 @@ TEST_F(AudioClipTest, StereoSamplesStayInterleaved) {
 }
 
 TEST_F(AudioClipTest, FilesThatCannotBeClips) {
-    std::string wide = makeWav(kMaxDecodedAudioChannels + 1, 8000, std::vector<std::int16_t>(9 * 4, 0));
+    std::string wide = media_test::makeWav<std::string>(kMaxDecodedAudioChannels + 1, 8000,
+                                                        std::vector<std::int16_t>(9 * 4, 0));
     write("sounds/wide.wav", wide);
     write("sounds/noise.ogg", "not a sound at all");
     write("sounds/noise.wav", "RIFF");

@@ -13,51 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/wav_bytes.hpp"
+
 namespace arbook::engine {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void put32(Bytes& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-void putTag(Bytes& out, const char* tag) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(tag[i]));
-    }
-}
-
-// A 16-bit PCM WAV assembled by hand, so headers can say things no
-// well-behaved writer would.
-Bytes makeWav(std::uint16_t channels, std::uint32_t sampleRate,
-              const std::vector<std::int16_t>& interleaved) {
-    const auto dataBytes = static_cast<std::uint32_t>(interleaved.size() * 2);
-    Bytes out;
-    putTag(out, "RIFF");
-    put32(out, 36 + dataBytes);
-    putTag(out, "WAVE");
-    putTag(out, "fmt ");
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, channels);
-    put32(out, sampleRate);
-    put32(out, sampleRate * channels * 2);
-    put16(out, channels * 2);
-    put16(out, 16);
-    putTag(out, "data");
-    put32(out, dataBytes);
-    for (const std::int16_t sample : interleaved) {
-        put16(out, static_cast<std::uint16_t>(sample));
-    }
-    return out;
-}
+using media_test::makeWav;
 
 Bytes makeSilentWav(std::uint16_t channels, std::uint32_t sampleRate, std::size_t frames) {
     return makeWav(channels, sampleRate, std::vector<std::int16_t>(frames * channels, 0));

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/world.hpp"
-#include "platform/scene/asset_database.hpp"
-#include "platform/scene/content.hpp"
+#include "platform/scene/content_problems.hpp"
 #include "support/content_folder.hpp"
 
 namespace arbook {
@@ -22,13 +20,7 @@ std::vector<std::string> check(const std::string& strings) {
         {"type": "RectTransform", "fields": {}},
         {"id": "a", "type": "Text", "fields": {"textId": "title"}},
         {"id": "b", "type": "Text", "fields": {"textId": "subtitle"}}]}]})");
-    engine::World world;
-    auto& assets = world.service<engine::AssetDatabase>();
-    assets.setContentRoot(folder.root());
-    std::vector<std::string> texts;
-    for (const engine::ContentProblem& p : engine::checkContentFolder(assets).problems)
-        texts.push_back(p.text());
-    return texts;
+    return scene_test::contentProblems(folder.root());
 }
 
 TEST(StringChecksTest, MissingTranslationsAndUnknownIdsAreWarnings) {

@@ -8,7 +8,7 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/core/world.hpp"
-#include "platform/render/png_image.hpp"
+#include "platform/render/png_bytes.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -73,16 +73,7 @@ constexpr const char* kScene = R"({"objects": [
   ]}
 ]})";
 
-std::string pngOf(int width, int height) {
-    engine::DecodedImage image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign(static_cast<std::size_t>(width * height * 4), 255);
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(engine::encodePng(image, bytes, error)) << error;
-    return std::string(bytes.begin(), bytes.end());
-}
+using render_test::pngOf;
 
 class UiSceneFileTest : public ::testing::Test, public testing::UiFixture {
 public:
