@@ -11,6 +11,7 @@
 #include "app/session_script_args.hpp"
 #include "app/session_script_commands.hpp"
 #include "app/session_script_tokens.hpp"
+#include "platform/core/text_lines.hpp"
 
 namespace arbook::runner {
 namespace {
@@ -39,18 +40,16 @@ ParseResult parseSessionScript(std::string_view text, std::string fileName) {
     };
 
     std::vector<session_script::Token> tokens;
-    std::size_t start = 0;
-    int lineNumber = 0;
-    while (start <= text.size()) {
-        if (lineNumber == INT_MAX) {
+    engine::text_lines::Lines lines(text);
+    engine::text_lines::Line next;
+    while (true) {
+        if (lines.count() == INT_MAX) {
             result.errors.push_back(file + ": more than " + std::to_string(INT_MAX) + " lines");
             break;
         }
-        ++lineNumber;
-        const std::size_t newline = text.find('\n', start);
-        std::string_view line =
-            text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
-        start = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
+        if (!lines.next(next)) break;
+        const int lineNumber = next.number;
+        std::string_view line = next.text;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
         std::optional<std::string> problem = session_script::checkText(line);
