@@ -103,9 +103,20 @@ gallery = {"objects": [obj("lesson_root", "Gallery", [], [
     mesh("model", "Model", at([0, 1, 0]), shape="cube", material="gallery_model"), overlay()])]}
 
 # The gravity view: the camera looks at the model from 5 in front of it; the
-# swing turns about a point 1 above the model's base.
+# swing turns about a point 1 above the model's base. The model is a tower on
+# a lawn with a ball on top, so a tilt shows it from below or from above.
+gravity_materials = {
+    "gravity_lawn": "shader = Standard\ncolor _Color = 0.35 0.65 0.3 1\n",
+    "gravity_tower": "shader = Standard\ncolor _Color = 0.85 0.8 0.7 1\n",
+    "gravity_ball": "shader = Standard\ncolor _Color = 0.9 0.25 0.2 1\n",
+}
+for name, text in gravity_materials.items():
+    open(f"{C}/materials/{name}.mat", "w").write(text)
 gravity = {"objects": [obj("lesson_root", "GravityView", [], [
-    mesh("gravity_model", "Model", at([0, 0, 0])),
+    mesh("gravity_model", "Model", at([0, 0, 0]), [
+        mesh("gravity_lawn", "Lawn", at([0, 0.05, 0], None, [3, 0.05, 3]), shape="cylinder", material="gravity_lawn"),
+        mesh("gravity_tower", "Tower", at([0, 1, 0], None, [0.8, 0.9, 0.8]), shape="cylinder", material="gravity_tower"),
+        mesh("gravity_ball", "Ball", at([0, 2.3, 0], None, [0.8, 0.8, 0.8]), shape="sphere", material="gravity_ball")]),
     obj("gravity_camera_obj", "GravityCamera", [camera("gravity_camera"), {"id": "gravity_swing", "type": "GravityCamera", "fields": {
         "target": {"ref": "gravity_model"}, "centerOffset": [0, 1, 0], "horizontalRange": 60, "verticalRange": 30, "filterWindowSize": 5}}],
         tag="MainCamera", transform=at([0, 1, -5])), overlay()])]}
