@@ -53,7 +53,8 @@ constexpr std::string_view usage =
     "      --offscreen        draw every frame with the GPU renderer, without a display\n"
     "      --window           show the book in a window (mouse, keys, resize, close)\n"
     "      --shots DIR        with --offscreen or --window: a picture of every step\n"
-    "                         (from one `log` line to the next) where it ends, into DIR\n"
+    "                         (from one `log` line to the next) where it ends, into DIR;\n"
+    "                         offscreen without --session, of CONTENT/sessions/tour.session\n"
     "      --record FILE      with --window: write the live input as a session script\n"
     "                         that replays headless to the same state\n"
     "      --settings FILE    start from a copy of these stored settings\n"
@@ -251,6 +252,13 @@ PlayOptions parseRun(Arguments args) {
     if (options.render == RenderMode::Window && !options.audioOut) options.audio = true;
     if (options.shots && options.render == RenderMode::Headless)
         throw UsageError{"run: --shots needs --offscreen or --window: a headless run makes no pictures"};
+    // Offscreen nobody plays the book, so pictures of its steps are pictures
+    // of its tour.
+    if (options.shots && options.render == RenderMode::Offscreen && !options.session) {
+        const fs::path tour = options.content / "sessions" / "tour.session";
+        std::error_code ec;
+        if (fs::exists(tour, ec)) options.session = tour;
+    }
     return options;
 }
 

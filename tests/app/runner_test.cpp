@@ -315,5 +315,31 @@ TEST(RunnerTest, FrameLimitLogFileAndQuiet) {
     EXPECT_EQ(run.code, exitFailed) << run.err;
 }
 
+// Offscreen with nobody at the book, --shots without a session pictures the
+// folder's tour, one picture a step; a session given is played instead.
+TEST(RunnerTest, OffscreenShotsWithoutASessionPictureTheTour) {
+    scene_test::ContentFolder folder;
+    folder.write("build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/Boot.json"}]})");
+    folder.write("scenes/Boot.json",
+                 R"({"objects": [{"name": "Main Camera", "tag": "MainCamera",
+                                  "components": [{"type": "Camera", "fields": {}}]}]})");
+    folder.write("sessions/tour.session", "log \"first step\"\nframes 2\nlog \"second step\"\nframes 2\n");
+    folder.write("other.session", "frames 2\n");
+    const std::filesystem::path shots = folder.root() / "shots";
+    Result tour =
+        arbook({"run", folder.root().string(), "--offscreen", "--shots", shots.string(), "--quiet"});
+    if (!has(tour.out, "pictures: ")) GTEST_SKIP() << "no offscreen GL ES 3.0 here: " << tour.err;
+    EXPECT_EQ(tour.code, exitOk) << tour.err;
+    EXPECT_TRUE(has(tour.out, "pictures: 2 in ")) << tour.out;
+    EXPECT_TRUE(std::filesystem::exists(shots / "001-first-step.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots / "002-second-step.png"));
+
+    const std::filesystem::path other = folder.root() / "other";
+    Result given = arbook({"run", folder.root().string(), "--offscreen", "--shots", other.string(),
+                           "--session", (folder.root() / "other.session").string(), "--quiet"});
+    EXPECT_TRUE(has(given.out, "pictures: 1 in ")) << given.out;
+    EXPECT_TRUE(std::filesystem::exists(other / "001-end.png"));
+}
+
 }  // namespace
 }  // namespace arbook::runner
