@@ -15,7 +15,8 @@
 # a plain archive link would drop those objects. arbook_link() does that for
 # executables; the dependencies between modules carry it along.
 #
-# scripts/check-layering compares every folder's includes with this graph;
+# scripts/check-layering compares every folder's includes with this graph
+# (and each engine module's fwd.hpp with the module's headers);
 # the build runs it (target arbook_layering) on the table written to
 # module-graph.txt in the build folder.
 
@@ -74,9 +75,28 @@ function(arbook_link_all target)
   arbook_link(${target} ${modules})
 endfunction()
 
+# Each engine module's fwd.hpp compiles on its own: one translation unit per
+# module that includes nothing else. (scripts/check-layering checks that it
+# declares the types the way the module's headers define them.)
+function(arbook_compile_forward_headers)
+  get_property(modules GLOBAL PROPERTY ARBOOK_MODULES)
+  set(units "")
+  foreach(module IN LISTS modules)
+    get_property(folder GLOBAL PROPERTY ARBOOK_MODULE_FOLDER_${module})
+    if(folder MATCHES "^platform/")
+      set(unit "${CMAKE_BINARY_DIR}/fwd_alone/${module}.cpp")
+      file(CONFIGURE OUTPUT "${unit}" CONTENT "#include \"${folder}/fwd.hpp\"\n" @ONLY)
+      list(APPEND units "${unit}")
+    endif()
+  endforeach()
+  add_library(arbook_fwd_alone OBJECT ${units})
+  target_include_directories(arbook_fwd_alone PRIVATE "${CMAKE_SOURCE_DIR}/src")
+endfunction()
+
 # Writes the module table for scripts/check-layering, one line per module
 # ("name folder dependency..."), and adds the build step that runs the check.
 function(arbook_write_module_graph)
+  arbook_compile_forward_headers()
   get_property(graph GLOBAL PROPERTY ARBOOK_MODULE_GRAPH)
   string(REPLACE ";" "\n" text "${graph}")
   file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/module-graph.txt" CONTENT "${text}\n")

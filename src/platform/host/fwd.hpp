@@ -1,0 +1,10 @@
+#pragma once
+// The names of the host module's types, for headers that only pass them
+// around by pointer or reference; include the type's own header to use one.
+
+namespace arbook::engine {
+
+class HeadlessHost;
+struct HostOptions;
+
+}  // namespace arbook::engine
