@@ -7,6 +7,7 @@ namespace arbook::engine {
 
 struct CanvasBatch;
 class CanvasQuads;
+struct CanvasTextDrawer;
 struct CanvasVertex;
 class GlContext;
 class GlRenderer;
@@ -15,9 +16,13 @@ struct GlRendererUniforms;
 struct GpuMesh;
 struct GpuRenderTarget;
 class GpuResources;
+struct GraphicMark;
 struct MaterialLook;
 struct MeshDraw;
+struct OpaqueBatch;
 struct SceneDraws;
+struct TextStamp;
+enum class GraphicKind : std::uint8_t;
 enum class QuadFill : std::uint8_t;
 enum class SurfaceEffect : std::uint8_t;
 enum class SurfaceMode : std::uint8_t;
