@@ -32,19 +32,27 @@ void reportPerTween(benchmark::State& state) {
 Ease easeFor(int i) { return static_cast<Ease>(i % easeCount); }
 
 // Argument: the kind (0 scale, 1 world y, 2 local x, 3 local y, 4 rotation,
-// 5 image alpha, 6 value) or 7 for the mix of all of them.
+// 5 image alpha, 6 value through a setter, 8 value of a plain float), 7 for
+// the mix of kinds 0 to 6, 9 for the same mix with plain-float values in
+// place of setters. A setter is app code, so a step with one in it keeps the
+// start order across kinds; without one, each kind runs in its own loop.
 constexpr int mixOfKinds = 7;
+constexpr int fieldValue = 8;
+constexpr int mixOfKindsWithFields = 9;
 
 void BM_TweenStep100k(benchmark::State& state) {
     World world;
     auto& engine = world.service<TweenEngine>();
     std::vector<float> sink(liveTweens);
     const int kind = static_cast<int>(state.range(0));
+    const bool mix = kind == mixOfKinds || kind == mixOfKindsWithFields;
     for (int i = 0; i < liveTweens; ++i) {
         auto& go = GameObject::create("t");
         const float duration = 0.5f + static_cast<float>(i % 5) * 0.25f;
         TweenHandle h;
-        switch (kind == mixOfKinds ? i % 7 : kind) {
+        int thisKind = mix ? i % 7 : kind;
+        if (kind == mixOfKindsWithFields && thisKind == 6) thisKind = fieldValue;
+        switch (thisKind) {
             case 0:
                 h = engine.scale(go, {2.0f, 2.0f, 2.0f}, duration);
                 break;
@@ -63,8 +71,11 @@ void BM_TweenStep100k(benchmark::State& state) {
             case 5:
                 h = engine.alpha(go.addComponent<Image>(), 0.0f, duration);
                 break;
-            default:
+            case 6:
                 h = engine.value(go, 0.0f, 1.0f, duration, [&sink, i](float v) { sink[i] = v; });
+                break;
+            default:
+                h = engine.value(go, sink[static_cast<std::size_t>(i)], 1.0f, duration);
                 break;
         }
         // Endless loops keep the count steady across iterations.
@@ -83,9 +94,15 @@ void BM_TweenStep100k(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenStep100k)
     ->Arg(mixOfKinds)
+    ->Arg(mixOfKindsWithFields)
     ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
     ->Arg(6)
+    ->Arg(fieldValue)
     ->ArgName("kind")
     ->Unit(benchmark::kMillisecond);
 

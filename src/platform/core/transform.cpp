@@ -1,11 +1,19 @@
 #include "platform/core/transform.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 
 namespace arbook::engine {
+
+namespace {
+// Worlds may live on different threads (tests do that); the count is only a hint.
+std::atomic<std::uint64_t> parentChangeCount{0};
+}  // namespace
+
+std::uint64_t Transform::parentChanges() { return parentChangeCount.load(std::memory_order_relaxed); }
 
 Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
 void Transform::setLocalEulerAngles(const Vector3& euler) { localRotation_ = Quaternion::euler(euler); }
@@ -131,6 +139,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         self.scene_->removeRoot(&self);
 
     parent_ = parent;
+    parentChangeCount.fetch_add(1, std::memory_order_relaxed);
     if (parent) {
         parent->children_.pushBack(this);
     } else if (self.scene_) {

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, and its place in the object
 // tree. World values are derived from the chain of parents on demand, so a
 // parent's move shows in every child at once.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     Transform* parent() const { return parent_; }
     // Keeps the world pose by default, as engines do.
     void setParent(Transform* parent, bool worldPositionStays = true);
+    // Grows whenever any transform gets a new parent, so whoever keeps note
+    // of which transforms are roots can tell that its note may be stale.
+    static std::uint64_t parentChanges();
     Transform& root();
 
     int childCount() const { return static_cast<int>(children_.size()); }

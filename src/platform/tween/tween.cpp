@@ -10,54 +10,59 @@ namespace arbook::engine {
 
 using tween_store::Kind;
 using tween_store::Loop;
-using tween_store::noSlot;
+using tween_store::noRef;
 using tween_store::Store;
 
 // ---- TweenHandle ----
 
 namespace {
-// The handle's live tween, or null.
-tween_store::Hot* liveHot(Store* store, TweenId id) {
-    if (!store) return nullptr;
-    const std::uint32_t slot = store->find(id);
-    return slot == noSlot ? nullptr : &store->hot(slot);
+// Calls edit(hot) on the handle's live tween and tells the store its timing
+// may have changed.
+template <class Edit>
+void editLive(Store* store, TweenId id, Edit&& edit) {
+    if (!store) return;
+    const tween_store::Ref ref = store->find(id);
+    if (ref == noRef) return;
+    edit(store->hot(ref));
+    store->timingChanged(ref);
 }
 }  // namespace
 
 TweenHandle& TweenHandle::setEase(Ease ease) {
-    if (auto* h = liveHot(engine_ ? engine_->store_.get() : nullptr, id_)) h->ease = ease;
+    editLive(engine_ ? engine_->store_.get() : nullptr, id_, [&](auto& h) { h.ease = ease; });
     return *this;
 }
 
 TweenHandle& TweenHandle::setDelay(float seconds) {
-    if (auto* h = liveHot(engine_ ? engine_->store_.get() : nullptr, id_)) h->delay = std::max(0.0f, seconds);
+    editLive(engine_ ? engine_->store_.get() : nullptr, id_,
+             [&](auto& h) { h.delay = std::max(0.0f, seconds); });
     return *this;
 }
 
 TweenHandle& TweenHandle::setLoopPingPong(int count) {
-    if (auto* h = liveHot(engine_ ? engine_->store_.get() : nullptr, id_)) {
-        h->loop = Loop::PingPong;
-        h->legsLeft = count < 0 ? -1 : 2 * std::max(count, 1) - 1;
-    }
+    editLive(engine_ ? engine_->store_.get() : nullptr, id_, [&](auto& h) {
+        h.loop = Loop::PingPong;
+        h.legsLeft = count < 0 ? -1 : 2 * std::max(count, 1) - 1;
+    });
     return *this;
 }
 
 TweenHandle& TweenHandle::setLoopRestart(int count) {
-    if (auto* h = liveHot(engine_ ? engine_->store_.get() : nullptr, id_)) {
-        h->loop = Loop::Restart;
-        h->legsLeft = count < 0 ? -1 : std::max(count, 1) - 1;
-    }
+    editLive(engine_ ? engine_->store_.get() : nullptr, id_, [&](auto& h) {
+        h.loop = Loop::Restart;
+        h.legsLeft = count < 0 ? -1 : std::max(count, 1) - 1;
+    });
     return *this;
 }
 
 TweenHandle& TweenHandle::setOnComplete(std::function<void()> callback) {
     if (!engine_) return *this;
-    const std::uint32_t slot = engine_->store_->find(id_);
-    if (slot != noSlot) engine_->store_->setOnComplete(slot, std::move(callback));
+    const auto ref = engine_->store_->find(id_);
+    if (ref != noRef) engine_->store_->setOnComplete(ref, std::move(callback));
     return *this;
 }
 
-bool TweenHandle::isLive() const { return engine_ && engine_->store_->find(id_) != noSlot; }
+bool TweenHandle::isLive() const { return engine_ && engine_->store_->find(id_) != noRef; }
 
 void TweenHandle::cancel() {
     if (engine_) engine_->cancel(id_);
@@ -72,85 +77,91 @@ TweenEngine::TweenEngine(World& world) : store_(std::make_unique<Store>(world)) 
 TweenEngine::~TweenEngine() = default;
 
 TweenHandle TweenEngine::scale(GameObject& object, const Vector3& to, float time) {
-    const auto slot = store_->add(object, Kind::Scale, time, &object.transform());
-    store_->hot(slot).to = to;
-    return {this, store_->idAt(slot)};
+    const auto ref = store_->add(object, Kind::Scale, time, &object.transform());
+    store_->hot(ref).to = to;
+    return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::moveY(GameObject& object, float to, float time) {
-    const auto slot = store_->add(object, Kind::MoveY, time, &object.transform());
-    store_->hot(slot).to.x = to;
-    return {this, store_->idAt(slot)};
+    const auto ref = store_->add(object, Kind::MoveY, time, &object.transform());
+    store_->hot(ref).to.x = to;
+    return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::moveLocalX(GameObject& object, float to, float time) {
-    const auto slot = store_->add(object, Kind::LocalX, time, &object.transform());
-    store_->hot(slot).to.x = to;
-    return {this, store_->idAt(slot)};
+    const auto ref = store_->add(object, Kind::LocalX, time, &object.transform());
+    store_->hot(ref).to.x = to;
+    return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::moveLocalY(GameObject& object, float to, float time) {
-    const auto slot = store_->add(object, Kind::LocalY, time, &object.transform());
-    store_->hot(slot).to.x = to;
-    return {this, store_->idAt(slot)};
+    const auto ref = store_->add(object, Kind::LocalY, time, &object.transform());
+    store_->hot(ref).to.x = to;
+    return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::rotateAround(GameObject& object, const Vector3& axis, float degrees, float time) {
-    const auto slot = store_->add(object, Kind::Rotate, time, &object.transform());
-    auto& h = store_->hot(slot);
+    const auto ref = store_->add(object, Kind::Rotate, time, &object.transform());
+    auto& h = store_->hot(ref);
     tween_store::setAxis(h, axis);
     h.to.x = degrees;
-    return {this, store_->idAt(slot)};
+    return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::rotateAroundPoint(GameObject& object, const Vector3& point, const Vector3& axis,
                                            float degrees, float time) {
-    const auto slot = store_->add(object, Kind::RotatePoint, time, &object.transform());
-    auto& h = store_->hot(slot);
+    const auto ref = store_->add(object, Kind::RotatePoint, time, &object.transform());
+    auto& h = store_->hot(ref);
     tween_store::setAxis(h, axis);
     h.to.x = degrees;
-    store_->setPivot(slot, point);
-    return {this, store_->idAt(slot)};
+    store_->setPivot(ref, point);
+    return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::alpha(Graphic& graphic, float to, float time) {
-    const auto slot = store_->add(graphic.gameObject(), Kind::Alpha, time, &graphic);
-    store_->hot(slot).to.x = to;
-    return {this, store_->idAt(slot)};
+    const auto ref = store_->add(graphic.gameObject(), Kind::Alpha, time, &graphic);
+    store_->hot(ref).to.x = to;
+    return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::alpha(GameObject& object, float to, float time) {
     Graphic* graphic = object.getComponent<Graphic>();
     if (graphic) return alpha(*graphic, to, time);
-    const auto slot = store_->add(object, Kind::Alpha, time, nullptr);
-    store_->hot(slot).to.x = to;
-    return {this, store_->idAt(slot)};
+    const auto ref = store_->add(object, Kind::Alpha, time, nullptr);
+    store_->hot(ref).to.x = to;
+    return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::value(GameObject& owner, float from, float to, float time,
                                std::function<void(float)> setter) {
     if (!setter) return {};
-    const auto slot = store_->add(owner, Kind::Value, time, nullptr);
-    auto& h = store_->hot(slot);
+    const auto ref = store_->add(owner, Kind::Value, time, nullptr);
+    auto& h = store_->hot(ref);
     h.from.x = from;
     h.to.x = to;
-    store_->setSetter(slot, std::move(setter));
-    return {this, store_->idAt(slot)};
+    store_->setSetter(ref, std::move(setter));
+    return {this, store_->idAt(ref)};
+}
+
+TweenHandle TweenEngine::value(GameObject& owner, float& field, float to, float time) {
+    const auto ref = store_->add(owner, Kind::Field, time, &field);
+    store_->hot(ref).to.x = to;
+    return {this, store_->idAt(ref)};
 }
 
 void TweenEngine::cancel(GameObject& object) { store_->killAllOf(object); }
 
 void TweenEngine::cancel(TweenId id) {
-    const std::uint32_t slot = store_->find(id);
-    if (slot != noSlot) store_->kill(slot);
+    const auto ref = store_->find(id);
+    if (ref != noRef) store_->kill(ref);
 }
 
 void TweenEngine::pause(GameObject& object) {
-    store_->forEachOf(object, [this](std::uint32_t slot) { store_->setPaused(slot, true); });
+    store_->forEachOf(object, [this](tween_store::Ref ref) { store_->setPaused(ref, true); });
 }
 
 void TweenEngine::resume(GameObject& object) {
-    store_->forEachOf(object, [this](std::uint32_t slot) { store_->setPaused(slot, false); });
+    store_->forEachOf(object, [this](tween_store::Ref ref) { store_->setPaused(ref, false); });
 }
 
 bool TweenEngine::isTweening(GameObject& object) const { return store_->hasTweens(object); }
@@ -191,6 +202,9 @@ TweenHandle Tween::alpha(GameObject& object, float to, float time) {
 TweenHandle Tween::value(GameObject& owner, float from, float to, float time,
                          std::function<void(float)> setter) {
     return engine().value(owner, from, to, time, std::move(setter));
+}
+TweenHandle Tween::value(GameObject& owner, float& field, float to, float time) {
+    return engine().value(owner, field, to, time);
 }
 void Tween::cancel(GameObject& object) { engine().cancel(object); }
 void Tween::cancel(TweenId id) { engine().cancel(id); }

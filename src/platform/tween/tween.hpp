@@ -115,6 +115,10 @@ public:
     TweenHandle alpha(GameObject& object, float to, float time);
     // Calls setter with from → to each frame; owner's destruction ends it.
     TweenHandle value(GameObject& owner, float from, float to, float time, std::function<void(float)> setter);
+    // Drives a plain float from where it is to `to`: the same as a setter
+    // that stores its value, without calling app code. The float must outlive
+    // the tween (the owner's destruction, a cancel or the end).
+    TweenHandle value(GameObject& owner, float& field, float to, float time);
 
     void cancel(GameObject& object);
     void cancel(TweenId id);
@@ -151,6 +155,7 @@ public:
     static TweenHandle alpha(GameObject& object, float to, float time);
     static TweenHandle value(GameObject& owner, float from, float to, float time,
                              std::function<void(float)> setter);
+    static TweenHandle value(GameObject& owner, float& field, float to, float time);
 
     static void cancel(GameObject& object);
     static void cancel(TweenId id);

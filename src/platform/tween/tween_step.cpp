@@ -1,4 +1,13 @@
 // The tween step: every live tween advances once, in start order.
+//
+// What "in start order" promises is what app code could see: a completion
+// callback or a setter finds every tween started before it advanced and none
+// started after it, and where two tweens write the same thing the later one
+// writes last. In most frames no app code runs and no two kinds touch the
+// same thing: then each column runs on its own, one tight loop per kind, and
+// nothing can tell. A frame in which a callback may run, a setter runs, or
+// tweens of different kinds share a pose (or read it through a parent) merges
+// the columns by id instead, so the order is exactly the start order.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -28,138 +37,134 @@ Vector3 mix(const Vector3& a, const Vector3& b, float t) {
     return {mix(a.x, b.x, t), mix(a.y, b.y, t), mix(a.z, b.z, t)};
 }
 
+// Quaternion's product, term for term, here where the step can inline it.
+Quaternion product(const Quaternion& a, const Quaternion& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
 // Transform::rotateAround, with the axis normalised once when the tween was
 // made and a root object's pose written directly; the arithmetic is the same
 // step for step, so the result is the same to the bit (a root turning about
 // itself skips adding a rotated zero to its position).
-void turn(Transform& t, const Vector3* pivot, const Vector3& unitAxis, float degrees) {
+// `root`: the transform has no parent.
+void turn(Transform& t, bool root, const Vector3* pivot, const Vector3& unitAxis, float degrees) {
     Quaternion q = Quaternion::identity();
     if (!(unitAxis == Vector3::zero())) {
         const float half = degrees * Mathf::Deg2Rad * 0.5f;
         const float s = std::sin(half);
         q = {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(half)};
     }
-    if (!t.parent()) {
+    if (root) {
         // Turning about its own position leaves a root where it is.
         if (pivot) {
             const Vector3 p = t.localPosition();
             t.setLocalPosition(*pivot + q * (p - *pivot));
         }
-        t.setLocalRotation(q * t.localRotation());
+        t.setLocalRotation(product(q, t.localRotation()));
         return;
     }
     const Vector3 point = pivot ? *pivot : t.position();
     t.setPosition(point + q * (t.position() - point));
-    t.setRotation(q * t.rotation());
+    t.setRotation(product(q, t.rotation()));
 }
 
 }  // namespace
 
-bool Store::write(std::uint32_t slot, float phase) {
-    Hot& h = hot_[slot];
-    const float k = evaluate(h.ease, phase);
-    switch (h.kind) {
-        case Kind::Scale:
-            static_cast<Transform*>(h.target)->setLocalScale(mix(h.from, h.to, k));
-            break;
-        case Kind::MoveY: {
-            // A root's world position is its local one.
-            auto* t = static_cast<Transform*>(h.target);
-            const bool root = !t->parent();
-            Vector3 p = root ? t->localPosition() : t->position();
-            p.y = mix(h.from.x, h.to.x, k);
-            if (root)
-                t->setLocalPosition(p);
-            else
-                t->setPosition(p);
-            break;
-        }
-        case Kind::LocalX: {
-            auto* t = static_cast<Transform*>(h.target);
-            Vector3 p = t->localPosition();
-            p.x = mix(h.from.x, h.to.x, k);
-            t->setLocalPosition(p);
-            break;
-        }
-        case Kind::LocalY: {
-            auto* t = static_cast<Transform*>(h.target);
-            Vector3 p = t->localPosition();
-            p.y = mix(h.from.x, h.to.x, k);
-            t->setLocalPosition(p);
-            break;
-        }
-        case Kind::Rotate:
-        case Kind::RotatePoint: {
-            auto* t = static_cast<Transform*>(h.target);
-            const float angle = h.to.x * k;
-            const float delta = angle - h.from.x;
-            if (delta != 0.0f)
-                turn(*t, h.kind == Kind::Rotate ? nullptr : &cold_[slot].point, axisOf(h), delta);
-            h.from.x = angle;
-            break;
-        }
-        case Kind::Alpha:
-            if (h.target) static_cast<Graphic*>(h.target)->setAlpha(mix(h.from.x, h.to.x, k));
-            break;
-        case Kind::Value: {
-            // The setter is app code: it may start tweens, cancel this one,
-            // reset the engine or destroy the owner. It runs in place (the
-            // deque keeps it where it is while tweens are added), its code is
-            // let go only once it has returned, and the slot outlives any
-            // growth as nothing is removed during the step. Not guardedCall:
-            // the owner's path is only worth building for the rare failure.
-            const float v = mix(h.from.x, h.to.x, k);
-            runningSetter_ = slot;
-            bool failed = false;
-            try {
-                setters_[slot](v);
-            } catch (...) {
-                // A setter that destroyed its owner before failing leaves no
-                // path to name; the line still goes out.
-                const auto* owner = static_cast<const GameObject*>(cold_[slot].ownerAnchor->object);
-                reportCallFailure("Tween", "setter", owner ? owner->path() : std::string(),
-                                  std::current_exception());
-                failed = true;
-            }
-            runningSetter_ = noSlot;
-            if (slots_[slot].dead) release(slot);
-            return !failed;
-        }
+bool Store::callSetter(std::uint32_t index, float value) {
+    // The setter is app code: it may start tweens, cancel this one, reset the
+    // engine or destroy the owner. It runs in place (the deque keeps it where
+    // it is while tweens are added), its code is let go only once it has
+    // returned, and the entry outlives any growth as nothing is removed
+    // during the step. Not guardedCall: the owner's path is only worth
+    // building for the rare failure.
+    Column& c = column(Kind::Value);
+    const Ref ref = refOf(Kind::Value, index);
+    runningSetter_ = ref;
+    bool failed = false;
+    try {
+        c.setters[index](value);
+    } catch (...) {
+        // A setter that destroyed its owner before failing leaves no path to
+        // name; the line still goes out.
+        const auto* owner = static_cast<const GameObject*>(c.cold[index].ownerAnchor->object);
+        reportCallFailure("Tween", "setter", owner ? owner->path() : std::string(), std::current_exception());
+        failed = true;
     }
-    return true;
+    runningSetter_ = noRef;
+    if (c.hot[index].flags & flag::dead) release(ref);
+    return !failed;
 }
 
-void Store::finish(std::uint32_t slot) {
-    auto callback = std::move(cold_[slot].onComplete);
-    GameObject& owner = *cold_[slot].owner;
-    kill(slot);
-    if (!callback) return;
-    // The callback may start tweens and so move the arrays; nothing here
+void Store::finish(Ref ref) {
+    if (!(hot(ref).flags & flag::completes)) {
+        kill(ref);
+        return;
+    }
+    auto callback = std::move(cold(ref).onComplete);
+    GameObject& owner = *cold(ref).owner;
+    kill(ref);
+    // The callback may start tweens and so move the columns; nothing here
     // holds on to an entry past this point.
     guardedCall("Tween", "onComplete", owner.path(), callback);
 }
 
-void Store::settle(std::uint32_t slot, float phase, bool done) {
-    const bool written = write(slot, phase);
-    // A setter is app code: it may have cancelled this tween, reset the
-    // engine or destroyed the owner, which all end the tween.
-    if (slots_[slot].dead) return;
-    if (!written)
-        kill(slot);
-    else if (done)
-        finish(slot);
+// Roots: every transform the kind writes is known to have no parent, as in a
+// step that runs the columns on their own (a tween writing through a parent
+// keeps the start order); otherwise each write asks.
+template <Kind K, bool Roots>
+void Store::settle(std::uint32_t index, float phase, bool done) {
+    Column& c = column(K);
+    Hot& h = c.hot[index];
+    const float k = evaluate(h.ease, phase);
+    if constexpr (K == Kind::Value) {
+        const bool written = callSetter(index, mix(h.from.x, h.to.x, k));
+        // The setter may have cancelled this tween, reset the engine or
+        // destroyed the owner, which all end the tween.
+        if (c.hot[index].flags & flag::dead) return;
+        if (!written) {
+            kill(refOf(K, index));
+            return;
+        }
+    } else if constexpr (K == Kind::Scale) {
+        static_cast<Transform*>(h.target)->setLocalScale(mix(h.from, h.to, k));
+    } else if constexpr (K == Kind::MoveY) {
+        // A root's world position is its local one.
+        auto* t = static_cast<Transform*>(h.target);
+        const bool root = Roots || !t->parent();
+        Vector3 p = root ? t->localPosition() : t->position();
+        p.y = mix(h.from.x, h.to.x, k);
+        if (root)
+            t->setLocalPosition(p);
+        else
+            t->setPosition(p);
+    } else if constexpr (K == Kind::LocalX || K == Kind::LocalY) {
+        auto* t = static_cast<Transform*>(h.target);
+        Vector3 p = t->localPosition();
+        (K == Kind::LocalX ? p.x : p.y) = mix(h.from.x, h.to.x, k);
+        t->setLocalPosition(p);
+    } else if constexpr (K == Kind::Rotate || K == Kind::RotatePoint) {
+        const float angle = h.to.x * k;
+        const float delta = angle - h.from.x;
+        auto* t = static_cast<Transform*>(h.target);
+        if (delta != 0.0f)
+            turn(*t, Roots || !t->parent(), K == Kind::Rotate ? nullptr : &c.cold[index].point, axisOf(h),
+                 delta);
+        h.from.x = angle;
+    } else if constexpr (K == Kind::Alpha) {
+        if (h.target) static_cast<Graphic*>(h.target)->setAlpha(mix(h.from.x, h.to.x, k));
+    } else if constexpr (K == Kind::Field) {
+        *static_cast<float*>(h.target) = mix(h.from.x, h.to.x, k);
+    }
+    if (done) finish(refOf(K, index));
 }
 
-void Store::advance(float dt) {
-    if (stepping_) return;
-    stepping_ = true;
-    // Tweens started by the callbacks below wait for the next frame.
-    const std::size_t count = hot_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // hot_ may grow (and move) under app code; re-read it each time.
-        if (slots_[i].dead || slots_[i].paused) continue;
-        Hot& h = hot_[i];
-        const auto slot = static_cast<std::uint32_t>(i);
+template <Kind K, bool Roots>
+void Store::run(std::uint32_t begin, std::uint32_t end, double dt) {
+    for (std::uint32_t i = begin; i < end; ++i) {
+        // The column may grow (and move) under app code; re-read it each time.
+        Hot& h = column(K).hot[i];
+        if (h.flags & (flag::dead | flag::paused)) continue;
 
         double step = dt;
         if (h.delay > 0.0) {
@@ -169,12 +174,12 @@ void Store::advance(float dt) {
             }
             step = std::max(0.0, step - h.delay);
             h.delay = 0.0;
-            readStart(h);
+            readStart<K>(h);
         }
 
         if (h.duration <= 0.0f) {
             // Ping-pong runs end where they started.
-            settle(slot, h.loop == Loop::PingPong ? 0.0f : 1.0f, true);
+            settle<K, Roots>(i, h.loop == Loop::PingPong ? 0.0f : 1.0f, true);
             continue;
         }
 
@@ -194,10 +199,91 @@ void Store::advance(float dt) {
         }
         float phase = done ? 1.0f : static_cast<float>(std::min(1.0, h.elapsed / h.duration));
         if (h.backward) phase = 1.0f - phase;
-        settle(slot, phase, done);
+        settle<K, Roots>(i, phase, done);
     }
+}
+
+template <bool Roots>
+void Store::runColumn(Kind kind, std::uint32_t begin, std::uint32_t end, double dt) {
+    switch (kind) {
+        case Kind::Scale:
+            return run<Kind::Scale, Roots>(begin, end, dt);
+        case Kind::MoveY:
+            return run<Kind::MoveY, Roots>(begin, end, dt);
+        case Kind::LocalX:
+            return run<Kind::LocalX, Roots>(begin, end, dt);
+        case Kind::LocalY:
+            return run<Kind::LocalY, Roots>(begin, end, dt);
+        case Kind::Rotate:
+            return run<Kind::Rotate, Roots>(begin, end, dt);
+        case Kind::RotatePoint:
+            return run<Kind::RotatePoint, Roots>(begin, end, dt);
+        case Kind::Alpha:
+            return run<Kind::Alpha, Roots>(begin, end, dt);
+        case Kind::Value:
+            return run<Kind::Value, Roots>(begin, end, dt);
+        case Kind::Field:
+            return run<Kind::Field, Roots>(begin, end, dt);
+    }
+}
+
+bool Store::columnsCommute(float dt) const {
+    return orderedLive_ == 0 && columns_[static_cast<std::size_t>(Kind::Value)].live == 0 &&
+           clock_ + dt < nextEnd_;
+}
+
+// Takes, again and again, the run of tweens in one column that were started
+// before the next tween of any other column.
+void Store::runInStartOrder(double dt) {
+    std::array<std::uint32_t, kindCount> next{}, end{};
+    for (std::size_t k = 0; k < kindCount; ++k) end[k] = static_cast<std::uint32_t>(columns_[k].hot.size());
+    constexpr TweenId none = ~TweenId{0};
+    for (;;) {
+        std::size_t first = kindCount;
+        TweenId firstId = none, secondId = none;
+        for (std::size_t k = 0; k < kindCount; ++k) {
+            if (next[k] == end[k]) continue;
+            const TweenId id = columns_[k].ids[next[k]];
+            if (id < firstId) {
+                secondId = firstId;
+                firstId = id;
+                first = k;
+            } else if (id < secondId) {
+                secondId = id;
+            }
+        }
+        if (first == kindCount) return;
+        const auto& ids = columns_[first].ids;
+        const auto upTo =
+            secondId == none
+                ? end[first]
+                : static_cast<std::uint32_t>(
+                      std::lower_bound(ids.begin() + next[first], ids.begin() + end[first], secondId) -
+                      ids.begin());
+        const std::uint32_t from = next[first];
+        next[first] = upTo;
+        runColumn<false>(static_cast<Kind>(first), from, upTo, dt);
+    }
+}
+
+void Store::advance(float dt) {
+    if (stepping_) return;
+    stepping_ = true;
+    if (Transform::parentChanges() != parentChangesSeen_) reclassifyParents();
+    const bool byColumn = columnsCommute(dt);
+    // Tweens started by the callbacks below wait for the next frame.
+    if (byColumn) {
+        for (std::size_t k = 0; k < kindCount; ++k)
+            runColumn<true>(static_cast<Kind>(k), 0, static_cast<std::uint32_t>(columns_[k].hot.size()), dt);
+    } else {
+        runInStartOrder(dt);
+    }
+    // Only now: a callback that changes a tween's timing during the step
+    // measures from the step's start, as the tween still takes this step.
+    clock_ += dt;
+    if (!byColumn && clock_ >= nextEnd_) recomputeNextEnd();
     stepping_ = false;
-    if (dead_ > 64 && dead_ * 4 >= hot_.size()) compact();
+    if (dead_ > 64 && dead_ * 4 >= live_ + dead_) compact();
     if (live_ == 0) compact();
 }
 

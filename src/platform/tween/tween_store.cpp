@@ -13,145 +13,276 @@ namespace arbook::engine::tween_store {
 std::uint32_t listHead(const GameObject& object) { return object.destructionMark() - 1; }
 
 namespace {
-void setListHead(GameObject& object, std::uint32_t slot) { object.setDestructionMark(slot + 1); }
+void setListHead(GameObject& object, Ref ref) { object.setDestructionMark(ref + 1); }
 // A faded graphic's mark only asks to be told; its tweens are on its object's list.
 constexpr std::uint32_t graphicMark = 1;
+
+// The parts of a root's pose each kind writes (or reads to write back):
+// scale, position x, y, z, rotation. Two tweens of one object race only when
+// their kinds differ and share a part; tweens of one kind keep their order in
+// their column.
+constexpr std::uint8_t poseParts(Kind kind) {
+    switch (kind) {
+        case Kind::Scale:
+            return 1;
+        case Kind::LocalX:
+            return 2;
+        case Kind::MoveY:
+        case Kind::LocalY:
+            return 4;
+        case Kind::Rotate:
+            return 16;
+        case Kind::RotatePoint:
+            return 2 | 4 | 8 | 16;
+        default:
+            return 0;
+    }
+}
+
+// Kinds whose write on a child goes through its parents' poses.
+constexpr bool readsParents(Kind kind) {
+    return kind == Kind::MoveY || kind == Kind::Rotate || kind == Kind::RotatePoint;
+}
+
 }  // namespace
 
-Store::Store(World& world) : world_(world) { world.addDestructionListener(*this); }
+Store::Store(World& world) : world_(world), parentChangesSeen_(Transform::parentChanges()) {
+    world.addDestructionListener(*this);
+}
 
 Store::~Store() {
     world_.removeDestructionListener(*this);
-    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot)
-        if (!slots_[slot].dead) cold_[slot].owner->setDestructionMark(0);
+    for (Column& c : columns_)
+        for (std::size_t i = 0; i < c.hot.size(); ++i)
+            if (!(c.hot[i].flags & flag::dead)) c.cold[i].owner->setDestructionMark(0);
 }
 
-std::uint32_t Store::add(GameObject& owner, Kind kind, float duration, void* target) {
-    const auto slot = static_cast<std::uint32_t>(hot_.size());
-    slots_.emplace_back();
-    Hot& h = hot_.emplace_back();
-    h.kind = kind;
+Ref Store::add(GameObject& owner, Kind kind, float duration, void* target) {
+    Column& c = column(kind);
+    const Ref ref = refOf(kind, static_cast<std::uint32_t>(c.hot.size()));
+    Hot& h = c.hot.emplace_back();
     h.duration = duration;
     h.target = target;
-    cold_.emplace_back().owner = &owner;
-    setters_.emplace_back();
-    ids_.push_back(nextId_++);
-    link(slot);
-    if (kind == Kind::Alpha && target) static_cast<Graphic*>(target)->setDestructionMark(graphicMark);
+    c.links.emplace_back();
+    c.cold.emplace_back().owner = &owner;
+    if (kind == Kind::Value) c.setters.emplace_back();
+    c.ids.push_back((nextSeq_++ << 4) | static_cast<TweenId>(kind));
+    ++c.live;
     ++live_;
-    readStart(h);
-    return slot;
+    classify(ref);
+    link(ref);
+    if (kind == Kind::Alpha && target) static_cast<Graphic*>(target)->setDestructionMark(graphicMark);
+    switch (kind) {
+        case Kind::Scale:
+            readStart<Kind::Scale>(h);
+            break;
+        case Kind::MoveY:
+            readStart<Kind::MoveY>(h);
+            break;
+        case Kind::LocalX:
+            readStart<Kind::LocalX>(h);
+            break;
+        case Kind::LocalY:
+            readStart<Kind::LocalY>(h);
+            break;
+        case Kind::Alpha:
+            readStart<Kind::Alpha>(h);
+            break;
+        case Kind::Field:
+            readStart<Kind::Field>(h);
+            break;
+        default:
+            break;
+    }
+    return ref;
 }
 
-void Store::setOnComplete(std::uint32_t slot, std::function<void()> callback) {
-    slots_[slot].holdsCode = true;
-    cold_[slot].onComplete = std::move(callback);
+void Store::setFlag(Hot& h, std::uint8_t bit) {
+    if (!(h.flags & flag::ordered) && (bit & flag::ordered)) ++orderedLive_;
+    h.flags |= bit;
 }
 
-void Store::setSetter(std::uint32_t slot, std::function<void(float)> setter) {
-    slots_[slot].holdsCode = true;
-    setters_[slot] = std::move(setter);
-    cold_[slot].ownerAnchor = cold_[slot].owner->handle();
+void Store::classify(Ref ref) {
+    const Kind kind = kindOf(ref);
+    Hot& h = hot(ref);
+    if (readsParents(kind) && static_cast<Transform*>(h.target)->parent()) setFlag(h, flag::child);
+    const std::uint8_t parts = poseParts(kind);
+    if (!parts) return;
+    forEachOf(*cold(ref).owner, [&](Ref other) {
+        const Kind otherKind = kindOf(other);
+        if (otherKind == kind || !(poseParts(otherKind) & parts)) return;
+        setFlag(h, flag::shared);
+        setFlag(hot(other), flag::shared);
+    });
 }
 
-std::uint32_t Store::find(TweenId id) const {
-    auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
-    if (it == ids_.end() || *it != id) return noSlot;
-    const auto slot = static_cast<std::uint32_t>(it - ids_.begin());
-    return slots_[slot].dead ? noSlot : slot;
+void Store::reclassifyParents() {
+    parentChangesSeen_ = Transform::parentChanges();
+    for (Kind kind : {Kind::MoveY, Kind::Rotate, Kind::RotatePoint})
+        for (Hot& h : column(kind).hot) {
+            if (h.flags & flag::dead) continue;
+            const bool child = static_cast<Transform*>(h.target)->parent() != nullptr;
+            if (child) {
+                setFlag(h, flag::child);
+            } else if (h.flags & flag::child) {
+                h.flags &= static_cast<std::uint8_t>(~flag::child);
+                if (!(h.flags & flag::ordered)) --orderedLive_;
+            }
+        }
 }
 
-void Store::link(std::uint32_t slot) {
-    GameObject& owner = *cold_[slot].owner;
-    const std::uint32_t head = listHead(owner);
-    slots_[slot].prev = noSlot;
-    slots_[slot].next = head;
-    if (head != noSlot) slots_[head].prev = slot;
-    setListHead(owner, slot);
-}
-
-void Store::unlink(std::uint32_t slot) {
-    Slot& s = slots_[slot];
-    if (s.prev != noSlot)
-        slots_[s.prev].next = s.next;
+void Store::setPaused(Ref ref, bool paused) {
+    Hot& h = hot(ref);
+    if (paused)
+        h.flags |= flag::paused;
     else
-        setListHead(*cold_[slot].owner, s.next);
-    if (s.next != noSlot) slots_[s.next].prev = s.prev;
+        h.flags &= static_cast<std::uint8_t>(~flag::paused);
 }
 
-void Store::release(std::uint32_t slot) {
-    if (!slots_[slot].holdsCode || slot == runningSetter_) return;
-    slots_[slot].holdsCode = false;
+void Store::setOnComplete(Ref ref, std::function<void()> callback) {
+    Hot& h = hot(ref);
+    h.flags |= flag::holdsCode;
+    if (callback) h.flags |= flag::completes;
+    cold(ref).onComplete = std::move(callback);
+    noteEnd(h);
+}
+
+void Store::setSetter(Ref ref, std::function<void(float)> setter) {
+    hot(ref).flags |= flag::holdsCode;
+    column(ref).setters[indexOf(ref)] = std::move(setter);
+    cold(ref).ownerAnchor = cold(ref).owner->handle();
+}
+
+void Store::timingChanged(Ref ref) { noteEnd(hot(ref)); }
+
+void Store::noteEnd(const Hot& h) {
+    if (!(h.flags & flag::completes) || h.legsLeft < 0) return;
+    double left = h.delay;
+    if (h.duration > 0.0f) left += static_cast<double>(h.legsLeft) * h.duration + (h.duration - h.elapsed);
+    // Well before the end: time sums round, and a finish has a tolerance.
+    const double end = clock_ + left;
+    nextEnd_ = std::min(nextEnd_, end - 1e-3 - 1e-6 * std::abs(end));
+}
+
+void Store::recomputeNextEnd() {
+    nextEnd_ = std::numeric_limits<double>::infinity();
+    for (Column& c : columns_)
+        for (const Hot& h : c.hot)
+            if ((h.flags & (flag::completes | flag::dead)) == flag::completes) noteEnd(h);
+}
+
+Ref Store::find(TweenId id) const {
+    const auto kind = static_cast<std::size_t>(id & 15u);
+    if (kind >= kindCount) return noRef;
+    const auto& ids = columns_[kind].ids;
+    auto it = std::lower_bound(ids.begin(), ids.end(), id);
+    if (it == ids.end() || *it != id) return noRef;
+    const Ref ref = refOf(static_cast<Kind>(kind), static_cast<std::uint32_t>(it - ids.begin()));
+    return (column(ref).hot[indexOf(ref)].flags & flag::dead) ? noRef : ref;
+}
+
+void Store::link(Ref ref) {
+    GameObject& owner = *cold(ref).owner;
+    const Ref head = listHead(owner);
+    Links& l = links(ref);
+    l.prev = noRef;
+    l.next = head;
+    if (head != noRef) links(head).prev = ref;
+    setListHead(owner, ref);
+}
+
+void Store::unlink(Ref ref) {
+    const Links l = links(ref);
+    if (l.prev != noRef)
+        links(l.prev).next = l.next;
+    else
+        setListHead(*cold(ref).owner, l.next);
+    if (l.next != noRef) links(l.next).prev = l.prev;
+}
+
+void Store::release(Ref ref) {
+    Hot& h = hot(ref);
+    if (!(h.flags & flag::holdsCode) || ref == runningSetter_) return;
+    h.flags &= static_cast<std::uint8_t>(~(flag::holdsCode | flag::completes));
     // Callbacks may hold on to app state; let it go now.
-    setters_[slot] = nullptr;
-    cold_[slot].onComplete = nullptr;
-    cold_[slot].ownerAnchor.reset();
+    if (kindOf(ref) == Kind::Value) column(ref).setters[indexOf(ref)] = nullptr;
+    Cold& c = cold(ref);
+    c.onComplete = nullptr;
+    c.ownerAnchor.reset();
 }
 
-void Store::markDead(std::uint32_t slot) {
-    slots_[slot].dead = true;
-    release(slot);
+void Store::markDead(Ref ref) {
+    Hot& h = hot(ref);
+    if (h.flags & flag::ordered) --orderedLive_;
+    h.flags |= flag::dead;
+    release(ref);
+    --column(ref).live;
     --live_;
     ++dead_;
 }
 
-void Store::kill(std::uint32_t slot) {
-    unlink(slot);
-    markDead(slot);
+void Store::kill(Ref ref) {
+    unlink(ref);
+    markDead(ref);
 }
 
 void Store::killAllOf(GameObject& object) {
     // The whole list goes, so no link needs mending on the way.
-    for (std::uint32_t slot = listHead(object); slot != noSlot;) {
-        const std::uint32_t next = slots_[slot].next;
-        markDead(slot);
-        slot = next;
+    for (Ref ref = listHead(object); ref != noRef;) {
+        const Ref next = links(ref).next;
+        markDead(ref);
+        ref = next;
     }
     object.setDestructionMark(0);
 }
 
-bool Store::hasTweens(const GameObject& object) const { return listHead(object) != noSlot; }
+bool Store::hasTweens(const GameObject& object) const { return listHead(object) != noRef; }
 
 void Store::compact() {
     if (dead_ == 0) return;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].dead) continue;
-        if (kept != i) {
-            slots_[kept] = slots_[i];
-            hot_[kept] = hot_[i];
-            cold_[kept] = std::move(cold_[i]);
-            setters_[kept] = std::move(setters_[i]);
-            ids_[kept] = ids_[i];
+    for (Column& c : columns_) {
+        std::size_t kept = 0;
+        const bool setters = !c.setters.empty();
+        for (std::size_t i = 0; i < c.hot.size(); ++i) {
+            if (c.hot[i].flags & flag::dead) continue;
+            if (kept != i) {
+                c.hot[kept] = c.hot[i];
+                c.cold[kept] = std::move(c.cold[i]);
+                if (setters) c.setters[kept] = std::move(c.setters[i]);
+                c.ids[kept] = c.ids[i];
+            }
+            ++kept;
         }
-        ++kept;
+        c.hot.resize(kept);
+        c.links.resize(kept);
+        c.cold.resize(kept);
+        if (setters) c.setters.resize(kept);
+        c.ids.resize(kept);
     }
-    slots_.resize(kept);
-    hot_.resize(kept);
-    cold_.resize(kept);
-    setters_.resize(kept);
-    ids_.resize(kept);
     dead_ = 0;
-    // The slots moved: rebuild every owner's list.
-    for (Cold& c : cold_) c.owner->setDestructionMark(0);
-    for (auto slot = static_cast<std::uint32_t>(kept); slot-- > 0;) link(slot);
+    // The entries moved: rebuild every owner's list.
+    for (Column& c : columns_)
+        for (Cold& cold : c.cold) cold.owner->setDestructionMark(0);
+    for (std::size_t k = 0; k < kindCount; ++k)
+        for (auto i = static_cast<std::uint32_t>(columns_[k].hot.size()); i-- > 0;)
+            link(refOf(static_cast<Kind>(k), i));
 }
 
 void Store::reset() {
     if (!stepping_) {
-        for (std::uint32_t slot = 0; slot < slots_.size(); ++slot)
-            if (!slots_[slot].dead) cold_[slot].owner->setDestructionMark(0);
-        slots_.clear();
-        hot_.clear();
-        cold_.clear();
-        setters_.clear();
-        ids_.clear();
-        live_ = dead_ = 0;
+        for (Column& c : columns_) {
+            for (std::size_t i = 0; i < c.hot.size(); ++i)
+                if (!(c.hot[i].flags & flag::dead)) c.cold[i].owner->setDestructionMark(0);
+            c = Column();
+        }
+        live_ = dead_ = orderedLive_ = 0;
+        nextEnd_ = std::numeric_limits<double>::infinity();
         return;
     }
-    // The step holds on to slots: leave them in place, dead.
-    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot)
-        if (!slots_[slot].dead) kill(slot);
+    // The step holds on to entries: leave them in place, dead.
+    for (std::size_t k = 0; k < kindCount; ++k)
+        for (std::uint32_t i = 0; i < columns_[k].hot.size(); ++i)
+            if (!(columns_[k].hot[i].flags & flag::dead)) kill(refOf(static_cast<Kind>(k), i));
 }
 
 void Store::objectDestroyed(Object& object) {
@@ -162,37 +293,40 @@ void Store::objectDestroyed(Object& object) {
     // A faded graphic: its tweens belong to its object.
     auto* graphic = dynamic_cast<Graphic*>(&object);
     if (!graphic) return;
-    forEachOf(graphic->gameObject(), [&](std::uint32_t slot) {
-        if (hot_[slot].kind == Kind::Alpha && hot_[slot].target == graphic) kill(slot);
+    forEachOf(graphic->gameObject(), [&](Ref ref) {
+        if (kindOf(ref) == Kind::Alpha && hot(ref).target == graphic) kill(ref);
     });
 }
 
 // Where the run starts: read when the tween is made and again when its delay
 // runs out. Rotations are relative and start from no turn at all.
+template <Kind K>
 void Store::readStart(Hot& h) {
-    switch (h.kind) {
-        case Kind::Scale:
-            h.from = static_cast<Transform*>(h.target)->localScale();
-            break;
-        case Kind::MoveY:
-            h.from.x = static_cast<Transform*>(h.target)->position().y;
-            break;
-        case Kind::LocalX:
-            h.from.x = static_cast<Transform*>(h.target)->localPosition().x;
-            break;
-        case Kind::LocalY:
-            h.from.x = static_cast<Transform*>(h.target)->localPosition().y;
-            break;
-        case Kind::Rotate:
-        case Kind::RotatePoint:
-            h.from.x = 0.0f;
-            break;
-        case Kind::Alpha:
-            if (h.target) h.from.x = static_cast<Graphic*>(h.target)->alpha();
-            break;
-        case Kind::Value:
-            break;
+    if constexpr (K == Kind::Scale) {
+        h.from = static_cast<Transform*>(h.target)->localScale();
+    } else if constexpr (K == Kind::MoveY) {
+        h.from.x = static_cast<Transform*>(h.target)->position().y;
+    } else if constexpr (K == Kind::LocalX) {
+        h.from.x = static_cast<Transform*>(h.target)->localPosition().x;
+    } else if constexpr (K == Kind::LocalY) {
+        h.from.x = static_cast<Transform*>(h.target)->localPosition().y;
+    } else if constexpr (K == Kind::Rotate || K == Kind::RotatePoint) {
+        h.from.x = 0.0f;
+    } else if constexpr (K == Kind::Alpha) {
+        if (h.target) h.from.x = static_cast<Graphic*>(h.target)->alpha();
+    } else if constexpr (K == Kind::Field) {
+        h.from.x = *static_cast<float*>(h.target);
     }
 }
+
+template void Store::readStart<Kind::Scale>(Hot&);
+template void Store::readStart<Kind::MoveY>(Hot&);
+template void Store::readStart<Kind::LocalX>(Hot&);
+template void Store::readStart<Kind::LocalY>(Hot&);
+template void Store::readStart<Kind::Rotate>(Hot&);
+template void Store::readStart<Kind::RotatePoint>(Hot&);
+template void Store::readStart<Kind::Alpha>(Hot&);
+template void Store::readStart<Kind::Value>(Hot&);
+template void Store::readStart<Kind::Field>(Hot&);
 
 }  // namespace arbook::engine::tween_store

@@ -1,16 +1,21 @@
 #pragma once
 // The tween engine's storage, private to src/platform/tween.
 //
-// The step walks one dense array of small entries (what it reads and writes
-// every frame) in start order; everything it needs only now and then (ids,
-// owner, callbacks, list links) sits in a parallel cold array at the same
-// index. Nothing checks each frame whether an object still exists: a tween's
-// owner and faded graphic carry a destruction mark, and the world tells the
-// store when a marked object goes. The owner's mark is the head of the list
-// of its tweens, so cancel, pause and destruction touch only those tweens.
+// Tweens sit in one column per kind, each in start order: a dense array of
+// small entries (what the step reads and writes every frame) with, at the same
+// index, the links of the owner's list, the cold part (owner, callbacks) and
+// the id. A step that can run each column on its own walks one tight loop per
+// kind; a step in which order across kinds can show merges the columns by id
+// (see tween_step.cpp). Nothing checks each frame whether an object still
+// exists: a tween's owner and faded graphic carry a destruction mark, and the
+// world tells the store when a marked object goes. The owner's mark is the
+// head of the list of its tweens, so cancel, pause and destruction touch only
+// those tweens.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/core/math/vector3.hpp"
@@ -27,18 +32,42 @@ class Transform;
 
 namespace tween_store {
 
-enum class Kind : std::uint8_t { Scale, MoveY, LocalX, LocalY, Rotate, RotatePoint, Alpha, Value };
+// Value calls a setter; Field writes a plain float.
+enum class Kind : std::uint8_t { Scale, MoveY, LocalX, LocalY, Rotate, RotatePoint, Alpha, Value, Field };
+inline constexpr std::size_t kindCount = 9;
 enum class Loop : std::uint8_t { None, PingPong, Restart };
 
-inline constexpr std::uint32_t noSlot = 0xffffffffu;
+// A tween's place: its kind in the top four bits, its index in that column below.
+using Ref = std::uint32_t;
+inline constexpr Ref noRef = 0xffffffffu;
+inline constexpr Ref refOf(Kind kind, std::uint32_t index) {
+    return (static_cast<std::uint32_t>(kind) << 28) | index;
+}
+inline constexpr Kind kindOf(Ref ref) { return static_cast<Kind>(ref >> 28); }
+inline constexpr std::uint32_t indexOf(Ref ref) { return ref & 0x0fffffffu; }
+
+namespace flag {
+inline constexpr std::uint8_t dead = 1;
+inline constexpr std::uint8_t paused = 2;
+// Holds app code (a callback, a setter) to let go when it ends.
+inline constexpr std::uint8_t holdsCode = 4;
+// Has a completion callback to run.
+inline constexpr std::uint8_t completes = 8;
+// Its write reads a parent's pose, which tweens of other kinds may write.
+inline constexpr std::uint8_t child = 16;
+// Its object has a tween of another kind that writes the same part of the pose.
+inline constexpr std::uint8_t shared = 32;
+inline constexpr std::uint8_t ordered = child | shared;
+}  // namespace flag
 
 // What the step touches every frame; one cache line.
 struct Hot {
     double elapsed = 0.0;
     double delay = 0.0;
     // The Transform the transform kinds write, the Graphic an alpha tween
-    // fades (null: the tween only keeps time); unused by value tweens. Valid
-    // while the tween lives: the owner's destruction ends the tween first.
+    // fades (null: the tween only keeps time), the float a field tween
+    // writes; unused by value tweens. Valid while the tween lives: the
+    // owner's destruction ends the tween first.
     void* target = nullptr;
     float duration = 0.0f;
     // Legs still to run after the current one; -1 without end.
@@ -47,10 +76,10 @@ struct Hot {
     // the total angle in to.x and the axis, normalised, in (from.y, from.z, to.y).
     Vector3 from;
     Vector3 to;
-    Kind kind = Kind::Value;
     Ease ease = Ease::Linear;
     Loop loop = Loop::None;
     bool backward = false;
+    std::uint8_t flags = 0;
 };
 static_assert(sizeof(Hot) <= 64, "a tween's per-frame state fits one cache line");
 
@@ -62,15 +91,11 @@ inline void setAxis(Hot& h, const Vector3& axis) {
     h.to.y = n.z;
 }
 
-// Whether a tween lives and its links in its owner's list of tweens: all that
-// cancelling, pausing or destroying an object touches besides the object.
-struct Slot {
-    std::uint32_t prev = noSlot;
-    std::uint32_t next = noSlot;
-    bool dead = false;
-    bool paused = false;
-    // The tween holds app code (a callback, a setter) to let go when it ends.
-    bool holdsCode = false;
+// Links in the owner's list of tweens: besides the object and the hot entry's
+// flags, all that cancelling, pausing or destroying an object touches.
+struct Links {
+    Ref prev = noRef;
+    Ref next = noRef;
 };
 
 struct Cold {
@@ -84,6 +109,18 @@ struct Cold {
     std::function<void()> onComplete;
 };
 
+// The tweens of one kind, in start order (ids ascending).
+struct Column {
+    std::vector<Hot> hot;
+    std::vector<Links> links;
+    std::vector<Cold> cold;
+    std::vector<TweenId> ids;
+    // Value tweens only, by index. A deque: the setter runs in place, and
+    // tweens it starts must not move it.
+    std::deque<std::function<void(float)>> setters;
+    std::size_t live = 0;
+};
+
 class Store final : public DestructionListener {
 public:
     explicit Store(World& world);
@@ -91,23 +128,25 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // A new live tween of `owner`, its start value read; `target` is the
-    // transform or graphic it writes.
-    std::uint32_t add(GameObject& owner, Kind kind, float duration, void* target);
-    // The live tween with this id, or noSlot.
-    std::uint32_t find(TweenId id) const;
-    TweenId idAt(std::uint32_t slot) const { return ids_[slot]; }
-    Hot& hot(std::uint32_t slot) { return hot_[slot]; }
-    void setPaused(std::uint32_t slot, bool paused) { slots_[slot].paused = paused; }
-    void setOnComplete(std::uint32_t slot, std::function<void()> callback);
-    void setSetter(std::uint32_t slot, std::function<void(float)> setter);
-    void setPivot(std::uint32_t slot, const Vector3& point) { cold_[slot].point = point; }
+    // A new live tween of `owner`, its start value read; `target` is what it
+    // writes. Rotations need their axis set (and noteOrder called) after.
+    Ref add(GameObject& owner, Kind kind, float duration, void* target);
+    // The live tween with this id, or noRef.
+    Ref find(TweenId id) const;
+    TweenId idAt(Ref ref) const { return column(ref).ids[indexOf(ref)]; }
+    Hot& hot(Ref ref) { return column(ref).hot[indexOf(ref)]; }
+    void setPaused(Ref ref, bool paused);
+    void setOnComplete(Ref ref, std::function<void()> callback);
+    void setSetter(Ref ref, std::function<void(float)> setter);
+    void setPivot(Ref ref, const Vector3& point) { column(ref).cold[indexOf(ref)].point = point; }
+    // After a change to the tween's delay or loops: its end may come sooner.
+    void timingChanged(Ref ref);
 
-    // Ends the tween without its callback; its slot goes at the next compaction.
-    void kill(std::uint32_t slot);
+    // Ends the tween without its callback; its entry goes at the next compaction.
+    void kill(Ref ref);
     // The same for every tween of the object.
     void killAllOf(GameObject& object);
-    // Calls action(slot) for each live tween of the object; action may kill it.
+    // Calls action(ref) for each live tween of the object; action may kill it.
     template <class Action>
     void forEachOf(const GameObject& object, Action&& action);
     bool hasTweens(const GameObject& object) const;
@@ -119,35 +158,59 @@ public:
     void objectDestroyed(Object& object) override;
 
 private:
-    void link(std::uint32_t slot);
-    void unlink(std::uint32_t slot);
-    void markDead(std::uint32_t slot);
+    Column& column(Ref ref) { return columns_[static_cast<std::size_t>(kindOf(ref))]; }
+    const Column& column(Ref ref) const { return columns_[static_cast<std::size_t>(kindOf(ref))]; }
+    Column& column(Kind kind) { return columns_[static_cast<std::size_t>(kind)]; }
+    Links& links(Ref ref) { return column(ref).links[indexOf(ref)]; }
+    Cold& cold(Ref ref) { return column(ref).cold[indexOf(ref)]; }
+
+    void link(Ref ref);
+    void unlink(Ref ref);
+    void markDead(Ref ref);
+    void setFlag(Hot& h, std::uint8_t bit);
     // Lets go of the tween's app code, unless that code is running now.
-    void release(std::uint32_t slot);
+    void release(Ref ref);
     void compact();
+    // Marks a new tween, and the object's tweens it would race with, as
+    // needing the step in start order.
+    void classify(Ref ref);
+    // Notes again which transform tweens write through a parent.
+    void reclassifyParents();
+    // The earliest moment the tween might finish and call back.
+    void noteEnd(const Hot& h);
+    void recomputeNextEnd();
+    bool columnsCommute(float dt) const;
+
+    // The step over [begin, end) of one column, in order.
+    template <Kind K, bool Roots>
+    void run(std::uint32_t begin, std::uint32_t end, double dt);
+    template <bool Roots>
+    void runColumn(Kind kind, std::uint32_t begin, std::uint32_t end, double dt);
+    void runInStartOrder(double dt);
+    template <Kind K>
     static void readStart(Hot& h);
-    // Writes the value at `phase` of the run; false when a setter failed and
-    // the tween has ended.
-    bool write(std::uint32_t slot, float phase);
-    // Writes and, when the run is over, finishes the tween.
-    void settle(std::uint32_t slot, float phase, bool done);
-    void finish(std::uint32_t slot);
+    // Writes the value at `phase` and, when the run is over, finishes the tween.
+    template <Kind K, bool Roots>
+    void settle(std::uint32_t index, float phase, bool done);
+    // Runs a value tween's setter; false when it failed.
+    bool callSetter(std::uint32_t index, float value);
+    void finish(Ref ref);
 
     World& world_;
-    std::vector<Slot> slots_;
-    std::vector<Hot> hot_;
-    std::vector<Cold> cold_;
-    // By slot, apart from the rest so a value tween's step reads only these
-    // 32 bytes beside its hot entry. A deque: the setter runs in place, and
-    // tweens it starts must not move it.
-    std::deque<std::function<void(float)>> setters_;
-    // The slot whose setter is running; its code is let go after it returns.
-    std::uint32_t runningSetter_ = noSlot;
-    // Ascending, as tweens are added in id order and compaction keeps it.
-    std::vector<TweenId> ids_;
-    TweenId nextId_ = 1;
+    std::array<Column, kindCount> columns_;
+    // The value tween whose setter is running; its code is let go after it returns.
+    Ref runningSetter_ = noRef;
+    // Ids grow by one step per tween; the low bits name the kind.
+    TweenId nextSeq_ = 1;
     std::size_t live_ = 0;
     std::size_t dead_ = 0;
+    // Live tweens flagged as ordered.
+    std::size_t orderedLive_ = 0;
+    // Scaled time stepped so far, and a moment before which no tween with a
+    // completion callback finishes.
+    double clock_ = 0.0;
+    double nextEnd_ = std::numeric_limits<double>::infinity();
+    std::uint64_t parentChangesSeen_ = 0;
     bool stepping_ = false;
 };
 
@@ -155,10 +218,10 @@ std::uint32_t listHead(const GameObject& object);
 
 template <class Action>
 void Store::forEachOf(const GameObject& object, Action&& action) {
-    for (std::uint32_t slot = listHead(object); slot != noSlot;) {
-        const std::uint32_t next = slots_[slot].next;
-        action(slot);
-        slot = next;
+    for (Ref ref = listHead(object); ref != noRef;) {
+        const Ref next = links(ref).next;
+        action(ref);
+        ref = next;
     }
 }
 
