@@ -150,7 +150,7 @@ TEST(TweenOrderTest, FramesWithoutAppCodeEndExactlyAsStartOrderWould) {
              Tween::moveY(s.parent, 2.0f, 0.25f).setLoopRestart(3).setOnComplete([&] {
                  seen.push_back("y " + pose(s));
              });
-             Tween::rotateAround(s.child, {0.0f, 1.0f, 0.0f}, 45.0f, 2.0f);
+             Tween::rotateAround(s.other, {0.0f, 1.0f, 0.0f}, 45.0f, 2.0f);
          },
          nullptr},
         {"a callback whose end is brought forward after it was set",
