@@ -236,13 +236,23 @@ bool Store::columnsCommute(float dt) const {
 // before the next tween of any other column.
 void Store::runInStartOrder(double dt) {
     std::array<std::uint32_t, kindCount> next{}, end{};
-    for (std::size_t k = 0; k < kindCount; ++k) end[k] = static_cast<std::uint32_t>(columns_[k].hot.size());
+    // The columns with tweens left to run.
+    std::array<std::uint8_t, kindCount> open{};
+    std::size_t openCount = 0;
+    for (std::size_t k = 0; k < kindCount; ++k) {
+        end[k] = static_cast<std::uint32_t>(columns_[k].hot.size());
+        if (end[k]) open[openCount++] = static_cast<std::uint8_t>(k);
+    }
     constexpr TweenId none = ~TweenId{0};
     for (;;) {
         std::size_t first = kindCount;
         TweenId firstId = none, secondId = none;
-        for (std::size_t k = 0; k < kindCount; ++k) {
-            if (next[k] == end[k]) continue;
+        for (std::size_t o = 0; o < openCount;) {
+            const std::size_t k = open[o];
+            if (next[k] == end[k]) {
+                open[o] = open[--openCount];
+                continue;
+            }
             const TweenId id = columns_[k].ids[next[k]];
             if (id < firstId) {
                 secondId = firstId;
@@ -251,16 +261,20 @@ void Store::runInStartOrder(double dt) {
             } else if (id < secondId) {
                 secondId = id;
             }
+            ++o;
         }
         if (first == kindCount) return;
-        const auto& ids = columns_[first].ids;
-        const auto upTo =
-            secondId == none
-                ? end[first]
-                : static_cast<std::uint32_t>(
-                      std::lower_bound(ids.begin() + next[first], ids.begin() + end[first], secondId) -
-                      ids.begin());
         const std::uint32_t from = next[first];
+        std::uint32_t upTo = end[first];
+        if (secondId != none) {
+            // Runs are often short (kinds interleave): look at a few before searching.
+            const auto& ids = columns_[first].ids;
+            upTo = from + 1;
+            while (upTo < end[first] && upTo - from < 8 && ids[upTo] < secondId) ++upTo;
+            if (upTo < end[first] && ids[upTo] < secondId)
+                upTo = static_cast<std::uint32_t>(
+                    std::lower_bound(ids.begin() + upTo, ids.begin() + end[first], secondId) - ids.begin());
+        }
         next[first] = upTo;
         runColumn<false>(static_cast<Kind>(first), from, upTo, dt);
     }
