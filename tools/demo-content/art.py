@@ -424,8 +424,22 @@ def physics(cv, w, h):
     cv.polygon([(400, 560), (440, 560), (420, 610), (455, 610), (385, 700), (405, 630), (372, 630)], (1, 0.9, 0.2, 1))
 
 
+# ---- the lesson preview's still, shown until its film plays
+
+def preview_still(w=320, h=180):
+    cv = Canvas(w, h)
+    cv.vertical((0.1, 0.2, 0.35, 1), (0.05, 0.08, 0.15, 1))
+    for x in range(8, w, 28):
+        for y in (4, h - 14):
+            cv.rounded(x, y, x + 16, y + 10, 3, (1, 1, 1, 0.35))
+    radial(cv, w * 0.5, h * 0.5, 80, (1, 0.6, 0.65, 0.35), (1, 0.6, 0.65, 0), (w * 0.5 - 80, h * 0.5 - 80, w * 0.5 + 80, h * 0.5 + 80))
+    draw_heart(cv, w * 0.5, h * 0.5, 150)
+    return cv
+
+
 def main():
     os.makedirs(IMAGES, exist_ok=True)
+    preview_still().save(f"{IMAGES}/preview_still.png")
     cover((0.98, 0.6, 0.65), (0.6, 0.1, 0.2), biology).save(f"{IMAGES}/cover_biology.png")
     cover((0.05, 0.1, 0.3), (0.2, 0.45, 0.8), earth).save(f"{IMAGES}/cover_earth.png")
     cover((0.15, 0.1, 0.35), (0.35, 0.2, 0.6), physics).save(f"{IMAGES}/cover_physics.png")

@@ -173,7 +173,8 @@ interface = obj("interface", "Interface", [rt(amin=[0, 0], amax=[1, 1], size=[0,
             button("exit_button", [call("exit_app", "OnClickExitApp")])]),
         obj("info_panel", "InfoPanel", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[600, 120], pos=[0, 250])], [
             obj("preview_obj", "Preview", [rt(size=[200, 110], pos=[-150, 0]),
-                {"id": "preview_raw", "type": "RawImage", "fields": {}},
+                # A still until the film plays over it.
+                {"id": "preview_raw", "type": "RawImage", "fields": {"texture": {"asset": "images/preview_still.png"}}},
                 {"id": "preview_player", "type": "VideoPlayer", "fields": {
                     "clip": {"asset": "video/preview.video"}, "playOnAwake": False, "targetRawImage": {"ref": "preview_raw"}}}]),
             obj("play_obj", "PlayButton", [rt(size=[110, 110], pos=[150, 0]), img("play_image", "images/play.png"),
