@@ -10,6 +10,10 @@
 // --scale multiplies the number of frames of every measurement (default 1).
 // --write also writes a few of the sequences as picture folders with their
 // truth, for `arbook track`. Pin it to one core: taskset -c 3 arbook_tracker_figures
+//
+// Two long parts run only when named: `--part false-long` (10,000 frames
+// without a page of the database) and `--part button-set` (100 presses and
+// as many sequences without one, on six pages); see tracker_figures_long.hpp.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -29,6 +33,7 @@
 #include "platform/tracker_cv/page_art.hpp"
 #include "platform/tracker_cv/page_print_file.hpp"
 #include "platform/tracker_cv/synthetic_camera.hpp"
+#include "tracker_figures_long.hpp"
 #include "tracker_figures_support.hpp"
 
 using namespace arbook::engine;
@@ -57,7 +62,8 @@ int main(int argc, char** argv) {
     fs::path content = ARBOOK_CONTENT_DIR;
     int scale = 1;
     std::optional<fs::path> write;
-    std::string part;  // one measurement only: detection, sequences, false, speed, buttons
+    std::string
+        part;  // one measurement only: detection, sequences, false, speed, buttons, false-long, button-set
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--content" && i + 1 < argc)
@@ -138,15 +144,18 @@ int main(int argc, char** argv) {
                                                       seen.corners[i].y - place.corners[i].y));
             }
         }
-        std::printf("detection, %-36s %s\n", c.name.c_str(), rate.text().c_str());
+        if (perCondition > 0) std::printf("detection, %-36s %s\n", c.name.c_str(), rate.text().c_str());
     }
-    std::printf("corner error on detection (sharp frames): median %.2f px, 95th percentile %.2f px\n",
-                figures::median(cornerErrors), figures::percentile(cornerErrors, 0.95));
+    if (perCondition > 0)
+        std::printf("corner error on detection (sharp frames): median %.2f px, 95th percentile %.2f px\n",
+                    figures::median(cornerErrors), figures::percentile(cornerErrors, 0.95));
 
     auto wanted = [&](const char* name) { return part.empty() || part == name; };
     if (wanted("sequences")) figures::measureSequences(book, *tracker, k, scale, rng, write);
     if (wanted("false")) figures::measureFalseDetections(book, k, scale, rng);
     if (wanted("speed")) figures::measureSpeed(book, k, scale, rng);
     if (wanted("buttons")) figures::measureButtons(book, k, scale, rng, write);
+    if (part == "false-long") figures::measureLongFalseDetections(book, k, scale, rng);
+    if (part == "button-set") figures::measureButtonSet(book, k, scale, rng);
     return 0;
 }

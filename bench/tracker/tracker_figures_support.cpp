@@ -26,22 +26,6 @@ double uniform(std::mt19937& rng, double a, double b) {
     return std::uniform_real_distribution<double>(a, b)(rng);
 }
 
-PageImage greyPage(const std::string& name, const DecodedImage& image, const PageImage* like) {
-    PageImage page;
-    page.name = name;
-    page.width = image.width;
-    page.height = image.height;
-    page.grey.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < page.grey.size(); ++i)
-        page.grey[i] = static_cast<std::uint8_t>(
-            (image.rgba[i * 4] * 77 + image.rgba[i * 4 + 1] * 150 + image.rgba[i * 4 + 2] * 29) >> 8);
-    if (like) {
-        page.widthMetres = like->widthMetres;
-        page.buttons = like->buttons;
-    }
-    return page;
-}
-
 const SeenPage* seenPage(const PageTracker& tracker, const std::string& name) {
     for (const auto& p : tracker.pages())
         if (p.name == name && p.found && p.seen) return &p;
@@ -88,6 +72,22 @@ struct SequenceWriter {
 
 }  // namespace
 
+PageImage greyPage(const std::string& name, const DecodedImage& image, const PageImage* like) {
+    PageImage page;
+    page.name = name;
+    page.width = image.width;
+    page.height = image.height;
+    page.grey.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < page.grey.size(); ++i)
+        page.grey[i] = static_cast<std::uint8_t>(
+            (image.rgba[i * 4] * 77 + image.rgba[i * 4 + 1] * 150 + image.rgba[i * 4 + 2] * 29) >> 8);
+    if (like) {
+        page.widthMetres = like->widthMetres;
+        page.buttons = like->buttons;
+    }
+    return page;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -120,6 +120,7 @@ bool loadBook(const fs::path& content, Book& book, std::string& error) {
     auto look = parsePagePrintFile(text, error);
     if (!look) return false;
     const auto arts = pageArtFor(*database, *look);
+    book.arts = arts;
     const char* figures[] = {"heart", "lungs",   "eye",     "thermometer", "water",
                              "cells", "volcano", "circuit", "machine",     "moon"};
     for (std::size_t i = 0; i < arts.size(); ++i) {

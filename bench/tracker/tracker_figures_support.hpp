@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tracker_cv/page_art.hpp"
 #include "platform/tracker_cv/page_tracker.hpp"
 
 namespace figures {
@@ -16,7 +17,11 @@ struct Book {
     std::vector<PageImage> pages;       // the demo book's pages
     std::vector<PageImage> nearCopies;  // the same pages with other figures, in no database
     std::vector<PageImage> extra;       // more pages of the same kind, to make a 50-page database
+    std::vector<PageArt> arts;          // how each of `pages` is drawn
 };
+
+// A page drawn from `image`, with the print size and buttons of `like` when given.
+PageImage greyPage(const std::string& name, const DecodedImage& image, const PageImage* like);
 
 bool loadBook(const std::filesystem::path& content, Book& book, std::string& error);
 void singleCore();

@@ -17,6 +17,8 @@
 #include "platform/ar_view/scene_pages_tracker.hpp"
 #include "platform/render/png_image.hpp"
 #include "platform/synthetic_video/desk_camera_source.hpp"
+#include "platform/synthetic_video/desk_tour.hpp"
+#include "platform/synthetic_video/page_colours.hpp"
 #include "platform/tracker_cv/camera_capture.hpp"
 #include "platform/tracker_cv/page_print_file.hpp"
 #include "platform/tracker_cv/page_tracker.hpp"
@@ -122,6 +124,20 @@ std::vector<engine::PageImage> contentPageImages(engine::AssetDatabase& assets,
     return images;
 }
 
+std::vector<std::vector<std::uint8_t>> contentPageColours(engine::AssetDatabase& assets,
+                                                          const std::vector<engine::PageImage>& images) {
+    std::vector<std::vector<std::uint8_t>> colours(images.size());
+    for (const fs::path& pagesFile : pageDatabasesOf(assets.contentRoot())) {
+        std::string error;
+        auto database = assets.load<engine::PageDatabase>(relativeTo(pagesFile, assets.contentRoot()), error);
+        if (!database) continue;
+        auto more = engine::readPageColours(images, *database, assets);
+        for (std::size_t i = 0; i < images.size(); ++i)
+            if (colours[i].empty()) colours[i] = std::move(more[i]);
+    }
+    return colours;
+}
+
 void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, const std::string& camera,
                           const std::optional<fs::path>& settingsFile, std::ostream& err) {
     auto off = [&](const std::string& why) {
@@ -144,7 +160,7 @@ void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, c
                    std::to_string(engine::maxTrackedPages) + " the tracker can learn");
     std::unique_ptr<engine::FrameSource> source;
     if (camera == "sim")
-        source = std::make_unique<engine::DeskCameraSource>(images);
+        source = std::make_unique<engine::DeskCameraSource>(images, contentPageColours(assets, images));
     else
         source = engine::CameraCapture::open(camera, error);
     if (!source) return off(error);
@@ -186,10 +202,20 @@ int trackCamera(const TrackOptions& options, std::ostream& out, std::ostream& er
         err << "arbook: no page of " << options.pages.string() << " can be tracked\n";
         return exitError;
     }
-    auto camera = engine::CameraCapture::open(options.camera, error);
-    if (!camera) {
-        err << "arbook: " << error << "\n";
-        return exitError;
+    // `sim` tours the simulated desk on its own, as nothing moves it here.
+    std::unique_ptr<engine::FrameSource> camera;
+    bool live = false;
+    if (options.camera == "sim") {
+        camera = std::make_unique<engine::DeskTourSource>(
+            images, engine::readPageColours(images, *database, reading.assets()));
+    } else {
+        auto capture = engine::CameraCapture::open(options.camera, error);
+        if (!capture) {
+            err << "arbook: " << error << "\n";
+            return exitError;
+        }
+        live = capture->live();
+        camera = std::move(capture);
     }
     std::ofstream file;
     if (options.out) {
@@ -271,7 +297,7 @@ int trackCamera(const TrackOptions& options, std::ostream& out, std::ostream& er
             }
             if (window) {
                 // A recording plays at about its own pace, so a person can follow it.
-                if (!camera->live()) std::this_thread::sleep_until(shownAt + std::chrono::milliseconds(33));
+                if (!live) std::this_thread::sleep_until(shownAt + std::chrono::milliseconds(33));
                 shownAt = std::chrono::steady_clock::now();
                 if (!window->show(drawn)) break;
             }

@@ -2,6 +2,7 @@
 // The runner's camera commands: `track` runs the page tracker over a camera,
 // a video or a folder of pictures and writes what it saw frame by frame;
 // `pages` draws a book's pages for printing.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -48,6 +49,10 @@ std::vector<std::filesystem::path> pageDatabasesOf(const std::filesystem::path& 
 // that cannot be read are named in `problems`.
 std::vector<engine::PageImage> contentPageImages(engine::AssetDatabase& assets,
                                                  std::vector<std::string>& problems);
+// Their pictures in colour, one per page of `images` (empty where unread),
+// for the synthetic camera's frames.
+std::vector<std::vector<std::uint8_t>> contentPageColours(engine::AssetDatabase& assets,
+                                                          const std::vector<engine::PageImage>& images);
 
 int trackCamera(const TrackOptions& options, std::ostream& out, std::ostream& err);
 int drawPrintPages(const PagesOptions& options, std::ostream& out, std::ostream& err);

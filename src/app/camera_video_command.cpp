@@ -52,7 +52,11 @@ int writeCameraVideo(const CameraVideoOptions& options, std::ostream& out, std::
             return exitError;
         }
     }
-    const engine::PageFilm film(*page, {options.width, options.height, 7});
+    // The take is in colour, as a phone films the printed page.
+    const auto colours = contentPageColours(reading.assets(), pages);
+    const auto& colour = colours[static_cast<std::size_t>(page - pages.data())];
+    const engine::PageFilm film(*page,
+                                {options.width, options.height, 7, colour.empty() ? nullptr : colour.data()});
     for (int i = 0; i < film.frameCount(); ++i) {
         const engine::CameraFrame frame = engine::renderShot(film.frame(i).shot);
         char name[32];

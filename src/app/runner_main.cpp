@@ -64,7 +64,9 @@ constexpr std::string_view usage =
     "  types                  list the component and data-asset types a scene may use\n"
     "  track --pages FILE.pages --camera SOURCE [--out FILE.jsonl]\n"
     "                         run the page tracker over a camera (/dev/video0), a video\n"
-    "                         file or a folder of pictures; one JSON line per frame\n"
+    "                         file or a folder of pictures; one JSON line per frame;\n"
+    "                         --camera sim tours the simulated desk: each page approached,\n"
+    "                         tilted, a finger on its button, left\n"
     "      --camera-settings FILE  intrinsics and tracking settings (JSON)\n"
     "      --show             draw each frame with the pages and buttons found, in a window\n"
     "      --pictures DIR     the same drawings as numbered PNG pictures, into DIR\n"
@@ -299,7 +301,7 @@ TrackOptions parseTrack(Arguments args) {
     }
     if (!pages) throw UsageError{"track needs --pages FILE.pages"};
     if (!camera)
-        throw UsageError{"track needs --camera SOURCE (a device, a video file or a folder of pictures)"};
+        throw UsageError{"track needs --camera SOURCE (a device, a video file, a folder of pictures or sim)"};
     return options;
 }
 

@@ -68,6 +68,27 @@ void DeskCamera::control(const DeskCameraControls& c) {
     fingerFrames_ = c.finger ? std::min(fingerFrames_ + 1, 3) : std::max(fingerFrames_ - 1, 0);
 }
 
+void DeskCamera::setColours(std::vector<std::vector<std::uint8_t>> pagesRgb) {
+    colour_ = true;
+    colours_ = std::move(pagesRgb);
+    colours_.resize(pages_.size());
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (colours_[i].size() != pages_[i].grey.size() * 3) colours_[i].clear();
+}
+
+DeskView DeskCamera::view() const {
+    const double t = tilt_ * std::numbers::pi / 180;
+    const double s = std::sin(t), c = std::cos(t);
+    DeskView v{{lookX_, lookY_ - distance_ * s, distance_ * c},
+               {1, 0, 0},
+               {0, -c, -s},
+               {0, s, -c},
+               intrinsics_,
+               width_,
+               height_};
+    return v;
+}
+
 PageCorners DeskCamera::cornersOf(std::size_t index) const {
     const double t = tilt_ * std::numbers::pi / 180;
     const double s = std::sin(t), c = std::cos(t);
@@ -123,10 +144,17 @@ SyntheticShot DeskCamera::shot() const {
     shot.noiseSigma = 2;
     shot.blurSigma = 0.5;
     shot.gradient = 0.15;
+    shot.colour = colour_;
     // Lifted off the desk, the camera sees the desk's plain edge.
     if (liftedFrames_ > 0) return shot;
+    surface_.draw(view(), colour_, deskSeen_, deskSeenRgb_);
+    shot.background = &deskSeen_;
+    shot.backgroundRgb = colour_ ? deskSeenRgb_.data() : nullptr;
     for (std::size_t i = 0; i < pages_.size(); ++i)
-        if (inFront(i)) shot.pages.push_back({&pages_[i], cornersOf(i)});
+        if (inFront(i))
+            shot.pages.push_back(
+                {&pages_[i], cornersOf(i),
+                 i < colours_.size() && !colours_[i].empty() ? colours_[i].data() : nullptr});
     if (fingerFrames_ > 0 && !pages_.empty()) {
         const PageImage& page = pages_[page_];
         const double reach = fingerFrames_ / 3.0;

@@ -21,6 +21,7 @@
 
 #include "platform/camera/camera_frame.hpp"
 #include "platform/camera/camera_settings.hpp"
+#include "platform/synthetic_video/desk_surface.hpp"
 #include "platform/tracker_cv/synthetic_camera.hpp"
 
 namespace arbook::engine {
@@ -38,8 +39,13 @@ public:
     // `pages` must outlive the desk; frames are width x height pixels.
     DeskCamera(const std::vector<PageImage>& pages, int width = 480, int height = 640);
 
+    // Frames in colour from now on: each page from its RGB picture (one per
+    // page, page width x height; an empty one leaves that page grey).
+    void setColours(std::vector<std::vector<std::uint8_t>> pagesRgb);
+
     void control(const DeskCameraControls& controls);
-    // The view from where the camera is now.
+    // The view from where the camera is now. It points into the desk camera
+    // (the desk under the pages), so it holds until the next shot().
     SyntheticShot shot() const;
     CameraFrame frame() const { return renderShot(shot()); }
 
@@ -57,6 +63,7 @@ private:
     };
     Point centreOf(std::size_t index) const;
     bool inFront(std::size_t index) const;
+    DeskView view() const;
 
     const std::vector<PageImage>& pages_;
     int width_, height_;
@@ -68,6 +75,11 @@ private:
     double tilt_ = 18;
     int fingerFrames_ = 0;
     int liftedFrames_ = 0;
+    bool colour_ = false;
+    std::vector<std::vector<std::uint8_t>> colours_;
+    DeskSurface surface_;
+    mutable PageImage deskSeen_;
+    mutable std::vector<std::uint8_t> deskSeenRgb_;
 };
 
 // Frames the camera shows no page while it goes to another one: more than

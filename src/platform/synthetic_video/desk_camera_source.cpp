@@ -8,6 +8,12 @@ namespace arbook::engine {
 
 DeskCameraSource::DeskCameraSource(std::vector<PageImage> pages) : pages_(std::move(pages)), desk_(pages_) {}
 
+DeskCameraSource::DeskCameraSource(std::vector<PageImage> pages,
+                                   std::vector<std::vector<std::uint8_t>> pagesRgb)
+    : DeskCameraSource(std::move(pages)) {
+    desk_.setColours(std::move(pagesRgb));
+}
+
 DeskCameraControls deskControlsFromInput(double seconds, double distance, double focalPixels) {
     DeskCameraControls c;
     const Input* input = Input::current();

@@ -16,6 +16,8 @@ namespace arbook::engine {
 class DeskCameraSource final : public FrameSource {
 public:
     explicit DeskCameraSource(std::vector<PageImage> pages);
+    // In colour: one RGB picture per page (see DeskCamera::setColours).
+    DeskCameraSource(std::vector<PageImage> pages, std::vector<std::vector<std::uint8_t>> pagesRgb);
 
     std::optional<CameraFrame> latest() override;
     bool ended() const override { return false; }

@@ -46,6 +46,7 @@ PageFilmFrame PageFilm::frame(int index) const {
     // The light drifts slowly, brighter towards one side of the desk.
     shot.gain = 0.9 + 0.08 * std::sin(index * 0.07);
     shot.gradient = 0.22;
+    shot.colour = options_.colour != nullptr;
     if (index < m.pageEnters || index >= m.end) return out;
 
     const double w = page_.widthMetres;
@@ -70,7 +71,7 @@ PageFilmFrame PageFilm::frame(int index) const {
     const PageCorners corners = cornersForPose(static_cast<float>(w), static_cast<float>(h), x, y, distance,
                                                tilt, turn, roll, intrinsics_);
     out.pageInView = anyCornerInside(corners, options_.width, options_.height);
-    if (out.pageInView) shot.pages.push_back({&page_, corners});
+    if (out.pageInView) shot.pages.push_back({&page_, corners, options_.colour});
 
     if (index >= m.fingerComes && index < m.fingerGoes + 3) {
         const double reach =

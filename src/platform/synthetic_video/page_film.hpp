@@ -17,6 +17,9 @@ namespace arbook::engine {
 struct PageFilmOptions {
     int width = 480, height = 640;
     std::uint32_t seed = 7;
+    // The page's picture in colour (RGB rows, the page's size) for a take in
+    // colour; null films it grey. It must outlive the film.
+    const std::uint8_t* colour = nullptr;
 };
 
 struct PageFilmFrame {

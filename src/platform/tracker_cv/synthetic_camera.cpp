@@ -47,14 +47,48 @@ cv::Mat desk(int width, int height, std::uint32_t seed, bool busy) {
     return out;
 }
 
+// The desk's wood in colour: the grey grain tinted brown.
+cv::Mat tintedWood(const cv::Mat& grey) {
+    cv::Mat rgb;
+    cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
+    rgb.convertTo(rgb, CV_32FC3);
+    cv::multiply(rgb, cv::Scalar(1.25, 0.95, 0.7), rgb);
+    rgb.convertTo(rgb, CV_8UC3);
+    return rgb;
+}
+
+// A plain grey tone, or the same tone as skin in a colour frame.
+cv::Scalar skin(double tone, bool colour) {
+    return colour ? cv::Scalar(std::min(255.0, tone * 1.3), tone * 0.98, tone * 0.82) : cv::Scalar(tone);
+}
+
 }  // namespace
 
 CameraFrame renderShot(const SyntheticShot& shot) {
-    cv::Mat frame = desk(shot.width, shot.height, shot.seed, shot.busyDesk);
+    const bool colour = shot.colour;
+    cv::Mat frame;
+    const PageImage* under = shot.background;
+    if (under && under->width == shot.width && under->height == shot.height &&
+        under->grey.size() == static_cast<std::size_t>(shot.width) * shot.height) {
+        if (colour && shot.backgroundRgb)
+            frame = cv::Mat(shot.height, shot.width, CV_8UC3, const_cast<std::uint8_t*>(shot.backgroundRgb))
+                        .clone();
+        else
+            frame = cv::Mat(shot.height, shot.width, CV_8U, const_cast<std::uint8_t*>(under->grey.data()))
+                        .clone();
+        if (colour && !shot.backgroundRgb) cv::cvtColor(frame, frame, cv::COLOR_GRAY2RGB);
+    } else {
+        frame = desk(shot.width, shot.height, shot.seed, shot.busyDesk);
+        if (colour) frame = tintedWood(frame);
+    }
     for (const auto& placed : shot.pages) {
         if (!placed.page || placed.page->grey.empty()) continue;
         const PageImage& p = *placed.page;
-        const cv::Mat page(p.height, p.width, CV_8U, const_cast<std::uint8_t*>(p.grey.data()));
+        cv::Mat page(p.height, p.width, CV_8U, const_cast<std::uint8_t*>(p.grey.data()));
+        if (colour && placed.rgb)
+            page = cv::Mat(p.height, p.width, CV_8UC3, const_cast<std::uint8_t*>(placed.rgb));
+        else if (colour)
+            cv::cvtColor(page, page, cv::COLOR_GRAY2RGB);
         std::vector<cv::Point2f> to;
         for (const auto& c : placed.corners) to.emplace_back(c.x, c.y);
         // Shrink the page first to about its size in the frame: a camera
@@ -84,19 +118,21 @@ CameraFrame renderShot(const SyntheticShot& shot) {
         cv::Mat ones(source.size(), CV_8U, cv::Scalar(255));
         cv::warpPerspective(ones, mask, cv::Mat(sourceToFrame), frame.size(), cv::INTER_LINEAR,
                             cv::BORDER_CONSTANT, cv::Scalar(0));
+        if (colour) cv::cvtColor(mask, mask, cv::COLOR_GRAY2RGB);
         // Blend by the mask's coverage, so the page's edge is anti-aliased.
         cv::Mat f32, w32, m32;
         frame.convertTo(f32, CV_32F);
         warped.convertTo(w32, CV_32F);
         mask.convertTo(m32, CV_32F, 1.0 / 255);
-        f32 = f32.mul(1.0 - m32) + w32.mul(m32);
+        f32 = f32.mul(cv::Scalar::all(1.0) - m32) + w32.mul(m32);
         f32.convertTo(frame, CV_8U);
     }
     cv::RNG rng(shot.seed * 7919u + 17u);
     for (const auto& cover : shot.covers) {
         std::vector<cv::Point> quad;
         for (const auto& c : cover) quad.emplace_back(cvRound(c.x * 16), cvRound(c.y * 16));
-        cv::fillConvexPoly(frame, quad, cv::Scalar(rng.uniform(40, 200)), cv::LINE_AA, 4);
+        const double tone = rng.uniform(40, 200);
+        cv::fillConvexPoly(frame, quad, cv::Scalar::all(tone), cv::LINE_AA, 4);
     }
     if (shot.finger) {
         const auto& f = *shot.finger;
@@ -104,7 +140,7 @@ CameraFrame renderShot(const SyntheticShot& shot) {
         // Skin: a rounded bar, lighter along its middle.
         for (int layer = 0; layer < 3; ++layer) {
             const float t = f.thickness * (1.0f - layer * 0.3f);
-            const cv::Scalar tone(150 + layer * 20);
+            const cv::Scalar tone = skin(150 + layer * 20, colour);
             cv::line(frame, cv::Point(cvRound(root.x * 16), cvRound(root.y * 16)),
                      cv::Point(cvRound(tip.x * 16), cvRound(tip.y * 16)), tone, std::max(1, cvRound(t)),
                      cv::LINE_AA, 4);
@@ -115,17 +151,20 @@ CameraFrame renderShot(const SyntheticShot& shot) {
     cv::Mat light;
     frame.convertTo(light, CV_32F);
     if (shot.blurSigma > 0) cv::GaussianBlur(light, light, cv::Size(0, 0), shot.blurSigma);
+    const int channels = light.channels();
     if (shot.gain != 1.0 || shot.gradient != 0) {
         for (int y = 0; y < light.rows; ++y) {
             auto* row = light.ptr<float>(y);
             for (int x = 0; x < light.cols; ++x) {
                 const double across = static_cast<double>(x) / light.cols;
-                row[x] = static_cast<float>(row[x] * shot.gain * (1.0 - shot.gradient * across));
+                for (int c = 0; c < channels; ++c)
+                    row[x * channels + c] = static_cast<float>(row[x * channels + c] * shot.gain *
+                                                               (1.0 - shot.gradient * across));
             }
         }
     }
     if (shot.noiseSigma > 0) {
-        cv::Mat noise(light.size(), CV_32F);
+        cv::Mat noise(light.size(), light.type());
         rng.fill(noise, cv::RNG::NORMAL, 0, shot.noiseSigma);
         light += noise;
     }
@@ -134,7 +173,7 @@ CameraFrame renderShot(const SyntheticShot& shot) {
     CameraFrame result;
     result.width = out.cols;
     result.height = out.rows;
-    result.channels = 1;
+    result.channels = channels;
     result.pixels.assign(out.datastart, out.dataend);
     return result;
 }

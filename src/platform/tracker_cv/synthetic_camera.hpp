@@ -24,6 +24,9 @@ struct SyntheticShot {
     struct Placed {
         const PageImage* page = nullptr;
         PageCorners corners{};
+        // The page in colour (RGB rows of page->width x page->height), for
+        // a shot in colour; the grey page is used where this is null.
+        const std::uint8_t* rgb = nullptr;
     };
     std::vector<Placed> pages;
     // Quadrilaterals (frame pixels) painted over everything with a plain colour.
@@ -36,6 +39,13 @@ struct SyntheticShot {
     std::uint32_t seed = 1;  // the desk's texture and the noise
     // A desk with print-like clutter (letters, boxes) instead of plain wood.
     bool busyDesk = false;
+    // RGB frames (wood-brown desk, skin-toned finger) instead of grey ones.
+    bool colour = false;
+    // What lies under the pages, drawn already at the frame's size (grey,
+    // and RGB rows for a shot in colour), instead of the desk made from
+    // `seed`; a picture of another size is not used.
+    const PageImage* background = nullptr;
+    const std::uint8_t* backgroundRgb = nullptr;
 };
 
 CameraFrame renderShot(const SyntheticShot& shot);
