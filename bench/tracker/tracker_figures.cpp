@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
     if (wanted("false")) figures::measureFalseDetections(book, k, scale, rng);
     if (wanted("speed")) figures::measureSpeed(book, k, scale, rng);
     if (wanted("buttons")) figures::measureButtons(book, k, scale, rng, write);
-    if (part == "false-long") figures::measureLongFalseDetections(book, k, scale, rng);
-    if (part == "button-set") figures::measureButtonSet(book, k, scale, rng);
+    if (part == "false-long") figures::measureLongFalseDetections(book, k, scale, rng, write);
+    if (part == "button-set") figures::measureButtonSet(book, k, scale, rng, write);
+    if (part == "follow") figures::measureFollowing(book, k, scale, rng);
     return 0;
 }

@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 
+#include "platform/render/png_image.hpp"
 #include "platform/tracker_cv/synthetic_camera.hpp"
 
 namespace figures {
@@ -17,6 +19,24 @@ namespace {
 
 double uniform(std::mt19937& rng, double a, double b) {
     return std::uniform_real_distribution<double>(a, b)(rng);
+}
+
+// A frame as a PNG picture named `name` in `folder`.
+void writeFrame(const std::filesystem::path& folder, const std::string& name, const CameraFrame& f) {
+    DecodedImage image;
+    image.width = f.width;
+    image.height = f.height;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(f.width) * f.height; ++i) {
+        for (int c = 0; c < 3; ++c)
+            image.rgba.push_back(f.pixels[i * f.channels + (f.channels == 3 ? c : 0)]);
+        image.rgba.push_back(255);
+    }
+    std::vector<std::uint8_t> png;
+    std::string error;
+    std::filesystem::create_directories(folder);
+    if (encodePng(image, png, error))
+        std::ofstream(folder / (name + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 PageImage fromMat(const std::string& name, const cv::Mat& grey) {
@@ -163,7 +183,8 @@ PageCorners fillingTheFrame(double turn, double narrow, double dx, double dy) {
 
 }  // namespace
 
-void measureLongFalseDetections(const Book& book, const CameraIntrinsics& k, int scale, std::mt19937& rng) {
+void measureLongFalseDetections(const Book& book, const CameraIntrinsics& k, int scale, std::mt19937& rng,
+                                const std::optional<std::filesystem::path>& write) {
     TrackingSettings settings;
     std::vector<std::string> problems;
     auto tracker = PageTracker::learn(book.pages, settings, problems);
@@ -222,6 +243,8 @@ void measureLongFalseDetections(const Book& book, const CameraIntrinsics& k, int
             if (kind == 2 || kind == 4 || kind == 5) shot.pages.push_back({&copy, moved(copyAt, 0.7)});
             if (kind == 3 || kind == 4) shot.pages.push_back({&other, moved(otherAt, -0.6)});
             const CameraFrame frame = renderShot(shot);
+            if (write && s < 24 && f == framesPerSequence / 2)
+                writeFrame(*write, "false_" + std::to_string(s) + "_" + std::to_string(kind), frame);
             reports.clear();
             tracker->process(frame, k, reports);
             for (const auto& r : reports)
@@ -329,6 +352,15 @@ double hiddenShare(const PageCorners& corners, const Rect& button, const Synthet
     return static_cast<double>(hidden) / (n * n);
 }
 
+bool buttonInFrame(const PageCorners& corners, const Rect& button, const CameraIntrinsics& k) {
+    for (int i = 0; i < 4; ++i) {
+        const PagePoint p = pointOnPage(corners, button.x + button.width * (i % 2),
+                                        button.y + button.height * static_cast<double>(i / 2));
+        if (p.x < 3 || p.y < 3 || p.x > k.width - 4 || p.y > k.height - 4) return false;
+    }
+    return true;
+}
+
 // A finger coming from `angle` degrees in the page's plane (0 from the
 // right, 90 from below) whose tip ends at page point `target`, `widthShare`
 // times as wide as the button seen across its way in.
@@ -361,7 +393,8 @@ SyntheticFinger fingerFrom(const PageCorners& corners, const Rect& button, doubl
 
 }  // namespace
 
-void measureButtonSet(const Book& book, const CameraIntrinsics& k, int scale, std::mt19937& rng) {
+void measureButtonSet(const Book& book, const CameraIntrinsics& k, int scale, std::mt19937& rng,
+                      const std::optional<std::filesystem::path>& write) {
     std::vector<PageImage> database;
     const std::vector<ButtonPage> pages = buttonPages(book, database);
     if (pages.empty()) {
@@ -418,7 +451,7 @@ void measureButtonSet(const Book& book, const CameraIntrinsics& k, int scale, st
         const bool fingerComes = kind <= 5;
         if (kind <= 3) ++planned;
         std::vector<int> pressedAt;
-        std::vector<double> hidden;
+        std::vector<double> hidden, pressing;
         for (int f = 0; f < length; ++f) {
             double tilt = tilt0, turn = turn0, x = 0.0, y = 0.0;
             if (kind == 6 && f > 15)
@@ -448,7 +481,15 @@ void measureButtonSet(const Book& book, const CameraIntrinsics& k, int scale, st
                 }
             }
             hidden.push_back(share * 100);
+            // A press counts only with all of the button in the frame: a
+            // camera cannot see a finger on a button it does not show.
+            pressing.push_back(buttonInFrame(corners, b, k) ? share * 100 : 0.0);
             const CameraFrame frame = renderShot(shot);
+            if (write && s < 32 && f == start + rise + 2)
+                writeFrame(*write,
+                           "button_" + std::to_string(s) + "_" + std::to_string(kind) + "_" +
+                               std::to_string(static_cast<int>(share * 100)),
+                           frame);
             reports.clear();
             tracker->process(frame, k, reports);
             bool pressed = false;
@@ -458,9 +499,9 @@ void measureButtonSet(const Book& book, const CameraIntrinsics& k, int scale, st
         }
         // A press: the button mostly hidden for four frames or more.
         for (int f = 0; f < length; ++f) {
-            if (hidden[f] >= pressHidden && (f == 0 || hidden[f - 1] < pressHidden)) {
+            if (pressing[f] >= pressHidden && (f == 0 || pressing[f - 1] < pressHidden)) {
                 int run = 0;
-                while (f + run < length && hidden[f + run] >= pressHidden) ++run;
+                while (f + run < length && pressing[f + run] >= pressHidden) ++run;
                 if (run < 4) continue;
                 ++presses;
                 int seen = -1;
@@ -471,6 +512,11 @@ void measureButtonSet(const Book& book, const CameraIntrinsics& k, int scale, st
                 const double l = seen < 0 ? 99 : seen - f + 1;
                 latency.push_back(l);
                 inTime += l <= 3 ? 1 : 0;
+                if (l > 3)
+                    std::printf(
+                        "    late press: %s, %.0f px wide, tilt %.0f, turn %.0f, finger from %.0f, "
+                        "%.2f wide, %d frames covered: seen after %.0f frames\n",
+                        page.name.c_str(), width0, tilt0, turn0, fingerSide, widthShare, run, l);
             }
             // A frame with the button in the clear, and not just after it was
             // hidden (a release takes frames too), must show no press.
@@ -500,7 +546,8 @@ void measureButtonSet(const Book& book, const CameraIntrinsics& k, int scale, st
         "sides 1.05-1.45 times the button's width\n",
         sequences, pages.size());
     std::printf(
-        "  presses (button >= %d %% hidden for 4+ frames): %d of %d planned; seen within 3 frames: %d "
+        "  presses (button in the frame and >= %d %% hidden for 4+ frames): %d of %d planned; seen within 3 "
+        "frames: %d "
         "(%.1f %%), median latency %.0f, worst %.0f frames\n",
         pressHidden, presses, planned, inTime, 100.0 * inTime / std::max(1, presses), median(latency),
         latency.empty() ? 0.0 : *std::max_element(latency.begin(), latency.end()));

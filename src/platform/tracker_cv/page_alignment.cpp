@@ -95,9 +95,14 @@ Alignment alignPage(const PageModel& model, const cv::Mat& frame, const cv::Matx
     std::vector<unsigned char> status, statusBack;
     std::vector<float> error;
     const cv::TermCriteria stop(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.01);
-    cv::calcOpticalFlowPyrLK(warped, seen, from, to, status, error, cv::Size(15, 15), 2, stop,
+    // Each picture's pyramid once, for the flow both ways.
+    const cv::Size window(15, 15);
+    std::vector<cv::Mat> warpedPyramid, seenPyramid;
+    cv::buildOpticalFlowPyramid(warped, warpedPyramid, window, 2, true);
+    cv::buildOpticalFlowPyramid(seen, seenPyramid, window, 2, true);
+    cv::calcOpticalFlowPyrLK(warpedPyramid, seenPyramid, from, to, status, error, window, 2, stop,
                              cv::OPTFLOW_USE_INITIAL_FLOW);
-    cv::calcOpticalFlowPyrLK(seen, warped, to, back, statusBack, error, cv::Size(15, 15), 2, stop,
+    cv::calcOpticalFlowPyrLK(seenPyramid, warpedPyramid, to, back, statusBack, error, window, 2, stop,
                              cv::OPTFLOW_USE_INITIAL_FLOW);
     std::vector<cv::Point2f> src, dst;
     for (std::size_t i = 0; i < from.size(); ++i) {

@@ -26,6 +26,10 @@ constexpr std::size_t maxPagesInView = 4;
 // Past this the page's area is too slanted to judge a button on it.
 constexpr double maxButtonTilt = 65.0;
 constexpr double assumedFrameSeconds = 1.0 / 30.0;
+// Points followed from one frame to the next for the motion between them.
+constexpr std::size_t motionPoints = 48;
+const cv::Size motionWindow(21, 21);
+constexpr int motionLevels = 3;
 
 struct ButtonWatch {
     bool pressed = false;
@@ -63,6 +67,9 @@ struct PageTracker::State {
     std::unique_ptr<PageDetector> detector;
     std::vector<Slot> slots;
     cv::Mat previous;
+    // The frames' pyramids for the flow between them, built once a frame
+    // (the current one only when a page is followed).
+    std::vector<cv::Mat> previousPyramid, pyramid;
     std::int64_t frames = 0;
     std::vector<SeenPage> seen;
     std::vector<ButtonState> buttons;
@@ -98,19 +105,27 @@ std::unique_ptr<PageTracker> PageTracker::learn(const std::vector<PageImage>& pa
 void PageTracker::State::follow(Slot& slot, const cv::Mat& work) {
     cv::Matx33d guess = slot.pageToFrame;
     // The motion since the last frame, from the points that followed then.
-    if (!previous.empty() && previous.size() == work.size() && slot.points.size() >= 8) {
+    if (!previous.empty() && previous.size() == work.size() && !previousPyramid.empty() &&
+        slot.points.size() >= 8) {
+        // The motion is only the alignment's starting guess: a few dozen
+        // points spread over the page give it, and cost a fraction of all.
+        std::vector<cv::Point2f> points;
+        const std::size_t every = (slot.points.size() + motionPoints - 1) / motionPoints;
+        for (std::size_t i = 0; i < slot.points.size(); i += every) points.push_back(slot.points[i]);
         std::vector<cv::Point2f> next, back;
         std::vector<unsigned char> status, statusBack;
         std::vector<float> error;
         const cv::TermCriteria stop(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03);
-        cv::calcOpticalFlowPyrLK(previous, work, slot.points, next, status, error, cv::Size(21, 21), 3, stop);
-        back = slot.points;
-        cv::calcOpticalFlowPyrLK(work, previous, next, back, statusBack, error, cv::Size(21, 21), 3, stop,
-                                 cv::OPTFLOW_USE_INITIAL_FLOW);
+        if (pyramid.empty()) cv::buildOpticalFlowPyramid(work, pyramid, motionWindow, motionLevels, true);
+        cv::calcOpticalFlowPyrLK(previousPyramid, pyramid, points, next, status, error, motionWindow,
+                                 motionLevels, stop);
+        back = points;
+        cv::calcOpticalFlowPyrLK(pyramid, previousPyramid, next, back, statusBack, error, motionWindow,
+                                 motionLevels, stop, cv::OPTFLOW_USE_INITIAL_FLOW);
         std::vector<cv::Point2f> from, to;
         for (std::size_t i = 0; i < next.size(); ++i)
-            if (status[i] && statusBack[i] && cv::norm(back[i] - slot.points[i]) < 1.0) {
-                from.push_back(slot.points[i]);
+            if (status[i] && statusBack[i] && cv::norm(back[i] - points[i]) < 1.0) {
+                from.push_back(points[i]);
                 to.push_back(next[i]);
             }
         if (from.size() >= 8) {
@@ -256,6 +271,7 @@ void PageTracker::process(const CameraFrame& frame, const CameraIntrinsics& intr
             ++slot.misses;
         }
         s.previous.release();
+        s.previousPyramid.clear();
         s.report(frame, cv::Mat(), 1.0, intrinsics, out);
         return;
     }
@@ -277,6 +293,13 @@ void PageTracker::process(const CameraFrame& frame, const CameraIntrinsics& intr
     if (!anySeen || (morePages && s.frames % searchEvery == 0)) s.search(work);
     s.report(frame, work, toFrame, intrinsics, out);
     s.previous = work;
+    // The next frame follows from this one's pyramid, when a page is in it.
+    if (s.slots.empty())
+        s.pyramid.clear();
+    else if (s.pyramid.empty())
+        cv::buildOpticalFlowPyramid(work, s.pyramid, motionWindow, motionLevels, true);
+    std::swap(s.previousPyramid, s.pyramid);
+    s.pyramid.clear();
 }
 
 SeenPage PageTracker::detectOnce(const CameraFrame& frame) {
