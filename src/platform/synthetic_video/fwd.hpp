@@ -7,6 +7,10 @@ namespace arbook::engine {
 class DeskCamera;
 struct DeskCameraControls;
 class DeskCameraSource;
+class DeskSurface;
+class DeskTourSource;
+struct DeskTourStep;
+struct DeskView;
 class PageFilm;
 struct PageFilmFrame;
 struct PageFilmOptions;
