@@ -130,24 +130,24 @@ void BM_Instances(benchmark::State& state, bool draw) {
 BENCHMARK_CAPTURE(BM_Instances, submit, false)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Instances, submit_and_draw, true)->UseRealTime();
 
-// A canvas of images (and texts) that does not change: the walk finds every
-// graphic's marks as they were, so the quads and the GPU copy stay and no
-// glyph is gathered. "per_item" divides the time by the images alone.
-void BM_CanvasImagesUnchanged(benchmark::State& state) {
-    SmallWorld w(1080);
+// A canvas of `images` images and `texts` texts; returns the first image.
+Image& buildCanvas(std::int64_t images, std::int64_t texts) {
     GameObject& canvas = GameObject::create("Canvas");
     canvas.addComponent<RectTransform>();
     canvas.addComponent<Canvas>();
-    for (int i = 0; i < state.range(0); ++i) {
+    Image* first = nullptr;
+    for (int i = 0; i < images; ++i) {
         GameObject& o = GameObject::create("Image");
         o.transform().setParent(&canvas.transform(), false);
         auto& rect = o.addComponent<RectTransform>();
         rect.setSizeDelta({40, 40});
         rect.setAnchoredPosition(
             {static_cast<float>(i % 25) * 42.0f - 500, static_cast<float>(i / 25) * 42.0f - 400});
-        o.addComponent<Image>().setColor(Color(0.2f, 0.4f, static_cast<float>(i % 5) / 5.0f));
+        Image& image = o.addComponent<Image>();
+        image.setColor(Color(0.2f, 0.4f, static_cast<float>(i % 5) / 5.0f));
+        if (!first) first = &image;
     }
-    for (int i = 0; i < state.range(1); ++i) {
+    for (int i = 0; i < texts; ++i) {
         GameObject& o = GameObject::create("Label");
         o.transform().setParent(&canvas.transform(), false);
         auto& rect = o.addComponent<RectTransform>();
@@ -156,15 +156,47 @@ void BM_CanvasImagesUnchanged(benchmark::State& state) {
             {static_cast<float>(i % 3) * 320.0f - 320, static_cast<float>(i / 3) * 44.0f});
         o.addComponent<Text>().setText("Label " + std::to_string(i) + ": the heart pumps");
     }
-    w.world.step(1.0 / 60);
-    CanvasQuads quads;
-    quads.build(w.world);
-    for (auto _ : state) benchmark::DoNotOptimize(quads.build(w.world));
+    return *first;
+}
+
+void perImage(benchmark::State& state) {
     state.counters["per_item"] =
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// A canvas of images (and texts) that does not change: the walk finds every
+// graphic's marks as they were, so the quads and the GPU copy stay and no
+// glyph is gathered. "per_item" divides the time by the images alone.
+void BM_CanvasImagesUnchanged(benchmark::State& state) {
+    SmallWorld w(1080);
+    buildCanvas(state.range(0), state.range(1));
+    w.world.step(1.0 / 60);
+    CanvasQuads quads;
+    quads.build(w.world);
+    for (auto _ : state) benchmark::DoNotOptimize(quads.build(w.world));
+    perImage(state);
+}
 BENCHMARK(BM_CanvasImagesUnchanged)->Args({500, 0})->Args({500, 50});
+
+// The same canvas with one image's colour changing every frame: every quad
+// and glyph is gathered again. Beside the figure above it shows what keeping
+// an unchanged canvas saves, measured under the same load.
+void BM_CanvasOneImageChanging(benchmark::State& state) {
+    SmallWorld w(1080);
+    Image& changing = buildCanvas(state.range(0), state.range(1));
+    w.world.step(1.0 / 60);
+    CanvasQuads quads;
+    quads.build(w.world);
+    bool red = false;
+    for (auto _ : state) {
+        red = !red;
+        changing.setColor(red ? Color(1, 0, 0) : Color(0, 0, 1));
+        benchmark::DoNotOptimize(quads.build(w.world));
+    }
+    perImage(state);
+}
+BENCHMARK(BM_CanvasOneImageChanging)->Args({500, 50});
 
 // The helix lesson (1,023 job-computed instances each frame, lines, its
 // overlay) drawn offscreen at 1280 x 720: the frame time is the difference
