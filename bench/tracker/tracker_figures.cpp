@@ -96,9 +96,13 @@ int main(int argc, char** argv) {
 
     TrackingSettings settings;
     std::vector<std::string> problems;
+    const auto learnStart = std::chrono::steady_clock::now();
     auto tracker = PageTracker::learn(book.pages, settings, problems);
+    const double learnMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - learnStart).count();
     for (const auto& p : problems) std::printf("  learning: %s\n", p.c_str());
     if (!tracker) return 2;
+    std::printf("learning the pages on one thread: %.0f ms per page\n", learnMs / book.pages.size());
 
     // Single frames: detection alone, by condition.
     struct Condition {

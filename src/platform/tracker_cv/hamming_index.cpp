@@ -7,7 +7,7 @@ namespace arbook::engine::tracking {
 
 namespace {
 
-constexpr int tableCount = 16;
+constexpr int tableCount = 8;
 constexpr int minimumKeyBits = 11, maximumKeyBits = 16;
 constexpr int rowsPerKey = 8;
 // A key holding more rows than this many times the average is crowded.

@@ -42,17 +42,11 @@ bool plausibleQuad(const std::vector<cv::Point2f>& c, double minArea) {
     return std::abs(cv::contourArea(c)) >= minArea;
 }
 
-Alignment alignPage(const PageModel& model, const cv::Mat& frame, const cv::Matx33d& guess) {
+namespace {
+
+Alignment alignAtLevel(const PageModel& model, const PageLevel& level, const cv::Mat& frame,
+                       const cv::Matx33d& guess, const std::vector<cv::Point2f>& corners) {
     Alignment result;
-    const auto corners = projectCorners(guess, model.size);
-    if (!plausibleQuad(corners, 64.0)) return result;
-    // The picture just larger than the page looks in the frame.
-    const double seenWidth =
-        std::max(cv::norm(corners[1] - corners[0]), cv::norm(corners[2] - corners[3])) * 1.0;
-    std::size_t chosen = 0;
-    for (std::size_t i = 0; i < model.levels.size(); ++i)
-        if (model.levels[i].image.cols >= seenWidth * 0.9) chosen = i;
-    const PageLevel& level = model.levels[chosen];
 
     cv::Rect box = cv::boundingRect(corners);
     box.x -= 16;
@@ -131,6 +125,28 @@ Alignment alignPage(const PageModel& model, const cv::Mat& frame, const cv::Matx
     result.framePoints = std::move(d2);
     const auto found = projectCorners(result.pageToFrame, model.size);
     result.ok = result.inliers >= 10 && result.inliers >= 0.3 * result.tried && plausibleQuad(found, 400.0);
+    return result;
+}
+
+}  // namespace
+
+Alignment alignPage(const PageModel& model, const cv::Mat& frame, const cv::Matx33d& guess) {
+    const auto corners = projectCorners(guess, model.size);
+    if (!plausibleQuad(corners, 64.0)) return {};
+    // The picture just larger than the page looks in the frame.
+    const double seenWidth =
+        std::max(cv::norm(corners[1] - corners[0]), cv::norm(corners[2] - corners[3])) * 1.0;
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < model.levels.size(); ++i)
+        if (model.levels[i].image.cols >= seenWidth * 0.9) chosen = i;
+    Alignment result = alignAtLevel(model, model.levels[chosen], frame, guess, corners);
+    // A blurred frame, or a page slanted so that it looks much narrower one
+    // way than the other, is closer to the next smaller picture, which holds
+    // less fine detail for the flow to be drawn by.
+    if (!result.ok && chosen + 1 < model.levels.size()) {
+        Alignment smaller = alignAtLevel(model, model.levels[chosen + 1], frame, guess, corners);
+        if (smaller.ok) result = std::move(smaller);
+    }
     return result;
 }
 

@@ -14,9 +14,19 @@ constexpr int frameFeatures = 2000;
 // Few matches are enough to try a page: the look check after the geometry
 // is what refuses a wrong one.
 constexpr int minimumMatches = 8;
+// A match lies this close (bits) to its row, and looks this far for rivals.
+constexpr int closeEnough = 64, lookAround = 90;
 // A match must beat the best match to any other place by this ratio.
 constexpr double ratioTest = 0.85;
+// The pages with this many such matches are matched again on their own.
+constexpr int minimumVotes = 4;
 constexpr std::size_t pagesTried = 4;
+// Matched on its own, a page's match must beat the page's other places by
+// this ratio, and no other page may hold one clearly better.
+constexpr double pageRatioTest = 0.8;
+constexpr double otherPageRatio = 0.9;
+// The homography found from the matches must hold this many of them.
+constexpr int minimumInliers = 5;
 // The look must agree over this share of the page, and beat every other page by a margin.
 constexpr double minimumAgreement = 0.75;
 constexpr double agreementMargin = 0.1;
@@ -24,6 +34,53 @@ constexpr double fineMargin = 0.04;
 constexpr double minimumFineAgreement = 0.75;
 // A cell of the look this much covered is left out.
 constexpr double mostlyCovered = 0.3;
+
+struct PageMatch {
+    double octaves, degrees;  // the frame's feature against the page's: size (log2) and turn
+    cv::Point2f page, frame;
+};
+
+// The matches of one page that agree on how large and how turned the page
+// is in the frame: each match says so from its two features' sizes and
+// orientations, true ones alike, chance ones scattered. The size and turn
+// most agreed on (with the neighbouring bins) are kept, which leaves the
+// homography's search few chance matches to wade through.
+void keepConsistent(const std::vector<PageMatch>& matches, std::vector<cv::Point2f>& pagePoints,
+                    std::vector<cv::Point2f>& framePoints) {
+    constexpr int scaleBins = 16, angleBins = 12;
+    constexpr double octavesPerBin = 0.5, lowestOctave = -4.0;
+    auto scaleBin = [&](const PageMatch& m) {
+        return std::clamp(static_cast<int>(std::floor((m.octaves - lowestOctave) / octavesPerBin)), 0,
+                          scaleBins - 1);
+    };
+    auto angleBin = [&](const PageMatch& m) {
+        const double a = std::fmod(std::fmod(m.degrees, 360.0) + 360.0, 360.0);
+        return std::min(angleBins - 1, static_cast<int>(a / (360.0 / angleBins)));
+    };
+    int votes[scaleBins][angleBins] = {};
+    for (const auto& m : matches) ++votes[scaleBin(m)][angleBin(m)];
+    int bestScale = 0, bestAngle = 0, bestVotes = -1;
+    for (int s = 0; s < scaleBins; ++s)
+        for (int a = 0; a < angleBins; ++a) {
+            int around = 0;
+            for (int ds = -1; ds <= 1; ++ds)
+                for (int da = -1; da <= 1; ++da)
+                    if (s + ds >= 0 && s + ds < scaleBins)
+                        around += votes[s + ds][(a + da + angleBins) % angleBins];
+            if (around > bestVotes) {
+                bestVotes = around;
+                bestScale = s;
+                bestAngle = a;
+            }
+        }
+    for (const auto& m : matches) {
+        const int ds = scaleBin(m) - bestScale;
+        const int da = (angleBin(m) - bestAngle + angleBins + 1) % angleBins - 1;
+        if (std::abs(ds) > 1 || std::abs(da) > 1) continue;
+        pagePoints.push_back(m.page);
+        framePoints.push_back(m.frame);
+    }
+}
 
 }  // namespace
 
@@ -36,6 +93,8 @@ PageDetector::PageDetector(const std::vector<PageModel>& pages) : pages_(pages) 
         for (int r = 0; r < pages[p].descriptors.rows; ++r) {
             rowPage_.push_back(static_cast<int>(p));
             rowPoint_.push_back(pages[p].featurePoints[r]);
+            rowSize_.push_back(pages[p].featureSizes[r]);
+            rowAngle_.push_back(pages[p].featureAngles[r]);
         }
     }
     if (!all.empty()) {
@@ -43,6 +102,13 @@ PageDetector::PageDetector(const std::vector<PageModel>& pages) : pages_(pages) 
         cv::vconcat(all, stacked);
         index_.build(stacked);
     }
+}
+
+bool PageDetector::samePlace(int a, int b) const {
+    const int page = rowPage_[static_cast<std::size_t>(a)];
+    return rowPage_[static_cast<std::size_t>(b)] == page &&
+           cv::norm(rowPoint_[static_cast<std::size_t>(a)] - rowPoint_[static_cast<std::size_t>(b)]) <
+               pages_[static_cast<std::size_t>(page)].size.width * 0.02;
 }
 
 std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat& mask,
@@ -53,50 +119,27 @@ std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat&
     cv::Mat descriptors;
     features_->detectAndCompute(frame, mask, keypoints, descriptors);
     if (descriptors.rows < minimumMatches) return found;
-    // A match counts when it is clearly better than the best match to any
-    // other place: the same printed spot seen at another scale of the same
-    // page is no rival, the same spot on another page is.
-    std::map<int, std::pair<std::vector<cv::Point2f>, std::vector<cv::Point2f>>> byPage;
+    // Each frame feature's rows near it, for both passes below.
+    near_.clear();
+    nearStart_.assign(1, 0);
     for (int q = 0; q < descriptors.rows; ++q) {
-        int best = -1, bestDistance = 257;
-        std::vector<std::pair<int, int>> near;  // row, distance
-        index_.candidates(descriptors.ptr<std::uint8_t>(q), 90, [&](int row, int d) {
-            near.emplace_back(row, d);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = row;
-            }
-        });
-        if (best < 0 || bestDistance > 64) continue;
-        const int page = rowPage_[static_cast<std::size_t>(best)];
-        if (!skip.empty() && skip[static_cast<std::size_t>(page)]) continue;
-        int rival = 256;
-        for (const auto& [row, d] : near) {
-            if (row == best || d >= rival) continue;
-            if (rowPage_[static_cast<std::size_t>(row)] == page &&
-                cv::norm(rowPoint_[static_cast<std::size_t>(row)] -
-                         rowPoint_[static_cast<std::size_t>(best)]) <
-                    pages_[static_cast<std::size_t>(page)].size.width * 0.02)
-                continue;
-            rival = d;
-        }
-        if (bestDistance > ratioTest * rival) continue;
-        auto& entry = byPage[page];
-        entry.first.push_back(rowPoint_[static_cast<std::size_t>(best)]);
-        entry.second.push_back(keypoints[static_cast<std::size_t>(q)].pt);
+        index_.candidates(descriptors.ptr<std::uint8_t>(q), lookAround,
+                          [&](int row, int d) { near_.emplace_back(row, d); });
+        nearStart_.push_back(near_.size());
     }
-    std::vector<std::pair<int, int>> candidates;  // matches, page
-    for (const auto& [page, points] : byPage)
-        if (static_cast<int>(points.first.size()) >= minimumMatches)
-            candidates.emplace_back(static_cast<int>(points.first.size()), page);
+    std::vector<std::pair<int, int>> candidates;  // votes, page
+    for (const auto& [page, count] : vote(descriptors.rows, skip))
+        if (count >= minimumVotes) candidates.emplace_back(count, page);
     std::sort(candidates.rbegin(), candidates.rend());
     if (candidates.size() > pagesTried) candidates.resize(pagesTried);
 
+    std::vector<cv::Point2f> pagePoints, framePoints;
     for (const auto& [count, page] : candidates) {
         (void)count;
+        matchPage(page, keypoints, pagePoints, framePoints);
+        if (static_cast<int>(pagePoints.size()) < minimumMatches) continue;
         Detection detection;
-        const auto& points = byPage[page];
-        if (!verify(page, points.first, points.second, frame, detection)) continue;
+        if (!verify(page, pagePoints, framePoints, frame, detection)) continue;
         const bool duplicate = std::any_of(found.begin(), found.end(),
                                            [&](const Detection& d) { return d.page == detection.page; });
         if (duplicate) continue;
@@ -104,6 +147,66 @@ std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat&
         if (found.size() >= maxPages) break;
     }
     return found;
+}
+
+std::map<int, int> PageDetector::vote(int queries, const std::vector<bool>& skip) const {
+    // A match counts when it is clearly better than the best match to any
+    // other place: the same printed spot seen at another scale of the same
+    // page is no rival, the same spot on another page is.
+    std::map<int, int> votes;
+    for (std::size_t q = 0; q < static_cast<std::size_t>(queries); ++q) {
+        int best = -1, bestDistance = closeEnough + 1;
+        for (std::size_t i = nearStart_[q]; i < nearStart_[q + 1]; ++i)
+            if (near_[i].second < bestDistance) {
+                best = near_[i].first;
+                bestDistance = near_[i].second;
+            }
+        if (best < 0) continue;
+        const int page = rowPage_[static_cast<std::size_t>(best)];
+        if (!skip.empty() && skip[static_cast<std::size_t>(page)]) continue;
+        int rival = 256;
+        for (std::size_t i = nearStart_[q]; i < nearStart_[q + 1]; ++i) {
+            const auto [row, d] = near_[i];
+            if (row != best && d < rival && !samePlace(row, best)) rival = d;
+        }
+        if (bestDistance <= ratioTest * rival) ++votes[page];
+    }
+    return votes;
+}
+
+void PageDetector::matchPage(int page, const std::vector<cv::KeyPoint>& keypoints,
+                             std::vector<cv::Point2f>& pagePoints,
+                             std::vector<cv::Point2f>& framePoints) const {
+    // Matched on its own, a page keeps the matches whose spots it shares
+    // with another page by chance, as long as that page holds no clearly
+    // better one: a small or slanted page has too few matches left otherwise.
+    pagePoints.clear();
+    framePoints.clear();
+    std::vector<PageMatch> matches;
+    for (std::size_t q = 0; q < keypoints.size(); ++q) {
+        int best = -1, bestDistance = closeEnough + 1, anywhere = 257;
+        for (std::size_t i = nearStart_[q]; i < nearStart_[q + 1]; ++i) {
+            const auto [row, d] = near_[i];
+            anywhere = std::min(anywhere, d);
+            if (rowPage_[static_cast<std::size_t>(row)] == page && d < bestDistance) {
+                best = row;
+                bestDistance = d;
+            }
+        }
+        if (best < 0 || anywhere < otherPageRatio * bestDistance) continue;
+        int rival = 256;
+        for (std::size_t i = nearStart_[q]; i < nearStart_[q + 1]; ++i) {
+            const auto [row, d] = near_[i];
+            if (row != best && d < rival && rowPage_[static_cast<std::size_t>(row)] == page &&
+                !samePlace(row, best))
+                rival = d;
+        }
+        if (bestDistance > pageRatioTest * rival) continue;
+        const cv::KeyPoint& k = keypoints[q];
+        const std::size_t b = static_cast<std::size_t>(best);
+        matches.push_back({std::log2(k.size / rowSize_[b]), k.angle - rowAngle_[b], rowPoint_[b], k.pt});
+    }
+    keepConsistent(matches, pagePoints, framePoints);
 }
 
 bool PageDetector::verify(int page, const std::vector<cv::Point2f>& pagePoints,
@@ -126,12 +229,15 @@ bool PageDetector::verify(int page, const std::vector<cv::Point2f>& pagePoints,
     int spread = 0;
     for (auto& row : cells)
         for (bool c : row) spread += c ? 1 : 0;
-    if (inliers < minimumMatches || spread < 3) return false;
+    if (inliers < minimumInliers || spread < 3) return false;
     const cv::Matx33d guess(h);
     if (!plausibleQuad(projectCorners(guess, model.size), 900.0)) return false;
 
     // Refine on the page's own picture; twice when the first step moved far.
     Alignment aligned = alignPage(model, frame, guess);
+    // A guess from few matches may be too far off for much of the page to
+    // follow; what did follow makes a better one.
+    if (!aligned.ok && aligned.inliers >= 10) aligned = alignPage(model, frame, aligned.pageToFrame);
     if (!aligned.ok) return false;
     Alignment again = alignPage(model, frame, aligned.pageToFrame);
     if (again.ok) aligned = std::move(again);

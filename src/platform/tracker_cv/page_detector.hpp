@@ -6,6 +6,7 @@
 // the page's picture, and finally the page's look in the frame is compared
 // with the look of every page of the database: the page must look like
 // itself and clearly unlike every other page, or it is refused. Internal.
+#include <map>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
@@ -39,13 +40,25 @@ public:
                  bool strict = false) const;
 
 private:
+    // Whether two database rows are the same spot of the same page (seen at another size or slant).
+    bool samePlace(int a, int b) const;
+    // Matches per page over the whole database (page -> matches).
+    std::map<int, int> vote(int queries, const std::vector<bool>& skip) const;
+    // The frame's matches with one page alone, in page and frame pixels.
+    void matchPage(int page, const std::vector<cv::KeyPoint>& keypoints, std::vector<cv::Point2f>& pagePoints,
+                   std::vector<cv::Point2f>& framePoints) const;
     bool verify(int page, const std::vector<cv::Point2f>& pagePoints,
                 const std::vector<cv::Point2f>& framePoints, const cv::Mat& frame, Detection& out) const;
     const std::vector<PageModel>& pages_;
     cv::Ptr<cv::Feature2D> features_;
     HammingIndex index_;
-    std::vector<int> rowPage_;           // database row -> page
-    std::vector<cv::Point2f> rowPoint_;  // database row -> page pixel
+    std::vector<int> rowPage_;               // database row -> page
+    std::vector<cv::Point2f> rowPoint_;      // database row -> page pixel
+    std::vector<float> rowSize_, rowAngle_;  // database row -> feature size and turn on the page
+    // The current frame's features' rows within reach: those of feature q
+    // are near_[nearStart_[q]] up to near_[nearStart_[q + 1]] (row, distance).
+    std::vector<std::pair<int, int>> near_;
+    std::vector<std::size_t> nearStart_;
 };
 
 }  // namespace arbook::engine::tracking

@@ -5,6 +5,8 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/tracker_cv/page_alignment.hpp"
+
 namespace arbook::engine::tracking {
 
 namespace {
@@ -78,10 +80,19 @@ void addFeatures(cv::Feature2D& features, const cv::Mat& image, const cv::Matx23
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
     features.detectAndCompute(image, mask, keypoints, descriptors);
-    for (const auto& k : keypoints)
+    for (const auto& k : keypoints) {
         model.featurePoints.emplace_back(
             static_cast<float>(toPage(0, 0) * k.pt.x + toPage(0, 1) * k.pt.y + toPage(0, 2)),
             static_cast<float>(toPage(1, 0) * k.pt.x + toPage(1, 1) * k.pt.y + toPage(1, 2)));
+        // The feature's orientation and size taken onto the page like its point.
+        const double a = k.angle * CV_PI / 180.0;
+        const double dx = toPage(0, 0) * std::cos(a) + toPage(0, 1) * std::sin(a);
+        const double dy = toPage(1, 0) * std::cos(a) + toPage(1, 1) * std::sin(a);
+        model.featureAngles.push_back(static_cast<float>(std::atan2(dy, dx) * 180.0 / CV_PI));
+        model.featureSizes.push_back(
+            static_cast<float>(k.size * std::sqrt(std::abs(cv::determinant(cv::Matx22d(
+                                            toPage(0, 0), toPage(0, 1), toPage(1, 0), toPage(1, 1)))))));
+    }
     if (!descriptors.empty()) descriptorRows.push_back(descriptors);
 }
 
@@ -120,8 +131,34 @@ cv::Mat lookThrough(const cv::Mat& image, const cv::Matx33d& pageToImage, cv::Si
     const int w = lookWidth * scale, h = lookHeight * scale;
     const cv::Matx33d toPage(static_cast<double>(pageSize.width) / (w * 2), 0, 0, 0,
                              static_cast<double>(pageSize.height) / (h * 2), 0, 0, 0, 1);
+    // A page seen much larger than the warped picture would be sampled
+    // sparsely and its print would alias: the frame is halved first until
+    // it shows the page about that large, as the page's own look is made by
+    // averaging.
+    const auto corners = projectCorners(pageToImage, pageSize);
+    const double seenAcross =
+        std::min({cv::norm(corners[1] - corners[0]) / w, cv::norm(corners[2] - corners[3]) / w,
+                  cv::norm(corners[3] - corners[0]) / h, cv::norm(corners[2] - corners[1]) / h});
+    cv::Mat source = image;
+    cv::Matx33d toSource = pageToImage;
+    if (seenAcross >= 4.0) {
+        // Only the part of the frame around the page is halved.
+        cv::Rect box = cv::boundingRect(corners);
+        box = cv::Rect(box.x - 8, box.y - 8, box.width + 16, box.height + 16) &
+              cv::Rect(0, 0, image.cols, image.rows);
+        if (box.width >= 32 && box.height >= 32) {
+            source = image(box);
+            toSource = cv::Matx33d(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1) * pageToImage;
+        }
+    }
+    for (double across = seenAcross; across >= 4.0 && source.cols >= 32 && source.rows >= 32; across /= 2) {
+        cv::Mat half;
+        cv::pyrDown(source, half);
+        source = half;
+        toSource = cv::Matx33d(0.5, 0, 0, 0, 0.5, 0, 0, 0, 1) * toSource;
+    }
     cv::Mat warped, out;
-    cv::warpPerspective(image, warped, cv::Mat(pageToImage * toPage), cv::Size(w * 2, h * 2),
+    cv::warpPerspective(source, warped, cv::Mat(toSource * toPage), cv::Size(w * 2, h * 2),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
     cv::resize(warped, warped, cv::Size(w, h), 0, 0, cv::INTER_AREA);
     warped.convertTo(out, CV_32F);

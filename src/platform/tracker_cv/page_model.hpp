@@ -34,6 +34,8 @@ struct PageModel {
     std::vector<PageLevel> levels;  // largest first
     // Features over several scales; keypoints in page pixels.
     std::vector<cv::Point2f> featurePoints;
+    // Each feature's size (page pixels) and orientation (degrees) on the page.
+    std::vector<float> featureSizes, featureAngles;
     cv::Mat descriptors;  // CV_8U rows, ORB
     cv::Mat look;         // CV_32F, lookHeight x lookWidth
     cv::Mat fineLook;     // CV_32F, fineScale times larger

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <opencv2/calib3d.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
@@ -88,14 +89,22 @@ std::unique_ptr<PageTracker> PageTracker::learn(const std::vector<PageImage>& pa
                                                 std::vector<std::string>& problems) {
     auto state = std::make_unique<State>();
     state->settings = settings;
-    for (const auto& page : pages) {
-        PageModel model;
-        std::string problem;
-        if (!buildPageModel(page, model, problem)) {
-            problems.push_back(problem);
-            continue;
+    // Pages are learnt side by side on OpenCV's threads (each on its own),
+    // then kept in the database's order.
+    std::vector<PageModel> models(pages.size());
+    std::vector<std::string> problemOf(pages.size());
+    std::vector<char> learnt(pages.size(), 0);
+    cv::parallel_for_(cv::Range(0, static_cast<int>(pages.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i) {
+            const auto p = static_cast<std::size_t>(i);
+            learnt[p] = buildPageModel(pages[p], models[p], problemOf[p]) ? 1 : 0;
         }
-        state->models.push_back(std::move(model));
+    });
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (learnt[p])
+            state->models.push_back(std::move(models[p]));
+        else
+            problems.push_back(problemOf[p]);
     }
     if (state->models.empty()) return nullptr;
     state->detector = std::make_unique<PageDetector>(state->models);

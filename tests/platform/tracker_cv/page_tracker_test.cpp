@@ -132,6 +132,26 @@ TEST_F(PageTrackerTest, APageSlantedFarAwayIsFoundInOneFrame) {
     }
 }
 
+TEST_F(PageTrackerTest, APageOutOfFocusOrSeenCloseAndCutByTheFrameIsFoundInOneFrame) {
+    auto tracker = learn();
+    // Blur hides the fine print the page's picture shows; a page filling
+    // the frame shows its print much larger than its small looks hold it.
+    struct Case {
+        double distance, tilt, x, blur;
+    };
+    for (const Case c :
+         {Case{0.45, 15, 0, 2.0}, Case{0.35, 25, 0, 2.5}, Case{0.22, 10, 0.03, 0}, Case{0.2, 30, -0.05, 0}}) {
+        const PageCorners truth = pageAt(page(0), c.distance, c.tilt, c.x);
+        SyntheticShot shot = showing(page(0), truth);
+        shot.blurSigma = c.blur;
+        const SeenPage seen = tracker->detectOnce(renderShot(shot));
+        EXPECT_EQ(seen.name, "Heart") << "distance " << c.distance << ", blur " << c.blur;
+        if (seen.name == "Heart") {
+            EXPECT_LT(test::worstCornerError(seen.corners, truth), 3.0) << "distance " << c.distance;
+        }
+    }
+}
+
 TEST_F(PageTrackerTest, APageWithAThirdOfItCoveredIsStillFound) {
     auto tracker = learn();
     const PageCorners truth = pageAt(page(0), 0.45, 15);
