@@ -34,6 +34,7 @@ void Routine::await_suspend(detail::RoutineCoroutine waiting) {
     detail::Wait& wait = waiting.promise().wait;
     wait = detail::Wait{};
     wait.kind = WaitKind::Routine;
+    wait.childFrame = true;
     wait.child = release().address();
 }
 
@@ -45,8 +46,7 @@ void RoutineHandle::await_suspend(detail::RoutineCoroutine waiting) const {
     detail::Wait& wait = waiting.promise().wait;
     wait = detail::Wait{};
     wait.kind = WaitKind::Routine;
-    wait.childSlot = slot_;
-    wait.childGeneration = generation_;
+    wait.running = {slot_, generation_};
 }
 
 }  // namespace arbook::engine

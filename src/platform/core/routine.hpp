@@ -30,6 +30,7 @@
 
 #include "platform/core/async_operation.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/routine_frames.hpp"
 
 namespace arbook::engine {
 
@@ -47,20 +48,28 @@ inline constexpr std::uint32_t noRoutineSlot = UINT32_MAX;
 struct RoutinePromise;
 using RoutineCoroutine = std::coroutine_handle<RoutinePromise>;
 
+// A started routine named by its scheduler slot.
+struct RoutineSlotName {
+    std::uint32_t slot;
+    std::uint32_t generation;
+};
+
 // The wait a routine issued when it last suspended; the scheduler reads it
 // once, right after the step. An operation stays alive in its awaiter, which
-// lives in the routine's own frame until the wait is over.
+// lives in the routine's own frame until the wait is over. A routine that
+// returns or fails leaves no wait, so a next-frame wait read after a step also
+// says the routine is still going.
 struct Wait {
     WaitKind kind = WaitKind::None;
+    // Awaiting a routine: whether `child` is a frame no scheduler has taken
+    // yet, rather than a running routine named in `running`.
+    bool childFrame = false;
     float seconds = 0.0f;
     union {
         AsyncOperation* operation = nullptr;
-        // Awaiting a routine not yet handed to the scheduler (its frame).
         void* child;
+        RoutineSlotName running;
     };
-    // Awaiting a running routine: its slot, when `child` is null.
-    std::uint32_t childSlot = 0;
-    std::uint32_t childGeneration = 0;
 };
 
 struct RoutinePromise {
@@ -73,11 +82,17 @@ struct RoutinePromise {
 
     explicit RoutinePromise(const char* function = __builtin_FUNCTION()) : name(function) {}
 
+    static void* operator new(std::size_t size) { return allocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { freeRoutineFrame(frame, size); }
+
     Routine get_return_object();
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
-    void return_void() {}
-    void unhandled_exception() { failure = std::current_exception(); }
+    void return_void() { wait.kind = WaitKind::None; }
+    void unhandled_exception() {
+        wait.kind = WaitKind::None;
+        failure = std::current_exception();
+    }
 };
 
 // Destroys a routine no scheduler took; a failure of its first step still

@@ -95,21 +95,20 @@ void RoutineScheduler::arm(std::uint32_t index) {
     Slot& slot = slots_[index];
     detail::Wait& wait = slot.coroutine.promise().wait;
     const WaitKind kind = std::exchange(wait.kind, WaitKind::None);
-    slot.issuedFrame = clock_.frameCount;
     slot.kind = kind;
     switch (kind) {
         case WaitKind::None:
         case WaitKind::NextFrame:
             slot.kind = WaitKind::NextFrame;
-            frameWaits_.push_back({index, slot.generation});
+            waitForFrame({index, slot.generation});
             break;
         case WaitKind::Seconds:
             slot.resumeAt = clock_.time + static_cast<double>(wait.seconds);
-            frameWaits_.push_back({index, slot.generation});
+            waitForFrame({index, slot.generation});
             break;
         case WaitKind::Operation:
             slot.operation = wait.operation;
-            frameWaits_.push_back({index, slot.generation});
+            waitForFrame({index, slot.generation});
             break;
         case WaitKind::EndOfFrame:
             endOfFrameWaits_.push_back({index, slot.generation});
@@ -117,12 +116,13 @@ void RoutineScheduler::arm(std::uint32_t index) {
         case WaitKind::Routine: {
             const std::uint32_t generation = slot.generation;
             std::uint32_t awaited = noSlot;
-            if (void* child = std::exchange(wait.child, nullptr)) {
+            if (std::exchange(wait.childFrame, false)) {
                 // An awaited routine that ended inside its first step is adopted
                 // all the same, so that a failure there gets its error line.
+                void* child = std::exchange(wait.child, nullptr);
                 awaited = adoptCoroutine(*links_[index].owner, detail::RoutineCoroutine::from_address(child));
-            } else if (wait.childSlot < slots_.size() && named({wait.childSlot, wait.childGeneration})) {
-                awaited = wait.childSlot;
+            } else if (wait.running.slot < slots_.size() && named(wait.running)) {
+                awaited = wait.running.slot;
             }
             // Starting the awaited routine may have stopped this one.
             if (slots_[index].generation != generation) break;
@@ -186,7 +186,7 @@ void RoutineScheduler::wakeAndRelease(std::uint32_t index) {
         step(waiter);
     }
     // A routine stopped from inside its own step is torn down once it suspends.
-    if (slots_[index].coroutine && !slots_[index].inStep) release(index);
+    if (slots_[index].coroutine && !inStep(index)) release(index);
 }
 
 void RoutineScheduler::release(std::uint32_t index) {
@@ -198,31 +198,61 @@ void RoutineScheduler::release(std::uint32_t index) {
     freeSlots_.push_back(index);
     // A routine awaited by one that ended in the same step was never taken.
     detail::Wait& wait = coroutine.promise().wait;
-    if (wait.kind == WaitKind::Routine && wait.child)
+    if (wait.kind == WaitKind::Routine && wait.childFrame)
         detail::discard(detail::RoutineCoroutine::from_address(std::exchange(wait.child, nullptr)));
     coroutine.destroy();
 }
 
+void RoutineScheduler::waitForFrame(Entry entry) {
+    if (clock_.frameCount != waitsFrame_) {
+        waitsFrame_ = clock_.frameCount;
+        earlierWaits_ = frameWaits_.size();
+    }
+    frameWaits_.push_back(entry);
+}
+
+inline void RoutineScheduler::stepNextFrame(Entry entry) {
+    const detail::RoutineCoroutine coroutine = slots_[entry.slot].coroutine;
+    passStep_ = entry.slot;
+    coroutine.resume();
+    passStep_ = noSlot;
+    // Waiting for the next frame again is the common end of a step: the slot
+    // already says so. A routine that returned or failed left no such wait.
+    if (coroutine.promise().wait.kind == WaitKind::NextFrame && named(entry)) [[likely]]
+        frameWaits_.push_back(entry);
+    else
+        settle(entry.slot, entry.generation);
+}
+
 void RoutineScheduler::resumeFrameWaits() {
-    framePass_.swap(frameWaits_);
     const std::int64_t frame = clock_.frameCount;
-    for (std::size_t i = 0; i < framePass_.size(); ++i) {
+    const std::size_t earlier = waitsFrame_ < frame ? frameWaits_.size() : earlierWaits_;
+    framePass_.swap(frameWaits_);
+    // Everything waiting from now on waits from this frame.
+    waitsFrame_ = frame;
+    earlierWaits_ = 0;
+    std::size_t i = 0;
+    for (; i < earlier; ++i) {
         const Entry entry = framePass_[i];
         const Slot& slot = slots_[entry.slot];
         if (slot.generation != entry.generation) continue;
-        bool ready;
-        switch (slot.kind) {
-            case WaitKind::Seconds:
-                ready = frame > slot.issuedFrame && clock_.time + 1e-6 >= slot.resumeAt;
-                break;
-            case WaitKind::Operation:
-                ready = !slot.operation || slot.operation->isDone();
-                break;
-            default:
-                ready = frame > slot.issuedFrame;
-                break;
+        if (slot.kind == WaitKind::NextFrame) [[likely]] {
+            stepNextFrame(entry);
+            continue;
         }
+        const bool ready = slot.kind == WaitKind::Seconds ? clock_.time + 1e-6 >= slot.resumeAt
+                                                          : !slot.operation || slot.operation->isDone();
         if (ready)
+            step(entry.slot);
+        else
+            frameWaits_.push_back(entry);
+    }
+    // Issued earlier in this frame: only a finished operation is due.
+    for (; i < framePass_.size(); ++i) {
+        const Entry entry = framePass_[i];
+        const Slot& slot = slots_[entry.slot];
+        if (slot.generation != entry.generation) continue;
+        if (slot.kind == WaitKind::Operation && (!slot.operation || slot.operation->isDone()))
             step(entry.slot);
         else
             frameWaits_.push_back(entry);

@@ -8,6 +8,10 @@
 // behaviour holds the head), so stopping or destroying an owner costs its
 // own routines only. The frame and end-of-frame waits are lists of slot names,
 // each swapped with a spare every pass, so no pass allocates once they grew.
+// The frame list is in the order the waits were issued, and the scheduler
+// remembers where this frame's waits begin: whatever comes before is from an
+// earlier frame, so a next-frame wait there is due without looking at when it
+// was issued, and the pass resumes it inline.
 #include <cstdint>
 #include <vector>
 
@@ -42,9 +46,7 @@ public:
     bool isRunning(const RoutineHandle& handle) const {
         return handle.slot() < slots_.size() && slots_[handle.slot()].generation == handle.generation();
     }
-    bool isInStep(const RoutineHandle& handle) const {
-        return isRunning(handle) && slots_[handle.slot()].inStep;
-    }
+    bool isInStep(const RoutineHandle& handle) const { return isRunning(handle) && inStep(handle.slot()); }
 
 private:
     // What a resume pass reads.
@@ -54,7 +56,6 @@ private:
             double resumeAt = 0.0;
             AsyncOperation* operation;
         };
-        std::int64_t issuedFrame = 0;
         std::uint32_t generation = 0;
         WaitKind kind = WaitKind::None;
         bool inStep = false;
@@ -74,10 +75,7 @@ private:
         std::uint32_t firstWaiter = noSlot;
         std::uint32_t lastWaiter = noSlot;
     };
-    struct Entry {
-        std::uint32_t slot;
-        std::uint32_t generation;
-    };
+    using Entry = detail::RoutineSlotName;
 
     // Returns the slot of a routine still running after its first step, or
     // noSlot when it already ended.
@@ -101,6 +99,11 @@ private:
     // Writes the error line of a step that failed; false when none did.
     bool reportFailure(std::uint32_t slot);
     bool named(const Entry& entry) const { return slots_[entry.slot].generation == entry.generation; }
+    bool inStep(std::uint32_t slot) const { return slots_[slot].inStep || slot == passStep_; }
+    void waitForFrame(Entry entry);
+    // The step of a routine whose next-frame wait is due, run by the frame
+    // pass itself.
+    void stepNextFrame(Entry entry);
 
     std::vector<Slot> slots_;
     std::vector<Links> links_;
@@ -109,6 +112,12 @@ private:
     std::vector<Entry> endOfFrameWaits_;
     std::vector<Entry> framePass_;
     std::vector<Entry> endOfFramePass_;
+    // The frame of the latest wait in frameWaits_, and how many of them were
+    // issued in frames before it.
+    std::int64_t waitsFrame_ = INT64_MIN;
+    std::size_t earlierWaits_ = 0;
+    // The routine the frame pass is stepping inline; it marks no slot.
+    std::uint32_t passStep_ = noSlot;
     std::size_t live_ = 0;
     const Clock& clock_;
 };
