@@ -3,6 +3,8 @@
 // the same roots is the figure that stays flat, for comparison.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+#include <new>
 #include <vector>
 
 #include "platform/core/game_object.hpp"
@@ -90,6 +92,36 @@ void BM_CancelTweensByObject(benchmark::State& state) {
     perItem(state);
 }
 BENCHMARK(BM_CancelTweensByObject)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor under the teardown of objects with routines: per item the same
+// number of heap blocks of about the same sizes (an object with one routine
+// holds ten: a few names and anchors, its objects and their lists), taken item
+// by item and given back in the same order, each read before it goes. What
+// this grows from 1k to 100k items is what cold memory costs by itself.
+void BM_DestroyWithRoutinesOneByOne_PlainBlocks(benchmark::State& state) {
+    static constexpr std::size_t sizes[] = {16, 16, 16, 16, 32, 32, 32, 200, 200, 200};
+    constexpr std::size_t blocksPerItem = std::size(sizes);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<void*> blocks(count * blocksPerItem);
+    long sum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t b = 0; b < blocksPerItem; ++b) {
+                void* block = ::operator new(sizes[b]);
+                *static_cast<long*>(block) = static_cast<long>(i);
+                blocks[i * blocksPerItem + b] = block;
+            }
+        state.ResumeTiming();
+        for (void* block : blocks) {
+            sum += *static_cast<long*>(block);
+            ::operator delete(block);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    perItem(state);
+}
+BENCHMARK(BM_DestroyWithRoutinesOneByOne_PlainBlocks)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The flat figure: making the same roots.
 void BM_CreateRoots(benchmark::State& state) {
