@@ -3,6 +3,7 @@
 // "place: message" and the small JSON shapes both files use. Included only by
 // the two readers' .cpp files (it brings the JSON library with it).
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -26,6 +27,14 @@ public:
     void add(const std::string& place, const std::string& message);
     bool empty() const { return list_.empty(); }
     std::string joined() const;
+
+    // What was read, or null with every problem in `error` when there were any.
+    template <class T>
+    std::shared_ptr<T> outcome(std::shared_ptr<T> read, std::string& error) const {
+        if (empty()) return read;
+        error = joined();
+        return nullptr;
+    }
 
     // The document when it parses to an object (anything else is reported).
     std::optional<Json> document(std::string_view text, const char* expected);

@@ -33,11 +33,7 @@ public:
     std::shared_ptr<AnimationClip> read(std::string_view text, std::string& error) {
         auto doc = problems_.document(text, "an animation clip ({\"length\": ..., \"curves\": [...]})");
         if (doc) readClip(*doc);
-        if (!problems_.empty()) {
-            error = problems_.joined();
-            return nullptr;
-        }
-        return clip_;
+        return problems_.outcome(clip_, error);
     }
 
 private:

@@ -30,11 +30,7 @@ public:
     std::shared_ptr<AnimatorController> read(std::string_view text, std::string& error) {
         auto doc = problems_.document(text, "an animator controller ({\"states\": [...], ...})");
         if (doc) readController(*doc);
-        if (!problems_.empty()) {
-            error = problems_.joined();
-            return nullptr;
-        }
-        return controller_;
+        return problems_.outcome(controller_, error);
     }
 
 private:
