@@ -32,10 +32,12 @@ cv::Mat scaledTo(const cv::Mat& page, int width) {
 // height along some direction. Each page is also learnt from views squeezed
 // like that (`squeeze` times along the direction `degrees` from the page's x
 // axis), so slanted pages meet features taken from a page that looked alike.
+// Every 30 degrees: the detector matches a candidate page against its own
+// rows, so the extra views add matches rather than rivals.
 struct SlantedView {
     double squeeze, degrees;
 };
-constexpr SlantedView slantedViews[] = {{2.0, 0}, {2.0, 45}, {2.0, 90}, {2.0, 135}};
+constexpr SlantedView slantedViews[] = {{2.0, 0}, {2.0, 30}, {2.0, 60}, {2.0, 90}, {2.0, 120}, {2.0, 150}};
 constexpr int featuresPerView = 250;
 constexpr int maxSlantedWidth = 480;
 
