@@ -2,6 +2,7 @@
 
 #include "app/ar_session_hooks.hpp"
 #include "app/ui_session_hooks.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
 
 #ifndef ARBOOK_VERSION

@@ -10,7 +10,7 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/core/log.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace arbook::runner {
 

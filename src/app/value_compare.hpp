@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/session_script.hpp"
-#include "platform/core/value.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace arbook::engine {
 struct EnumInfo;

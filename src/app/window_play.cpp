@@ -1,4 +1,6 @@
 #include "app/window_play.hpp"
+#include "platform/gl/gl_context.hpp"
+#include "platform/gl/gl_renderer.hpp"
 
 #include <algorithm>
 #include <thread>

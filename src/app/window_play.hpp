@@ -13,7 +13,7 @@
 
 #include "app/engine_host.hpp"
 #include "app/live_input.hpp"
-#include "platform/gl/gl_renderer.hpp"
+#include "platform/gl/fwd.hpp"
 #include "platform/window/sdl_window.hpp"
 
 namespace arbook::runner {

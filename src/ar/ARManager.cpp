@@ -3,6 +3,7 @@
 #include "platform/ar/image_target.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
 
 namespace arbook {

@@ -6,6 +6,7 @@
 #include "platform/core/notification.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/required.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/device/application.hpp"
 #include "platform/scene/scene_manager.hpp"
 

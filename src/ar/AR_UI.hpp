@@ -3,8 +3,8 @@
 // progress bar and, once the engine reports a scene gone, brings the menu's
 // "Canvas" back and resets its book carousel; the quit button quits.
 #include "platform/core/component.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/routine.hpp"
-#include "platform/core/scene.hpp"
 #include "platform/ui/image.hpp"
 
 namespace arbook {

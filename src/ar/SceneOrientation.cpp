@@ -1,6 +1,7 @@
 #include "ar/SceneOrientation.hpp"
 
 #include "platform/ar/ar_controller.hpp"
+#include "platform/ar/camera_device.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "cameras/MathUtil.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/core/transform.hpp"
 #include "platform/render/projection.hpp"
 
 namespace arbook {

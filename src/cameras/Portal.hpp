@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
-#include "platform/core/transform.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/render/camera.hpp"
 
 namespace arbook {

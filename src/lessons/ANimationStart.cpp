@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/anim/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
 
 namespace arbook {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
 
 namespace arbook {

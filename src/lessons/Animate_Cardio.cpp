@@ -1,7 +1,9 @@
 #include "lessons/Animate_Cardio.hpp"
 
 #include "lessons/sequencer_steps.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/render/sprite.hpp"
 
 namespace arbook {
 

@@ -4,9 +4,9 @@
 // and spins meanwhile.
 #include <string>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
-#include "platform/render/sprite.hpp"
+#include "platform/render/fwd.hpp"
 #include "platform/ui/image.hpp"
 
 namespace arbook {

@@ -1,9 +1,11 @@
 #include "lessons/Animate_betterFly.hpp"
 
 #include "lessons/sequencer_steps.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/required.hpp"
+#include "platform/render/material.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace arbook {

@@ -4,9 +4,9 @@
 // play button spins while the animation runs.
 #include <string>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
-#include "platform/render/material.hpp"
+#include "platform/render/fwd.hpp"
 #include "platform/ui/image.hpp"
 
 namespace arbook {

@@ -1,6 +1,7 @@
 #include "lessons/Animate_eye.hpp"
 
 #include "lessons/sequencer_steps.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
 

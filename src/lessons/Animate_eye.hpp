@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
 #include "platform/ui/image.hpp"
 

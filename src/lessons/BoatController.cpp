@@ -1,5 +1,6 @@
 #include "lessons/BoatController.hpp"
 
+#include "platform/anim/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
 

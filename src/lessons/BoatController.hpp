@@ -2,7 +2,7 @@
 // The friction lesson's boat: its buttons and clip events set the animation's
 // "friction" parameter, and the end of the run with friction makes the
 // frictionless run's button usable for good.
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/reflection_fwd.hpp"
 #include "platform/ui/button.hpp"

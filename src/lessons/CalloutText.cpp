@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/render/camera.hpp"
 
 namespace arbook {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/core/fwd.hpp"
+#include "platform/render/fwd.hpp"
 #include "platform/ui/rect_transform.hpp"
 
 namespace arbook {

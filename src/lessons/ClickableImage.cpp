@@ -5,6 +5,7 @@
 #include "platform/core/required.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/device/screen.hpp"
+#include "platform/ui/rect_transform.hpp"
 
 namespace arbook {
 

@@ -5,8 +5,8 @@
 // positions are screen pixels.
 #include "platform/core/component.hpp"
 #include "platform/core/math/vector2.hpp"
+#include "platform/ui/fwd.hpp"
 #include "platform/ui/pointer_events.hpp"
-#include "platform/ui/rect_transform.hpp"
 
 namespace arbook {
 

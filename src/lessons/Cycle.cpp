@@ -1,8 +1,10 @@
 #include "lessons/Cycle.hpp"
 
 #include "lessons/sequencer_steps.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/render/particle_system.hpp"
 
 namespace arbook {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
-#include "platform/render/particle_system.hpp"
+#include "platform/render/fwd.hpp"
 #include "platform/ui/image.hpp"
 
 namespace arbook {

@@ -6,6 +6,7 @@
 #include "platform/core/required.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/render/material.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace arbook {

@@ -4,7 +4,7 @@
 // object when it moves. Works on the renderer's own material copy.
 #include "platform/core/component.hpp"
 #include "platform/core/reflection_fwd.hpp"
-#include "platform/render/material.hpp"
+#include "platform/render/fwd.hpp"
 
 namespace arbook {
 

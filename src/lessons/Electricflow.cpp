@@ -1,8 +1,12 @@
 #include "lessons/Electricflow.hpp"
 
 #include "lessons/circuit_glow.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
+#include "platform/media/audio_source.hpp"
+#include "platform/render/particle_system.hpp"
 
 namespace arbook {
 

@@ -2,12 +2,12 @@
 // A circuit with a coil and a lamp: switching on starts the current's
 // particles at once and lights the coil and lamp six seconds later;
 // switching off stops everything at once and brings the hint back.
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/reflection_fwd.hpp"
-#include "platform/media/audio_source.hpp"
-#include "platform/render/particle_system.hpp"
+#include "platform/media/fwd.hpp"
+#include "platform/render/fwd.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace arbook {

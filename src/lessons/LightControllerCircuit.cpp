@@ -2,6 +2,8 @@
 
 #include "lessons/circuit_glow.hpp"
 
+#include "platform/anim/animator.hpp"
+#include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
 
 namespace arbook {

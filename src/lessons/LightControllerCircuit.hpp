@@ -4,9 +4,9 @@
 // on a "hintOn" that follows a lamp report.
 #include <string>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/reflection_fwd.hpp"
 #include "platform/render/renderer.hpp"
 

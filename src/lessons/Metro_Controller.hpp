@@ -1,7 +1,7 @@
 #pragma once
 // A machine shown assembled or exploded: each call flips the controller's
 // "explode" parameter, and the controller's states follow it.
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/reflection_fwd.hpp"
 

@@ -4,7 +4,7 @@
 // decides "Vector3_BB28AB1D" of this object's own material copy: (a, 0, -1, 0)
 // over the last stretch of a turn (a above 0.99), (-1, 0, a, 0) otherwise.
 #include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/math/vector4.hpp"
 #include "platform/core/reflection_fwd.hpp"
 #include "platform/render/renderer.hpp"

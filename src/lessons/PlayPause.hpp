@@ -2,7 +2,7 @@
 // A play/pause button: the first press runs the animation with the button
 // turning, the next halts it with the button upright, and so on; the
 // animation's end puts the button back.
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
 #include "platform/ui/image.hpp"
 

@@ -1,6 +1,8 @@
 #include "lessons/SVolcane.hpp"
 
 #include "platform/core/reflection.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/particle_system.hpp"
 
 namespace arbook {
 

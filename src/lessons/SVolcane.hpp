@@ -3,8 +3,7 @@
 // frame, and the smoke rises while the slider is at 0.567 or below. The
 // smoke is asked to play or stop on every frame; asking again is harmless.
 #include "platform/core/component.hpp"
-#include "platform/render/material.hpp"
-#include "platform/render/particle_system.hpp"
+#include "platform/render/fwd.hpp"
 #include "platform/ui/slider.hpp"
 
 namespace arbook {

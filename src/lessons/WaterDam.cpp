@@ -1,7 +1,10 @@
 #include "lessons/WaterDam.hpp"
 
 #include "lessons/sequencer_steps.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/media/audio_clip.hpp"
+#include "platform/media/audio_source.hpp"
 
 namespace arbook {
 

@@ -4,9 +4,9 @@
 // comes back to full volume once the voice-over has had its time.
 #include <string>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
-#include "platform/media/audio_source.hpp"
+#include "platform/media/fwd.hpp"
 #include "platform/ui/image.hpp"
 
 namespace arbook {

@@ -1,5 +1,6 @@
 #include "lessons/WoodController.hpp"
 
+#include "platform/anim/animator.hpp"
 #include "platform/core/reflection.hpp"
 
 namespace arbook {

@@ -1,7 +1,7 @@
 #pragma once
 // The friction lesson's wood: the end of its fall switches its controller
 // into the without-friction state.
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
 
 namespace arbook {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
-#include "platform/render/texture.hpp"
+#include "platform/render/fwd.hpp"
 
 namespace arbook {
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/render/material.hpp"
+#include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
 
 namespace arbook::circuit {

@@ -4,9 +4,13 @@
 #include <utility>
 
 #include "lessons/sequencer_steps.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/media/audio_clip.hpp"
+#include "platform/media/audio_source.hpp"
+#include "platform/render/sprite.hpp"
 #include "platform/tween/tween.hpp"
 
 namespace arbook {

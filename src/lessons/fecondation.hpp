@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/reflection_fwd.hpp"
-#include "platform/media/audio_source.hpp"
-#include "platform/render/sprite.hpp"
+#include "platform/media/fwd.hpp"
+#include "platform/render/fwd.hpp"
 #include "platform/ui/image.hpp"
 
 namespace arbook {

@@ -1,5 +1,6 @@
 #include "lessons/nightCycle.hpp"
 
+#include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/text_form.hpp"

@@ -3,7 +3,7 @@
 // axis, as 0 up towards 1 over one turn, goes to "Vector1_4385052A" of this
 // object's own material copy, and to the log, every frame.
 #include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/reflection_fwd.hpp"
 #include "platform/render/renderer.hpp"
 

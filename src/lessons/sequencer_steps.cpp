@@ -3,7 +3,9 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
+#include "platform/ui/image.hpp"
 
 namespace arbook::sequencer {
 

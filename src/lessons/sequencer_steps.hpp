@@ -1,7 +1,7 @@
 #pragma once
 // Steps the lesson sequencers share: the play button's pulse while an
 // animation runs, and the spin of the buttons that turn instead.
-#include "platform/ui/image.hpp"
+#include "platform/ui/fwd.hpp"
 
 namespace arbook::sequencer {
 

@@ -1,6 +1,7 @@
 #include "lessons/stomachPLay.hpp"
 
 #include "lessons/sequencer_steps.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/core/reflection.hpp"
 
 namespace arbook {

@@ -3,7 +3,7 @@
 // the button pulses while the animation runs.
 #include <string>
 
-#include "platform/anim/animator.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/core/component.hpp"
 #include "platform/ui/image.hpp"
 

@@ -4,6 +4,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/device/screen.hpp"
+#include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
 
 namespace arbook {

@@ -5,9 +5,15 @@
 #include "platform/core/required.hpp"
 #include "platform/device/application.hpp"
 #include "platform/device/screen.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/scene/template_copy.hpp"
+#include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/tween/ui_transition.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/layout_group.hpp"
 
 namespace arbook {

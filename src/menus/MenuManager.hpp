@@ -16,10 +16,8 @@
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/scene/scene_manager.hpp"
-#include "platform/scene/template_copy.hpp"
-#include "platform/ui/canvas.hpp"
-#include "platform/ui/image.hpp"
+#include "platform/scene/fwd.hpp"
+#include "platform/ui/fwd.hpp"
 #include "platform/ui/scroll_rect.hpp"
 
 namespace arbook {

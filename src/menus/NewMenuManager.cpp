@@ -7,10 +7,17 @@
 #include "platform/core/reflection.hpp"
 #include "platform/core/required.hpp"
 #include "platform/device/application.hpp"
+#include "platform/media/audio_source.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/scene/template_copy.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/tween/ui_transition.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/layout_group.hpp"
+#include "platform/ui/text.hpp"
 
 namespace arbook {
 

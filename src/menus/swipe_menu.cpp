@@ -4,6 +4,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/core/required.hpp"
 #include "platform/input/input.hpp"
+#include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"

@@ -1,6 +1,7 @@
 #include "menus/topic_catalogue.hpp"
 
 #include "platform/core/reflection.hpp"
+#include "platform/render/sprite.hpp"
 
 ARBOOK_REGISTER(arbook::SceneField) {
     using arbook::SceneField;

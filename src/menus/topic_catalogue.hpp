@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/reflection_fwd.hpp"
-#include "platform/render/sprite.hpp"
+#include "platform/render/fwd.hpp"
 #include "platform/scene/data_asset.hpp"
 
 namespace arbook {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "menus/topic_catalogue.hpp"
+#include "platform/scene/build_list.hpp"
+#include "platform/scene/content.hpp"
 #include "platform/scene/content_checks.hpp"
 #include "platform/scene/scene_description.hpp"
 

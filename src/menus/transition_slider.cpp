@@ -4,6 +4,8 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/slider.hpp"
 
 namespace arbook {
 

@@ -12,8 +12,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/core/component.hpp"
 #include "platform/render/sprite.hpp"
-#include "platform/ui/image.hpp"
-#include "platform/ui/slider.hpp"
+#include "platform/ui/fwd.hpp"
 
 namespace arbook {
 

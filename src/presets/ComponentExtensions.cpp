@@ -3,6 +3,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "platform/core/component.hpp"
 #include "platform/core/log.hpp"
 
 namespace arbook {

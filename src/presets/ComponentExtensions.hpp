@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "platform/core/component.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/reflection.hpp"
 
 namespace arbook {

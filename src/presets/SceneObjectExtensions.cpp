@@ -1,4 +1,5 @@
 #include "presets/SceneObjectExtensions.hpp"
+#include "platform/core/reflection_registry.hpp"
 
 namespace arbook {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The component of a type on a scene object, added when there is none.
+#include "platform/core/fwd.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/core/reflection.hpp"
 
 namespace arbook {
 

@@ -9,7 +9,9 @@
 #include "platform/core/text_form.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
+#include "platform/physics/nav_mesh_agent.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/ui/joystick.hpp"
 
 namespace arbook {
 

@@ -5,8 +5,8 @@
 #include "platform/anim/animator.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/reflection_fwd.hpp"
-#include "platform/physics/nav_mesh_agent.hpp"
-#include "platform/ui/joystick.hpp"
+#include "platform/physics/fwd.hpp"
+#include "platform/ui/fwd.hpp"
 
 namespace arbook {
 

@@ -1,6 +1,7 @@
 #include "shell/Beta_SceneManger.hpp"
 
 #include "platform/core/reflection.hpp"
+#include "platform/scene/scene_manager.hpp"
 
 namespace arbook {
 

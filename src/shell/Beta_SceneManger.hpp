@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/core/component.hpp"
-#include "platform/core/scene.hpp"
-#include "platform/scene/scene_manager.hpp"
+#include "platform/core/fwd.hpp"
+#include "platform/scene/fwd.hpp"
 
 namespace arbook {
 

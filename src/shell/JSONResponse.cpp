@@ -1,5 +1,6 @@
 #include "shell/JSONResponse.hpp"
 
+#include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/device/application.hpp"
 #include "platform/device/stored_settings.hpp"

@@ -5,7 +5,7 @@
 // whole life, stops the player and shows the interface again. The setting is
 // deleted when the app quits, so the next run plays the intro.
 #include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/media/video_player.hpp"
 
 namespace arbook {

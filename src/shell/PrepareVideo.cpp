@@ -2,6 +2,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/media/video_player.hpp"
 
 namespace arbook {
 

@@ -2,7 +2,7 @@
 // Keeps a play button disabled until its video is ready. Each completed
 // preparation adds one more click action that starts the video.
 #include "platform/core/component.hpp"
-#include "platform/media/video_player.hpp"
+#include "platform/media/fwd.hpp"
 #include "platform/ui/button.hpp"
 
 namespace arbook {

@@ -3,6 +3,9 @@
 #include "platform/core/reflection.hpp"
 #include "platform/core/required.hpp"
 #include "platform/device/application.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
 
 namespace arbook {
 

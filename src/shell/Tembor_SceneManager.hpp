@@ -8,13 +8,11 @@
 // the look for music off. The three flips are independent, so the scene must
 // start them opposite.
 #include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/routine.hpp"
-#include "platform/core/scene.hpp"
 #include "platform/media/audio_source.hpp"
-#include "platform/scene/scene_manager.hpp"
-#include "platform/ui/button.hpp"
-#include "platform/ui/image.hpp"
+#include "platform/scene/fwd.hpp"
+#include "platform/ui/fwd.hpp"
 
 namespace arbook {
 

@@ -1,5 +1,6 @@
 #include "shell/VideoFinished.hpp"
 
+#include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
 

@@ -2,7 +2,7 @@
 // Takes the intro's picture surface away when the clip ends or when the skip
 // button asks; either way this component's own object goes too.
 #include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/media/video_player.hpp"
 
 namespace arbook {

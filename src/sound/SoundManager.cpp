@@ -1,6 +1,8 @@
 #include "sound/SoundManager.hpp"
 
 #include "platform/core/reflection.hpp"
+#include "platform/media/audio_clip.hpp"
+#include "platform/media/audio_source.hpp"
 
 namespace arbook {
 

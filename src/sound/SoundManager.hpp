@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
-#include "platform/media/audio_source.hpp"
+#include "platform/media/fwd.hpp"
 #include "platform/ui/button.hpp"
 
 namespace arbook {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/reflection.hpp"
+#include "platform/scene/content.hpp"
 #include "platform/scene/content_checks.hpp"
 #include "platform/scene/scene_description.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "ar/ar_fixture.hpp"
 #include "platform/ar/object_tracker.hpp"
+#include "platform/ar/scripted_tracker.hpp"
 
 namespace arbook {
 namespace {

@@ -9,6 +9,7 @@
 #include "ar/VirtualButtonEventHandler.hpp"
 #include "platform/ar/image_target.hpp"
 #include "platform/ar/object_tracker.hpp"
+#include "platform/ar/scripted_tracker.hpp"
 #include "platform/ar/virtual_button.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"

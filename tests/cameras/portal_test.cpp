@@ -10,6 +10,7 @@
 #include "cameras/camera_fixture.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/transform.hpp"
 
 namespace arbook::cameras_test {
 namespace {

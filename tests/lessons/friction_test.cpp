@@ -10,6 +10,7 @@
 #include "lessons/BoatController.hpp"
 #include "lessons/Metro_Controller.hpp"
 #include "lessons/WoodController.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/anim/animator_controller.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/game_object.hpp"

@@ -12,6 +12,7 @@
 #include "lessons/stomachPLay.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/media/audio_clip.hpp"
+#include "platform/media/audio_source.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/render/texture.hpp"

@@ -10,6 +10,7 @@
 #include "lessons/WaterDam.hpp"
 #include "lessons/sequencer_fixture.hpp"
 #include "platform/media/audio_clip.hpp"
+#include "platform/media/audio_source.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/sprite.hpp"

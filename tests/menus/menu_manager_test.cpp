@@ -19,6 +19,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/scene/template_copy.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/tween/ui_transition.hpp"
 #include "platform/ui/button.hpp"

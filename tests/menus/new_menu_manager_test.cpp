@@ -15,13 +15,18 @@
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
 #include "platform/device/application.hpp"
+#include "platform/media/audio_source.hpp"
+#include "platform/render/sprite.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/content.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/canvas_group.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/layout_group.hpp"
 #include "platform/ui/scrollbar.hpp"
+#include "platform/ui/text.hpp"
 #include "support/headless_fixture.hpp"
 
 namespace arbook {

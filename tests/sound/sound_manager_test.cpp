@@ -11,6 +11,7 @@
 #include "app/engine_host.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/media/audio_clip.hpp"
+#include "platform/media/audio_source.hpp"
 #include "support/headless_fixture.hpp"
 
 namespace arbook {

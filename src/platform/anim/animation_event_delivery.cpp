@@ -3,6 +3,7 @@
 #include <span>
 #include <variant>
 
+#include "platform/anim/animation_clip.hpp"
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 // Delivers a clip event to the components of the animator's object.
-#include "platform/anim/animation_clip.hpp"
+#include "platform/anim/fwd.hpp"
 
 namespace arbook::engine {
 

@@ -1,4 +1,5 @@
 #include "platform/anim/clip_playback.hpp"
+#include "platform/anim/animation_clip.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // the animator and its tests.
 #include <vector>
 
-#include "platform/anim/animation_clip.hpp"
+#include "platform/anim/fwd.hpp"
 
 namespace arbook::engine {
 

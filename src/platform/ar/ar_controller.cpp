@@ -1,5 +1,6 @@
 #include "platform/ar/ar_controller.hpp"
 
+#include "platform/ar/camera_device.hpp"
 #include "platform/core/call_boundary.hpp"
 
 namespace arbook::engine {

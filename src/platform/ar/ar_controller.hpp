@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ar/camera_device.hpp"
+#include "platform/ar/fwd.hpp"
 #include "platform/core/world.hpp"
 
 namespace arbook::engine {

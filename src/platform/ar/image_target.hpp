@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ar/page_database.hpp"
+#include "platform/ar/fwd.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/math/quaternion.hpp"
 #include "platform/core/math/vector3.hpp"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/ar/image_target.hpp"
+#include "platform/ar/scripted_tracker.hpp"
+#include "platform/ar/tracker_backend.hpp"
 #include "platform/ar/virtual_button.hpp"
 
 namespace arbook::engine {

@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ar/scripted_tracker.hpp"
+#include "platform/ar/fwd.hpp"
 #include "platform/ar/tracker_backend.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"

@@ -1,5 +1,6 @@
 #include "platform/ar/trackable_event_handler.hpp"
 
+#include "platform/ar/image_target.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collider.hpp"

@@ -10,7 +10,7 @@
 // and under it, inactive objects included; OnTrackingLost disables them.
 // Registering calls neither: what is under a target shows as the scene has
 // it until the first status change.
-#include "platform/ar/image_target.hpp"
+#include "platform/ar/fwd.hpp"
 #include "platform/core/component.hpp"
 
 namespace arbook::engine {

@@ -2,6 +2,7 @@
 
 #include "platform/ar/image_target.hpp"
 #include "platform/ar/object_tracker.hpp"
+#include "platform/ar/page_database.hpp"
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"

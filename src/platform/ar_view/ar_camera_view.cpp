@@ -5,6 +5,8 @@
 
 #include "platform/ar/ar_camera.hpp"
 #include "platform/ar/ar_controller.hpp"
+#include "platform/camera/camera_frame.hpp"
+#include "platform/camera/camera_settings.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/transform.hpp"

@@ -25,8 +25,7 @@
 #include <vector>
 
 #include "platform/ar/tracker_backend.hpp"
-#include "platform/camera/camera_frame.hpp"
-#include "platform/camera/camera_settings.hpp"
+#include "platform/camera/fwd.hpp"
 
 namespace arbook::engine {
 

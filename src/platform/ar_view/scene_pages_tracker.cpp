@@ -4,6 +4,7 @@
 
 #include "platform/ar/image_target.hpp"
 #include "platform/ar/object_tracker.hpp"
+#include "platform/camera/frame_source.hpp"
 #include "platform/core/log.hpp"
 
 namespace arbook::engine {

@@ -18,7 +18,7 @@
 
 #include "platform/ar/tracker_backend.hpp"
 #include "platform/camera/camera_settings.hpp"
-#include "platform/camera/frame_source.hpp"
+#include "platform/camera/fwd.hpp"
 #include "platform/tracker_cv/page_tracker.hpp"
 
 namespace arbook::engine {

@@ -1,4 +1,5 @@
 #include "platform/audio_mix/mixer.hpp"
+#include "platform/audio_mix/streamed_clip.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -19,8 +19,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio_mix/fwd.hpp"
 #include "platform/audio_mix/spsc_queue.hpp"
-#include "platform/audio_mix/streamed_clip.hpp"
 
 namespace arbook::engine {
 

@@ -1,7 +1,9 @@
 #include "platform/audio_mix/mixer_audio_output.hpp"
 
+#include "platform/audio_mix/streamed_clip.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/audio_clip.hpp"
+#include "platform/media/audio_file.hpp"
 #include "platform/media/audio_source.hpp"
 
 namespace arbook::engine {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/audio_mix/mixer.hpp"
+#include "platform/audio_mix/fwd.hpp"
 
 namespace arbook::engine {
 

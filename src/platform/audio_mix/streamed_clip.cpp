@@ -1,4 +1,5 @@
 #include "platform/audio_mix/streamed_clip.hpp"
+#include "platform/media/audio_file.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/audio_file.hpp"
+#include "platform/media/fwd.hpp"
 
 namespace arbook::engine {
 

@@ -3,6 +3,7 @@
 #include <span>
 #include <typeindex>
 
+#include "platform/core/call_boundary.hpp"
 #include "platform/core/reflection.hpp"
 
 namespace arbook::engine {

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/call_boundary.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/reflection_traits.hpp"
 #include "platform/core/type_names.hpp"

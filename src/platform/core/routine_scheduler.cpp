@@ -2,6 +2,7 @@
 
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/component.hpp"
+#include "platform/core/time.hpp"
 
 namespace arbook::engine {
 

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/fwd.hpp"
 #include "platform/core/routine.hpp"
-#include "platform/core/time.hpp"
 
 namespace arbook::engine {
 

@@ -1,4 +1,5 @@
 #include "platform/device/stored_settings_scope.hpp"
+#include "platform/device/stored_settings.hpp"
 
 namespace arbook::engine {
 

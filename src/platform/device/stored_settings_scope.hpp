@@ -3,7 +3,7 @@
 // StoredSettingsScope, like the other device services; without one,
 // StoredSettings::current() is null.
 #include "platform/core/current.hpp"
-#include "platform/device/stored_settings.hpp"
+#include "platform/device/fwd.hpp"
 
 namespace arbook::engine {
 

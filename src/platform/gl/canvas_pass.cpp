@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/gl/gl_renderer.hpp"
+#include "platform/gl/gpu_resources.hpp"
 #include "platform/gl/renderer_uniforms.hpp"
 
 namespace arbook::engine {

@@ -7,7 +7,9 @@
 
 #include "platform/core/log.hpp"
 #include "platform/device/screen.hpp"
+#include "platform/gl/gl_context.hpp"
 #include "platform/gl/gl_program.hpp"
+#include "platform/gl/gpu_resources.hpp"
 #include "platform/gl/renderer_uniforms.hpp"
 #include "platform/gl/shader_sources.hpp"
 #include "platform/render/camera.hpp"

@@ -19,8 +19,7 @@
 #include <vector>
 
 #include "platform/gl/canvas_quads.hpp"
-#include "platform/gl/gl_context.hpp"
-#include "platform/gl/gpu_resources.hpp"
+#include "platform/gl/fwd.hpp"
 #include "platform/gl/scene_draws.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/render_backend.hpp"

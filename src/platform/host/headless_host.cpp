@@ -2,6 +2,7 @@
 
 #include "platform/core/call_boundary.hpp"
 #include "platform/core/log.hpp"
+#include "platform/device/stored_settings.hpp"
 #include "platform/host/run_folder.hpp"
 #include "platform/render/render_backend.hpp"
 

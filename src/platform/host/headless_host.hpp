@@ -17,9 +17,9 @@
 
 #include "platform/core/world.hpp"
 #include "platform/device/application.hpp"
+#include "platform/device/fwd.hpp"
 #include "platform/device/location.hpp"
 #include "platform/device/screen.hpp"
-#include "platform/device/stored_settings.hpp"
 #include "platform/device/stored_settings_scope.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/scripted_input.hpp"

@@ -6,6 +6,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
+#include "platform/media/audio_clip.hpp"
 #include "platform/media/audio_output.hpp"
 
 namespace arbook::engine {

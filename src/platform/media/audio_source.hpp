@@ -17,7 +17,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/reflection_fwd.hpp"
-#include "platform/media/audio_clip.hpp"
+#include "platform/media/fwd.hpp"
 
 namespace arbook::engine {
 

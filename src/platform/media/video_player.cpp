@@ -7,6 +7,8 @@
 #include "platform/core/math/float_cast.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/time.hpp"
+#include "platform/media/video_clip.hpp"
+#include "platform/media/video_playback.hpp"
 
 namespace arbook::engine {
 

@@ -29,10 +29,9 @@
 #include <memory>
 
 #include "platform/core/component.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/notification.hpp"
-#include "platform/core/reflection.hpp"
-#include "platform/media/video_clip.hpp"
-#include "platform/media/video_playback.hpp"
+#include "platform/media/fwd.hpp"
 
 namespace arbook::engine {
 

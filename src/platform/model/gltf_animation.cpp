@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/animation_clip.hpp"
 #include "platform/core/math/quaternion.hpp"
 #include "platform/model/gltf_accessor.hpp"
 #include "platform/model/gltf_read.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/animation_clip.hpp"
+#include "platform/anim/fwd.hpp"
 #include "platform/model/tinygltf_config.hpp"
 
 namespace arbook::engine {

@@ -1,4 +1,7 @@
 #include "platform/model/gltf_material.hpp"
+#include "platform/core/math/color.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/texture.hpp"
 
 #include <algorithm>
 #include <cmath>

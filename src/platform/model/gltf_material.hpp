@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "platform/model/gltf_read.hpp"
-#include "platform/render/material.hpp"
-#include "platform/render/texture.hpp"
+#include "platform/render/fwd.hpp"
 
 namespace arbook::engine {
 

@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "platform/core/math/vector2.hpp"
+#include "platform/core/math/vector3.hpp"
 #include "platform/model/gltf_accessor.hpp"
+#include "platform/render/mesh.hpp"
 
 namespace arbook::engine {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/model/tinygltf_config.hpp"
-#include "platform/render/mesh.hpp"
+#include "platform/render/fwd.hpp"
 
 namespace arbook::engine {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/asset_database.hpp"
+#include "platform/scene/fwd.hpp"
 
 namespace arbook::engine {
 

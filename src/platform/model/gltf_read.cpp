@@ -9,6 +9,7 @@
 
 #include "platform/core/json_messages.hpp"
 #include "platform/core/printable.hpp"
+#include "platform/scene/asset_database.hpp"
 
 namespace arbook::engine {
 namespace {

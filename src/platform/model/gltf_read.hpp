@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/model/tinygltf_config.hpp"
-#include "platform/scene/asset_database.hpp"
+#include "platform/scene/fwd.hpp"
 
 namespace arbook::engine {
 

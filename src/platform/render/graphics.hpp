@@ -3,10 +3,10 @@
 // land in the frame's DrawList.
 #include <span>
 
+#include "platform/core/fwd.hpp"
 #include "platform/core/math/color.hpp"
 #include "platform/core/math/matrix4x4.hpp"
 #include "platform/core/math/vector3.hpp"
-#include "platform/core/object.hpp"
 
 namespace arbook::engine {
 

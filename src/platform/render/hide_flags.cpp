@@ -1,4 +1,5 @@
 #include "platform/render/hide_flags.hpp"
+#include "platform/core/object.hpp"
 
 #include <mutex>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #pragma once
 // Marks on objects made at run time for the engine's own use: hidden from
 // scene views and never written into saved content.
-#include "platform/core/object.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace arbook::engine {
 

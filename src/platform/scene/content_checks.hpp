@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/build_list.hpp"
-#include "platform/scene/content.hpp"
+#include "platform/scene/fwd.hpp"
 
 namespace arbook::engine {
 

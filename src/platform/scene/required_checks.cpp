@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/reflection.hpp"
+#include "platform/scene/content.hpp"
 #include "platform/scene/content_checks.hpp"
 #include "platform/scene/scene_description.hpp"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/scene/scene_operations.hpp"
 

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "platform/core/async_operation.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/core/notification.hpp"
-#include "platform/core/scene.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/build_list.hpp"
 

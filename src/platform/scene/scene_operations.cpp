@@ -1,4 +1,5 @@
 #include "platform/scene/scene_operations.hpp"
+#include "platform/core/scene.hpp"
 
 namespace arbook::engine {
 

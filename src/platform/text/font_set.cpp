@@ -8,6 +8,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/text/font_handles.hpp"
+#include "platform/ui/text_options.hpp"
 
 namespace arbook::engine {
 

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ui/text_options.hpp"
+#include "platform/ui/fwd.hpp"
 
 namespace arbook::engine {
 

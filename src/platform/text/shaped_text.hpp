@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text/font_set.hpp"
+#include "platform/text/fwd.hpp"
 #include "platform/ui/text_options.hpp"
 
 namespace arbook::engine {

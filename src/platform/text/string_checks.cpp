@@ -8,6 +8,7 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/scene/asset_database.hpp"
+#include "platform/scene/content.hpp"
 #include "platform/scene/content_checks.hpp"
 #include "platform/scene/scene_description.hpp"
 #include "platform/text/string_table.hpp"

@@ -6,7 +6,9 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
+#include "platform/text/font_set.hpp"
 #include "platform/text/localization.hpp"
+#include "platform/text/shaped_text.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
 

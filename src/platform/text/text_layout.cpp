@@ -1,4 +1,5 @@
 #include "platform/text/text_layout.hpp"
+#include "platform/text/shaped_text.hpp"
 
 #include <algorithm>
 #include <cmath>

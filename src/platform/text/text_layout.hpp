@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/core/math/vector2.hpp"
-#include "platform/text/shaped_text.hpp"
+#include "platform/text/fwd.hpp"
 #include "platform/ui/text_anchor.hpp"
 
 namespace arbook::engine {

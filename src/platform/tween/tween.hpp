@@ -47,7 +47,7 @@
 
 #include "platform/core/math/vector3.hpp"
 #include "platform/core/world.hpp"
-#include "platform/tween/ease.hpp"
+#include "platform/tween/fwd.hpp"
 
 namespace arbook::engine {
 

@@ -11,9 +11,12 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "platform/audio_mix/mixer.hpp"
 #include "platform/audio_mix/sound_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/audio_file.hpp"
+#include "platform/media/video_clip.hpp"
+#include "platform/media/video_playback.hpp"
 #include "platform/media/video_player.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/ui/raw_image.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/media/video_playback.hpp"
+#include "platform/media/fwd.hpp"
 
 namespace arbook::engine {
 

@@ -1,4 +1,5 @@
 #include "platform/window/frame_window.hpp"
+#include "platform/camera/camera_frame.hpp"
 
 #include <SDL.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/camera/camera_frame.hpp"
+#include "platform/camera/fwd.hpp"
 
 namespace arbook::engine {
 

@@ -1,4 +1,5 @@
 #include "platform/window/sdl_window.hpp"
+#include "platform/gl/gl_context.hpp"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

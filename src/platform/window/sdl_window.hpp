@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/gl_context.hpp"
+#include "platform/gl/fwd.hpp"
 #include "platform/input/input_backend.hpp"
 
 namespace arbook::engine {

@@ -7,6 +7,7 @@
 
 #include "platform/ar/ar_camera.hpp"
 #include "platform/ar/ar_controller.hpp"
+#include "platform/ar/camera_device.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ar/page_database.hpp"
+#include "platform/ar/scripted_tracker.hpp"
 #include "platform/ar/tracker_fixture.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/render/png_bytes.hpp"

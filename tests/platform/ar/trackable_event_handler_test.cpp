@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ar/scripted_tracker.hpp"
 #include "platform/ar/tracker_fixture.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/renderer.hpp"

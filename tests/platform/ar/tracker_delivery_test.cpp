@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ar/scripted_tracker.hpp"
 #include "platform/ar/tracker_fixture.hpp"
 #include "platform/core/time.hpp"
 

@@ -14,6 +14,8 @@
 #include "platform/ar/image_target.hpp"
 #include "platform/ar/object_tracker.hpp"
 #include "platform/ar/trackable_event_handler.hpp"
+#include "platform/camera/camera_frame.hpp"
+#include "platform/camera/camera_settings.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/transform.hpp"

@@ -8,6 +8,7 @@
 
 #include "platform/ar/image_target.hpp"
 #include "platform/ar/object_tracker.hpp"
+#include "platform/camera/frame_source.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_mix/mixer.hpp"
 #include "platform/audio_mix/signal_measures.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/call_boundary.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
 

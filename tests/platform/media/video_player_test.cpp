@@ -10,6 +10,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/media/video_clip.hpp"
+#include "platform/media/video_playback.hpp"
 
 namespace arbook::engine {
 namespace {

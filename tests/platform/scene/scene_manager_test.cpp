@@ -3,6 +3,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/routine.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/core/time.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "support/call_recorder.hpp"

@@ -13,6 +13,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
+#include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/ui/image.hpp"
 

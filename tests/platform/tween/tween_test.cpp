@@ -14,6 +14,7 @@
 #include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/core/world.hpp"
+#include "platform/tween/ease.hpp"
 #include "platform/ui/image.hpp"
 
 namespace arbook {

@@ -19,6 +19,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/media/video_clip.hpp"
+#include "platform/media/video_playback.hpp"
 #include "platform/media/video_player.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/scene/asset_database.hpp"
