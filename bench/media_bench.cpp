@@ -14,6 +14,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/media/video_clip.hpp"
+#include "platform/media/video_playback.hpp"
 #include "platform/media/video_player.hpp"
 #include "platform/scene/asset_database.hpp"
 #include "platform/ui/raw_image.hpp"
