@@ -99,7 +99,7 @@ Routine keeping(unsigned char id, std::shared_ptr<int> alive, int& broken) {
 // Frames small and large are taken and given back while others wait, on the
 // world's thread and across threads; no frame shares memory with another and
 // each is destroyed once.
-TEST(RoutineWaits, FramesOfEverySizeKeepTheirLocals) {
+TEST(RoutineFrames, FramesOfEverySizeKeepTheirLocals) {
     auto alive = std::make_shared<int>(0);
     int broken = 0;
     {
