@@ -33,7 +33,7 @@ public:
     virtual void onDestroy() {}
 
 protected:
-    Component() = default;
+    Component() { kind_ = ObjectKind::Component; }
 
 private:
     friend class GameObject;
@@ -88,7 +88,7 @@ public:
     bool IsInvoking(std::string_view methodName) const;
 
 protected:
-    Behaviour() = default;
+    Behaviour() { kind_ = ObjectKind::Behaviour; }
 
 private:
     friend class World;
@@ -112,5 +112,15 @@ private:
     std::vector<std::pair<std::string, RoutineHandle>> invokes_;
     friend class RoutineScheduler;
 };
+
+// The component as a behaviour, or nullptr when it is none.
+inline Behaviour* asBehaviour(Component* component) {
+    return component && component->objectKind() == ObjectKind::Behaviour ? static_cast<Behaviour*>(component)
+                                                                         : nullptr;
+}
+// The object as a component, or nullptr when it is none.
+inline Component* asComponent(Object* object) {
+    return object && object->isComponent() ? static_cast<Component*>(object) : nullptr;
+}
 
 }  // namespace arbook::engine

@@ -16,7 +16,7 @@ std::unique_ptr<Component> makeComponent(std::string_view typeName) {
     const TypeInfo* component = TypeRegistry::instance().find<Component>();
     if (!component || !type->isA(component)) return nullptr;
     std::unique_ptr<Object> made = type->create();
-    auto* c = dynamic_cast<Component*>(made.get());
+    auto* c = asComponent(made.get());
     if (!c) return nullptr;
     made.release();
     return std::unique_ptr<Component>(c);

@@ -26,7 +26,7 @@ void setComponentFactory(ComponentFactory factory, ComponentTypeTest typeTest) {
     componentTypeTest = typeTest;
 }
 
-GameObject::GameObject() = default;
+GameObject::GameObject() { kind_ = ObjectKind::GameObject; }
 GameObject::~GameObject() = default;
 
 GameObject& GameObject::create(std::string name) { return World::current().createObject(std::move(name)); }
@@ -44,11 +44,11 @@ void GameObject::refreshActive() {
     activeInHierarchy_ = now;
     World& world = World::current();
     for (auto& component : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(component.get())) world.refreshRunnable(*b);
+        if (auto* b = asBehaviour(component.get())) world.refreshRunnable(*b);
     ObjectHandle self = handle();
     for (std::size_t i = 0; i < components_.size() && self->object; ++i) {
         Component* c = components_[i].get();
-        auto* b = dynamic_cast<Behaviour*>(c);
+        auto* b = asBehaviour(c);
         if (now) {
             world.wake(*c);
             if (b && b->enabled() && c->handle()->object) world.enable(*b);

@@ -30,6 +30,11 @@ struct Anchor {
 
 using ObjectHandle = std::shared_ptr<detail::Anchor>;
 
+// The engine's own kinds of object, kept in the object itself: creating and
+// destroying objects asks for every component whether it is a behaviour, and
+// a dynamic cast costs more than the rest of that work.
+enum class ObjectKind : std::uint8_t { Other, GameObject, Component, Behaviour, Transform };
+
 class Object {
 public:
     Object();
@@ -54,6 +59,11 @@ public:
 
     bool isMarkedForDestruction() const { return markedForDestruction_; }
 
+    // The most derived of the engine's kinds this object is (a behaviour is
+    // a component too, and so is a transform).
+    ObjectKind objectKind() const { return kind_; }
+    bool isComponent() const { return kind_ >= ObjectKind::Component; }
+
     // A world service that keeps state for this object stores a non-zero mark
     // here (the tween engine keeps the head of the object's tween list in it);
     // the world tells its destruction listeners when a marked object goes, so
@@ -66,6 +76,8 @@ protected:
     void releaseAnchor() { anchor_->object = nullptr; }
     friend class World;
     bool markedForDestruction_ = false;
+    // Set by the constructors of the engine's kinds, most derived last.
+    ObjectKind kind_ = ObjectKind::Other;
 
 private:
     std::uint32_t destructionMark_ = 0;

@@ -152,7 +152,7 @@ bool TypeInfo::isA(const TypeInfo* other) const {
 std::unique_ptr<Object> TypeInfo::create() const {
     if (!factory_) return nullptr;
     std::unique_ptr<Object> made = factory_();
-    if (auto* behaviour = dynamic_cast<Behaviour*>(made.get())) behaviour->phases_ = behaviourPhases_;
+    if (auto* behaviour = asBehaviour(asComponent(made.get()))) behaviour->phases_ = behaviourPhases_;
     return made;
 }
 

@@ -22,7 +22,7 @@ std::size_t& childSlotOf(Transform& child);
 
 class Transform final : public Component {
 public:
-    Transform() = default;
+    Transform() { kind_ = ObjectKind::Transform; }
 
     Vector3 localPosition() const { return localPosition_; }
     void setLocalPosition(const Vector3& p) { localPosition_ = p; }

@@ -15,9 +15,14 @@ namespace arbook::engine {
 namespace {
 World* currentWorld = nullptr;
 
+// The object behind a handle the world keeps, when it still exists; the
+// world knows the kind it stored, so no cast checks it.
 template <class T>
 T* alive(const ObjectHandle& handle) {
-    return handle && handle->object ? dynamic_cast<T*>(handle->object) : nullptr;
+    return handle && handle->object ? static_cast<T*>(handle->object) : nullptr;
+}
+Behaviour* aliveBehaviour(const ObjectHandle& handle) {
+    return handle ? asBehaviour(asComponent(handle->object)) : nullptr;
 }
 }  // namespace
 
@@ -104,6 +109,8 @@ GameObject& World::createObject(std::string name, Scene* scene) {
     std::unique_ptr<GameObject> owned(new GameObject());
     GameObject& object = *owned;
     object.setName(std::move(name));
+    // The transform and a few components, without growing the list.
+    object.components_.reserve(4);
     object.worldSlot_ = objects_.size();
     objects_.push_back(std::move(owned));
     object.scene_ = scene ? scene : &activeScene();
@@ -115,7 +122,7 @@ GameObject& World::createObject(std::string name, Scene* scene) {
 }
 
 void World::registerComponent(Component& component) {
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* behaviour = asBehaviour(&component)) {
         behaviour->slot_ = behaviours_.size();
         behaviours_.push_back(behaviour);
         for (int phase = 0; phase < 3; ++phase)
@@ -131,9 +138,11 @@ void World::registerComponent(Component& component) {
         return;
     }
     if (component.gameObject().activeInHierarchy()) {
+        // Awake may destroy the component.
+        Behaviour* behaviour = asBehaviour(&component);
+        ObjectHandle handle = component.handle();
         wake(component);
-        if (auto* behaviour = dynamic_cast<Behaviour*>(&component); behaviour && behaviour->enabled())
-            enable(*behaviour);
+        if (behaviour && handle->object && behaviour->enabled()) enable(*behaviour);
     }
 }
 
@@ -148,10 +157,9 @@ void World::endBatch() {
     for (auto& handle : batch) {
         auto* component = alive<Component>(handle);
         if (!component || !component->gameObject().activeInHierarchy()) continue;
+        Behaviour* behaviour = asBehaviour(component);
         wake(*component);
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component);
-            behaviour && behaviour->enabled() && alive<Behaviour>(handle))
-            enable(*behaviour);
+        if (behaviour && handle->object && behaviour->enabled()) enable(*behaviour);
     }
 }
 
@@ -226,7 +234,7 @@ void World::runPendingStarts() {
         auto batch = std::move(pendingStarts_);
         pendingStarts_.clear();
         for (auto& handle : batch) {
-            auto* behaviour = alive<Behaviour>(handle);
+            auto* behaviour = aliveBehaviour(handle);
             // A behaviour disabled before it started is queued again when it
             // is enabled.
             if (!behaviour || behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
@@ -322,11 +330,12 @@ void World::sendQuit() {
 
 void World::destroy(Object* object) {
     if (!object || object->markedForDestruction_) return;
-    if (dynamic_cast<Transform*>(object)) {
+    const ObjectKind kind = object->objectKind();
+    if (kind == ObjectKind::Transform) {
         Log::error("Destroying the transform component is not permitted. Destroy the game object instead.");
         return;
     }
-    if (!dynamic_cast<GameObject*>(object) && !dynamic_cast<Component*>(object)) {
+    if (kind == ObjectKind::Other) {
         Log::error("Destroying assets is not permitted to avoid data loss.");
         return;
     }
@@ -336,12 +345,13 @@ void World::destroy(Object* object) {
 
 void World::destroyImmediate(Object* object) {
     if (!object) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) {
-        destroyObjectTree(*go);
-    } else if (dynamic_cast<Transform*>(object)) {
+    const ObjectKind kind = object->objectKind();
+    if (kind == ObjectKind::GameObject) {
+        destroyObjectTree(*static_cast<GameObject*>(object));
+    } else if (kind == ObjectKind::Transform) {
         Log::error("Destroying the transform component is not permitted. Destroy the game object instead.");
-    } else if (auto* component = dynamic_cast<Component*>(object)) {
-        destroyComponentNow(*component);
+    } else if (kind != ObjectKind::Other) {
+        destroyComponentNow(*static_cast<Component*>(object));
     }
 }
 
@@ -355,29 +365,33 @@ void World::runDeferredDestruction() {
 }
 
 void World::destroyObjectTree(GameObject& root) {
-    std::vector<ObjectHandle> tree;
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        tree.push_back(go->handle());
+    // The trees being destroyed share one list: a destroy moment that
+    // destroys another tree adds it after this one and takes it off again.
+    const std::size_t first = doomed_.size();
+    treeStack_.push_back(&root);
+    while (!treeStack_.empty()) {
+        GameObject* go = treeStack_.back();
+        treeStack_.pop_back();
+        doomed_.push_back(go->handle());
         auto& children = go->transform().children_.items();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            treeStack_.push_back(&(*it)->gameObject());
     }
+    const std::size_t last = doomed_.size();
     // Disable every behaviour of the tree, then tell every component it goes.
-    for (auto& handle : tree) {
-        auto* go = alive<GameObject>(handle);
+    for (std::size_t at = first; at < last; ++at) {
+        auto* go = alive<GameObject>(doomed_[at]);
         if (!go) continue;
         go->markedForDestruction_ = true;
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+            auto* b = asBehaviour(go->components_[i].get());
             if (!b) continue;
             routines_.stopAll(*b);
             disable(*b);
         }
     }
-    for (auto& handle : tree) {
-        auto* go = alive<GameObject>(handle);
+    for (std::size_t at = first; at < last; ++at) {
+        auto* go = alive<GameObject>(doomed_[at]);
         if (!go) continue;
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
@@ -386,8 +400,9 @@ void World::destroyObjectTree(GameObject& root) {
             guardedCall(c, "OnDestroy", [&] { c->onDestroy(); });
         }
     }
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
-        if (auto* go = alive<GameObject>(*it)) freeObject(*go);
+    for (std::size_t at = last; at-- > first;)
+        if (auto* go = alive<GameObject>(doomed_[at])) freeObject(*go);
+    doomed_.resize(first);
 }
 
 void World::freeObject(GameObject& object) {
@@ -397,7 +412,7 @@ void World::freeObject(GameObject& object) {
     else if (object.scene_)
         object.scene_->removeRoot(&object);
     for (auto& component : object.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
+        if (auto* b = asBehaviour(component.get())) {
             routines_.stopAll(*b);
             forgetBehaviour(*b);
         }
@@ -429,7 +444,7 @@ void World::freeObject(GameObject& object) {
 void World::destroyComponentNow(Component& component) {
     GameObject& go = component.gameObject();
     ObjectHandle handle = component.handle();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = asBehaviour(&component)) {
         routines_.stopAll(*b);
         disable(*b);
     }
@@ -439,7 +454,7 @@ void World::destroyComponentNow(Component& component) {
         guardedCall(&component, "OnDestroy", [&] { component.onDestroy(); });
     }
     if (!handle->object) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) forgetBehaviour(*b);
+    if (auto* b = asBehaviour(&component)) forgetBehaviour(*b);
     if (component.destructionMark() != 0) reportDestruction(component);
     component.releaseAnchor();
     auto it = std::find_if(go.components_.begin(), go.components_.end(),

@@ -186,6 +186,10 @@ private:
     std::size_t deadBehaviours_ = 0;
     std::vector<ObjectHandle> pendingStarts_;
     std::vector<ObjectHandle> pendingDestroy_;
+    // The objects of the trees being destroyed now, and the walk that finds
+    // them (destroyObjectTree).
+    std::vector<ObjectHandle> doomed_;
+    std::vector<GameObject*> treeStack_;
     int batchDepth_ = 0;
     std::vector<ObjectHandle> batched_;
     std::vector<std::pair<FrameStep, std::function<void()>>> hooks_;

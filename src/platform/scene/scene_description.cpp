@@ -62,7 +62,7 @@ Component* makeComponent(const ComponentDesc& desc, GameObject& object, const st
                    " failed: " + e.what());
         return nullptr;
     }
-    auto* component = dynamic_cast<Component*>(made.get());
+    auto* component = asComponent(made.get());
     if (!component) {
         Log::error(file + ": " + object.path() + ": " + desc.type->simpleName() + " cannot be made");
         return nullptr;
@@ -70,7 +70,7 @@ Component* makeComponent(const ComponentDesc& desc, GameObject& object, const st
     made.release();
     object.attach(std::unique_ptr<Component>(component));
     if (!desc.enabled)
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component)) behaviour->setEnabled(false);
+        if (auto* behaviour = asBehaviour(component)) behaviour->setEnabled(false);
     return component;
 }
 
