@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,9 +52,27 @@ void forEachMember(Json j, F&& f) {
         std::string_view keys[small];
         Json values[small];
         std::size_t n = 0;
+        // A key written twice is rare: one bit per key (from its length and
+        // a few of its bytes) tells distinct keys apart without comparing
+        // them, and only a shared bit makes the keys compared in full.
+        std::uint64_t bits = 0;
+        bool shared = false;
         for (auto member : object) {
-            keys[n] = member.key;
+            const std::string_view key = member.key;
+            keys[n] = key;
             values[n++] = member.value;
+            const std::size_t mix =
+                key.empty() ? 0
+                            : key.size() * 0x9Fu + static_cast<unsigned char>(key.front()) * 0x3Bu +
+                                  static_cast<unsigned char>(key[key.size() / 2]) * 0x1Fu +
+                                  static_cast<unsigned char>(key.back()) * 0x65u;
+            const std::uint64_t bit = std::uint64_t{1} << ((mix ^ (mix >> 6)) & 63);
+            shared = shared || (bits & bit) != 0;
+            bits |= bit;
+        }
+        if (!shared) {
+            for (std::size_t i = 0; i < n; ++i) f(keys[i], values[i]);
+            return;
         }
         for (std::size_t i = 0; i < n; ++i) {
             bool seen = false;

@@ -80,16 +80,18 @@ public:
             prefixes_.push_back(std::move(prefix));
             prefix_ = static_cast<std::int32_t>(prefixes_.size()) - 1;
         }
-        steps_.clear();
+        depth_ = 0;
     }
-    void push(std::string_view key) { steps_.push_back({key, 0, false}); }
-    void push(std::size_t index) { steps_.push_back({{}, index, true}); }
-    void pop() { steps_.pop_back(); }
-    std::string str() const { return text(prefix_, steps_.data(), steps_.size()); }
+    // A step is taken for every key and item read, so it only writes a slot
+    // of a list that grows when a deeper place than before is reached.
+    void push(std::string_view key) { slot() = {key, 0, false}; }
+    void push(std::size_t index) { slot() = {{}, index, true}; }
+    void pop() { --depth_; }
+    std::string str() const { return text(prefix_, steps_.data(), depth_); }
 
     Mark mark() {
-        Mark m{static_cast<std::uint32_t>(kept_.size()), static_cast<std::uint32_t>(steps_.size()), prefix_};
-        kept_.insert(kept_.end(), steps_.begin(), steps_.end());
+        Mark m{static_cast<std::uint32_t>(kept_.size()), static_cast<std::uint32_t>(depth_), prefix_};
+        kept_.insert(kept_.end(), steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(depth_));
         return m;
     }
     std::string str(Mark m) const { return text(m.prefix, kept_.data() + m.first, m.count); }
@@ -112,9 +114,14 @@ private:
         }
         return out;
     }
+    Step& slot() {
+        if (depth_ == steps_.size()) steps_.resize(steps_.size() * 2 + 16);
+        return steps_[depth_++];
+    }
     std::int32_t prefix_ = -1;
     std::vector<std::string> prefixes_;
-    std::vector<Step> steps_;
+    std::vector<Step> steps_;  // the first depth_ are the current place
+    std::size_t depth_ = 0;
     std::vector<Step> kept_;
 };
 
