@@ -15,6 +15,7 @@
 
 namespace arbook::engine::detail {
 
+#ifndef ARBOOK_FRAMES_FROM_HEAP
 namespace {
 
 // Frames are aligned as operator new aligns, and block sizes step by that.
@@ -56,6 +57,7 @@ struct FramePool {
 constinit thread_local FramePool pool;
 
 }  // namespace
+#endif
 
 void* allocateRoutineFrame(std::size_t size) {
 #ifndef ARBOOK_FRAMES_FROM_HEAP
@@ -90,7 +92,8 @@ void freeRoutineFrame(void* frame, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(frame, size);
+    (void)size;
+    ::operator delete(frame);
 }
 
 }  // namespace arbook::engine::detail
