@@ -71,39 +71,43 @@ bool CanvasQuads::build(const World& world) {
     marks_.swap(previousMarks_);
     marks_.clear();
     const CanvasTextDrawer& texts = textDrawer();
-    for (const DrawnGraphic& drawn : graphicsInDrawOrder(world)) {
-        Graphic* graphic = drawn.graphic;
+    for (const DrawnGraphic& drawn : walk_.graphics(world)) {
         if (drawn.alpha <= 0.0f) continue;
-        const RectTransform* rect = graphic->rectTransform();
-        if (!rect) continue;
+        const RectTransform& rect = *drawn.rect;
         GraphicMark mark;
-        mark.graphic = graphic;
-        mark.color = graphic->color();
+        mark.graphic = drawn.graphic;
+        mark.kind = drawn.kind;
+        mark.color = drawn.graphic->color();
         mark.color.a = drawn.alpha;
-        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
-            mark.kind = GraphicKind::Image;
-            mark.corners = cornersOf(*rect);
-            mark.uv = Rect{0.0f, 0.0f, 1.0f, 1.0f};
-            if (const Sprite* sprite = image->sprite().get()) {
-                const Texture2D& t = sprite->texture();
-                const Rect& r = sprite->rect();
-                const auto w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
-                mark.uv = {r.x / w, r.y / h, r.width / w, r.height / h};
-                mark.texture = &t;
+        switch (drawn.kind) {
+            case GraphicKind::Image: {
+                const auto& image = static_cast<const Image&>(*drawn.graphic);
+                mark.corners = cornersOf(rect);
+                mark.uv = Rect{0.0f, 0.0f, 1.0f, 1.0f};
+                if (const Sprite* sprite = image.sprite().get()) {
+                    const Texture2D& t = sprite->texture();
+                    const Rect& r = sprite->rect();
+                    const auto w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
+                    mark.uv = {r.x / w, r.y / h, r.width / w, r.height / h};
+                    mark.texture = &t;
+                }
+                mark.fill = fillOf(image);
+                mark.fillAmount = image.fillAmount();
+                break;
             }
-            mark.fill = fillOf(*image);
-            mark.fillAmount = image->fillAmount();
-        } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
-            mark.kind = GraphicKind::RawImage;
-            mark.corners = cornersOf(*rect);
-            mark.uv = raw->uvRect();
-            mark.texture = raw->texture().get();
-        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
-            if (!texts.draw) continue;
-            mark.kind = GraphicKind::Text;
-            if (texts.stamp) mark.text = texts.stamp(*text);
-        } else {
-            continue;
+            case GraphicKind::RawImage: {
+                const auto& raw = static_cast<const RawImage&>(*drawn.graphic);
+                mark.corners = cornersOf(rect);
+                mark.uv = raw.uvRect();
+                mark.texture = raw.texture().get();
+                break;
+            }
+            case GraphicKind::Text:
+                if (!texts.draw) continue;
+                if (texts.stamp) mark.text = texts.stamp(static_cast<const Text&>(*drawn.graphic));
+                break;
+            case GraphicKind::Other:
+                continue;
         }
         marks_.push_back(mark);
     }

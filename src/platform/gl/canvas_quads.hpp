@@ -29,6 +29,7 @@
 #include "platform/core/math/color.hpp"
 #include "platform/core/math/rect.hpp"
 #include "platform/core/math/vector2.hpp"
+#include "platform/ui/draw_order.hpp"
 
 namespace arbook::engine {
 
@@ -72,8 +73,6 @@ struct CanvasTextDrawer {
     std::function<void(const Text& text, float alpha, CanvasQuads& quads)> draw;
 };
 
-enum class GraphicKind : std::uint8_t { Image, RawImage, Text };
-
 // Everything one graphic's quads are made from.
 struct GraphicMark {
     const Graphic* graphic = nullptr;
@@ -107,6 +106,7 @@ public:
 private:
     void gather();
 
+    DrawOrderWalk walk_;
     std::vector<GraphicMark> marks_;
     std::vector<GraphicMark> previousMarks_;
     std::vector<CanvasVertex> vertices_;

@@ -22,7 +22,6 @@ struct MeshDraw;
 struct OpaqueBatch;
 struct SceneDraws;
 struct TextStamp;
-enum class GraphicKind : std::uint8_t;
 enum class QuadFill : std::uint8_t;
 enum class SurfaceEffect : std::uint8_t;
 enum class SurfaceMode : std::uint8_t;

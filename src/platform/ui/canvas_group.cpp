@@ -1,5 +1,6 @@
 #include "platform/ui/canvas_group.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,12 +15,15 @@ void CanvasGroup::setAlpha(float alpha) { alpha_ = std::isnan(alpha) ? 0.0f : Ma
 
 CanvasGroup::State CanvasGroup::apply(const GameObject& object, State inherited) {
     std::vector<const CanvasGroup*> groups;
-    bool ignoresParents = false;
     for (const auto& component : object.components())
-        if (auto* group = dynamic_cast<const CanvasGroup*>(component.get()); group && group->enabled()) {
+        if (auto* group = dynamic_cast<const CanvasGroup*>(component.get()); group && group->enabled())
             groups.push_back(group);
-            ignoresParents = ignoresParents || group->ignoreParentGroups_;
-        }
+    return fold(groups, inherited);
+}
+
+CanvasGroup::State CanvasGroup::fold(const std::vector<const CanvasGroup*>& groups, State inherited) {
+    const bool ignoresParents = std::any_of(
+        groups.begin(), groups.end(), [](const CanvasGroup* group) { return group->ignoreParentGroups_; });
     State state = ignoresParents ? State{} : inherited;
     for (const CanvasGroup* group : groups) {
         state.alpha *= group->alpha_;

@@ -4,6 +4,8 @@
 // interactable (or does not block raycasts) turns that off for the whole
 // subtree, whatever the groups below say. A group with ignoreParentGroups
 // set takes no part of the groups above it. A disabled group has no effect.
+#include <vector>
+
 #include "platform/core/component.hpp"
 
 namespace arbook::engine {
@@ -33,6 +35,9 @@ public:
     static State combinedAt(const GameObject& object);
     // Folds the enabled groups on this one object into `inherited`.
     static State apply(const GameObject& object, State inherited);
+    // Folds these enabled groups of one object, in component order, into
+    // `inherited`.
+    static State fold(const std::vector<const CanvasGroup*>& groups, State inherited);
 
 private:
     float alpha_ = 1.0f;

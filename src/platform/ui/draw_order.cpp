@@ -9,59 +9,121 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/graphic.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/raw_image.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/text.hpp"
 
 namespace arbook::engine {
 
 namespace {
 
-struct CanvasBatch {
-    const Canvas* canvas;
-    std::vector<DrawnGraphic> graphics;
-};
-
-class Collector {
-public:
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::vector<CanvasBatch> batches;
-
-    // `batch` is the root canvas the object draws in, or none above it yet.
-    void visit(const GameObject& object, std::size_t batch, CanvasGroup::State groups) {
-        if (!object.activeInHierarchy()) return;
-        if (const Canvas* canvas = object.getComponent<Canvas>()) {
-            if (!canvas->enabled()) return;
-            if (batch == none) {
-                batch = batches.size();
-                batches.push_back(CanvasBatch{canvas, {}});
-            }
-        }
-        groups = CanvasGroup::apply(object, groups);
-        if (batch != none)
-            for (const auto& component : object.components()) {
-                auto* graphic = dynamic_cast<Graphic*>(component.get());
-                if (!graphic || !graphic->enabled() || !graphic->rectTransform()) continue;
-                batches[batch].graphics.push_back(DrawnGraphic{graphic, batches[batch].canvas,
-                                                               graphic->alpha() * groups.alpha,
-                                                               groups.interactable, groups.blocksRaycasts});
-            }
-        for (const Transform* child : object.transform().children())
-            visit(child->gameObject(), batch, groups);
-    }
-};
+GraphicKind kindOf(const Graphic& graphic) {
+    if (dynamic_cast<const Image*>(&graphic)) return GraphicKind::Image;
+    if (dynamic_cast<const RawImage*>(&graphic)) return GraphicKind::RawImage;
+    if (dynamic_cast<const Text*>(&graphic)) return GraphicKind::Text;
+    return GraphicKind::Other;
+}
 
 }  // namespace
 
-std::vector<DrawnGraphic> graphicsInDrawOrder(const World& world) {
-    Collector collector;
+const DrawOrderWalk::Seen& DrawOrderWalk::seen(const Component& component) {
+    if (cursor_ < seen_.size()) {
+        const Seen& known = seen_[cursor_];
+        if (known.component == &component && known.instanceId == component.instanceId())
+            return seen_[cursor_++];
+    } else {
+        seen_.emplace_back();
+    }
+    Seen& entry = seen_[cursor_++];
+    entry = Seen{&component, component.instanceId(), Role::Other, GraphicKind::Other};
+    if (dynamic_cast<const RectTransform*>(&component)) {
+        entry.role = Role::Rect;
+    } else if (dynamic_cast<const Canvas*>(&component)) {
+        entry.role = Role::Canvas;
+    } else if (dynamic_cast<const CanvasGroup*>(&component)) {
+        entry.role = Role::Group;
+    } else if (const auto* graphic = dynamic_cast<const Graphic*>(&component)) {
+        entry.role = Role::Graphic;
+        entry.kind = kindOf(*graphic);
+    }
+    return entry;
+}
+
+void DrawOrderWalk::visit(const GameObject& object, const Canvas* root, Allowed allowed) {
+    if (!object.activeInHierarchy()) return;
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+    graphicsHere_.clear();
+    groupsHere_.clear();
+    for (const auto& owned : object.components()) {
+        Component* component = owned.get();
+        const Seen& known = seen(*component);
+        switch (known.role) {
+            case Role::Rect:
+                if (!rect) rect = static_cast<const RectTransform*>(component);
+                break;
+            case Role::Canvas:
+                if (!canvas) canvas = static_cast<const Canvas*>(component);
+                break;
+            case Role::Group:
+                if (static_cast<const CanvasGroup*>(component)->enabled())
+                    groupsHere_.push_back(static_cast<const CanvasGroup*>(component));
+                break;
+            case Role::Graphic:
+                graphicsHere_.push_back(GraphicHere{static_cast<Graphic*>(component), known.kind});
+                break;
+            case Role::Other:
+                break;
+        }
+    }
+    // A root canvas's subtree is one stretch of the walk.
+    std::size_t ownRange = noRange;
+    if (canvas) {
+        if (!canvas->enabled()) return;
+        if (!root) {
+            root = canvas;
+            ownRange = ranges_.size();
+            ranges_.push_back(CanvasRange{canvas, walked_.size(), walked_.size()});
+        }
+    }
+    if (!groupsHere_.empty()) {
+        const CanvasGroup::State folded = CanvasGroup::fold(
+            groupsHere_, CanvasGroup::State{allowed.alpha, allowed.interactable, allowed.blocksRaycasts});
+        allowed = Allowed{folded.alpha, folded.interactable, folded.blocksRaycasts};
+    }
+    if (root && rect)
+        for (const GraphicHere& here : graphicsHere_) {
+            if (!here.graphic->enabled()) continue;
+            walked_.push_back(DrawnGraphic{here.graphic, root, here.graphic->alpha() * allowed.alpha,
+                                           allowed.interactable, allowed.blocksRaycasts, rect, here.kind});
+        }
+    for (const Transform* child : object.transform().children()) visit(child->gameObject(), root, allowed);
+    if (ownRange != noRange) ranges_[ownRange].end = walked_.size();
+}
+
+const std::vector<DrawnGraphic>& DrawOrderWalk::graphics(const World& world) {
+    cursor_ = 0;
+    ranges_.clear();
+    walked_.clear();
     for (const auto& scene : world.scenes())
-        for (const GameObject* root : scene->rootObjects()) collector.visit(*root, Collector::none, {});
-    std::stable_sort(collector.batches.begin(), collector.batches.end(),
-                     [](const CanvasBatch& a, const CanvasBatch& b) {
-                         return a.canvas->sortingOrder() < b.canvas->sortingOrder();
-                     });
-    std::vector<DrawnGraphic> out;
-    for (auto& batch : collector.batches) out.insert(out.end(), batch.graphics.begin(), batch.graphics.end());
-    return out;
+        for (const GameObject* root : scene->rootObjects()) visit(*root, nullptr, Allowed{});
+    seen_.resize(cursor_);
+    const auto bySortingOrder = [](const CanvasRange& a, const CanvasRange& b) {
+        return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+    };
+    if (std::is_sorted(ranges_.begin(), ranges_.end(), bySortingOrder)) return walked_;
+    std::stable_sort(ranges_.begin(), ranges_.end(), bySortingOrder);
+    ordered_.clear();
+    for (const CanvasRange& r : ranges_)
+        ordered_.insert(ordered_.end(), walked_.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                        walked_.begin() + static_cast<std::ptrdiff_t>(r.end));
+    return ordered_;
+}
+
+std::vector<DrawnGraphic> graphicsInDrawOrder(const World& world) {
+    DrawOrderWalk walk;
+    return walk.graphics(world);
 }
 
 namespace {
@@ -71,7 +133,7 @@ std::vector<GameObject*> hitsAt(const World& world, Vector2 screenPoint, bool to
     const auto drawn = graphicsInDrawOrder(world);
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         if (!it->blocksRaycasts || !it->graphic->raycastTarget()) continue;
-        if (!it->graphic->rectTransform()->contains(screenPoint)) continue;
+        if (!it->rect->contains(screenPoint)) continue;
         hits.push_back(&it->graphic->gameObject());
         if (topmostOnly) break;
     }

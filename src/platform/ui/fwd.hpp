@@ -1,6 +1,7 @@
 #pragma once
 // The names of the ui module's types, for headers that only pass them
 // around by pointer or reference; include the type's own header to use one.
+#include <cstdint>
 
 namespace arbook::engine {
 
@@ -10,6 +11,7 @@ class Canvas;
 class CanvasGroup;
 class ContentSizeFitter;
 class DragHandler;
+class DrawOrderWalk;
 struct DrawnGraphic;
 class EndDragHandler;
 class EventSystem;
@@ -37,6 +39,7 @@ class Text;
 class VerticalLayoutGroup;
 enum class FillMethod;
 enum class FitMode;
+enum class GraphicKind : std::uint8_t;
 enum class FontStyle;
 enum class ImageType;
 enum class MovementType;
