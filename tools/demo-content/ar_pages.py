@@ -92,9 +92,7 @@ for page in colours:
             obj("quit", "QuitButton", [rt(amin=[1, 1], amax=[1, 1], size=[140, 140], pos=[-110, -110]),
                                        {"id": "quit_image", "type": "Image", "fields": {"sprite": {"asset": "images/quit.png"}}},
                                        {"id": "quit_button", "type": "Button", "fields": {"onClick": [{"target": "ar_ui", "method": "ExitApplication"}]}}]),
-            obj("progress_holder", "ProgressHolder", [rt(amin=[0.5, 0], amax=[0.5, 0], size=[800, 24], pos=[0, 120])], [
-                obj("progress_bar_obj", "ProgressBar", [rt(size=[800, 24]),
-                    {"id": "progress_bar", "type": "Image", "fields": {"sprite": {"asset": "images/progress_fill.png"}, "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}}])])])])]}
+            progress_bar()])])]}
     json.dump(scene, open(f"{C}/scenes/{page}.json", "w"), indent=1)
 
 build = json.load(open(f"{C}/build.json"))

@@ -269,6 +269,11 @@ def stop(cv, cx, cy, s):
     cv.rounded(cx - s * 0.15, cy - s * 0.15, cx + s * 0.15, cy + s * 0.15, 6, WHITE)
 
 
+def pause(cv, cx, cy, s):
+    for dx in (-0.1, 0.1):
+        cv.rounded(cx + dx * s - s * 0.055, cy - s * 0.17, cx + dx * s + s * 0.055, cy + s * 0.17, 4, WHITE)
+
+
 # ---- topic icons
 
 def icon(top, bottom, draw, size=256):
@@ -461,6 +466,11 @@ def main():
                     "skip": ((0.4, 0.45, 0.55), skip), "discover": ((0.95, 0.6, 0.2), magnifier), "music": ((0.9, 0.9, 0.9), notes_in((0.12, 0.12, 0.14, 1))),
                     "open": ((0.3, 0.6, 0.85), book), "ar": ((0.2, 0.7, 0.6), camera), "info": ((0.3, 0.55, 0.95), info),
                     "close": ((0.85, 0.35, 0.3), stop), "list": ((0.25, 0.65, 0.4), bullet_list)})
+    # The lesson's pause and stop buttons wear the colour of the sound they hold:
+    # the narration's (the voice button) or the effects' (the effects button).
+    voice, effects = buttons["voicebutton"][0], buttons["effectsbutton"][0]
+    buttons.update({"pausevoicebutton": (voice, pause), "stopnarrationbutton": (voice, stop),
+                    "pauseeffectbutton": (effects, pause), "stopeffectbutton": (effects, stop)})
     for k, n in enumerate(["one", "two", "three", "four", "five"]):
         buttons[f"step_{n}"] = (mix((0.3, 0.45, 0.95), (0.75, 0.3, 0.8), k / 4), dots(k + 1))
     for name, (colour, symbol) in buttons.items():

@@ -32,9 +32,7 @@ def overlay():
         obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]),
                                    {"id": "home_image", "type": "Image", "fields": {"sprite": {"asset": "images/home.png"}}},
                                    {"id": "home_button", "type": "Button", "fields": {"onClick": [{"target": "ar_ui", "method": "HomeBtn"}]}}]),
-        obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
-            obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]),
-                {"id": "progress_bar", "type": "Image", "fields": {"sprite": {"asset": "images/progress_fill.png"}, "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}}])])])
+        progress_bar()])
 for d in ["data/cameras", "images", "scenes", "ar", "materials", "meshes", "textures"]: os.makedirs(f"{C}/{d}", exist_ok=True)
 
 # The doorway shows, pixel for pixel, what its camera sees beyond the

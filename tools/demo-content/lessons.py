@@ -79,30 +79,32 @@ def overlay(page, play_wiring, play_sprite="images/play.png", extra_buttons=()):
     children = [
         obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/home.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
         obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/quit.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
-        obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
-            obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+        progress_bar(),
         obj("play", "PlayButton", [rt([-160, 160], [200, 200], [1, 0], [1, 0]), image("play_image", play_sprite), button("play_button", play_wiring)]),
         # The lesson's heading, in the language the learner picks (texts.py); the
         # buttons beside it keep the pointer.
-        obj("title", "LessonTitle", [rt([0, -90], [800, 110], [0.5, 1], [0.5, 1]),
+        obj("title", "LessonTitle", [rt([0, -90], [680, 110], [0.5, 1], [0.5, 1]),
                                      {"id": "title_text", "type": "Text", "fields": {
                                          "text": STRINGS[f"lesson.{page}.title"][1], "textId": f"lesson.{page}.title", "fontSize": 52, "fontStyle": "Bold",
                                          "alignment": "MiddleCenter", "bestFit": True, "minSize": 24, "maxSize": 52,
                                          "raycastTarget": False}}]),
     ] + list(extra_buttons)
-    x = 110
-    for lang in ["ar", "en", "fr"]:
+    # Along the bottom from the left: the languages, then the sounds. The row
+    # ends short of the play button in the bottom right corner on a portrait
+    # screen 1080 wide.
+    for k, lang in enumerate(["ar", "en", "fr"]):
         children.append(obj(f"lang_{lang}", {"ar": "ArabicButton", "en": "EnglishButton", "fr": "FrenchButton"}[lang],
-                            [rt([x, 110], [120, 120], [0, 0], [0, 0]), image(f"flag_{lang}", f"images/flag_{lang}.png"),
+                            [rt([90 + 126 * k, 110], [120, 120], [0, 0], [0, 0]), image(f"flag_{lang}", f"images/flag_{lang}.png"),
                              button(f"btn_{lang}", [call("languages", "SetLanguage", lang)])]))
-        x += 140
-    for name, method, px in [("VoiceButton", "playVoice", 560), ("EffectsButton", "playEffect", 700), ("MuteButton", "MuteEffect", 840)]:
+    for name, method, px in [("VoiceButton", "playVoice", 486), ("EffectsButton", "playEffect", 612), ("MuteButton", "MuteEffect", 738)]:
         children.append(obj(name.lower(), name, [rt([px, 110], [120, 120], [0, 0], [0, 0]), image(name.lower() + "_image", f"images/{name.lower()}.png"),
                                                  button(name.lower() + "_button", [call("sound", method)])]))
-    # Pause and stop, in a column under the quit button.
+    # Pause and stop, in a column under the home button: the right side is the
+    # lesson's own (its play button and controls), which on a landscape screen
+    # reach as high as this column.
     for name, method, py in [("PauseVoiceButton", "pauseVoice", -290), ("PauseEffectButton", "pauseEffect", -430),
                              ("StopEffectButton", "StopEffect", -570), ("StopNarrationButton", "StopVoice", -710)]:
-        children.append(obj(name.lower(), name, [rt([-110, py], [120, 120], [1, 1], [1, 1]), image(name.lower() + "_image", "images/button.png"),
+        children.append(obj(name.lower(), name, [rt([110, py], [120, 120], [0, 1], [0, 1]), image(name.lower() + "_image", f"images/{name.lower()}.png"),
                                                  button(name.lower() + "_button", [call("sound", method)])]))
     return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                       {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}},
@@ -136,7 +138,8 @@ for k in range(5):
     phase = ["interphase", "prophase", "metaphase", "anaphase", "telophase"][k]
     stages.append(obj(f"stage{k}", f"Stage{k}", [animator(f"stage{k}_animator", "cell_stage"), {"id": f"stage{k}_state", "type": "State", "fields": {"script": {"ref": "division"}}}],
                       [placed(f"stage{k}_cell", "Cell", f"cell_{phase}", ON_PAGE)], active=(k == 0)))
-stage_buttons = [obj(f"stage_btn{k}", f"StageButton{k}", [rt([-400 + 200 * k, 320], [160, 160], [0.5, 0], [0.5, 0]), image(f"stage_btn{k}_image", f"images/step_{['one', 'two', 'three', 'four', 'five'][k]}.png"),
+# The stages in a row above the play button (its top is 260 pixels up).
+stage_buttons = [obj(f"stage_btn{k}", f"StageButton{k}", [rt([-400 + 200 * k, 370], [160, 160], [0.5, 0], [0.5, 0]), image(f"stage_btn{k}_image", f"images/step_{['one', 'two', 'three', 'four', 'five'][k]}.png"),
                                                           button(f"stage_btn{k}_button", [call("division", "StartAnimation", k)])]) for k in range(5)]
 div = {"id": "division", "type": "ANimationStart", "fields": {
     "devision_cellulaire": [{"ref": f"stage{k}_animator"} for k in range(5)], "devision": [{"ref": f"stage{k}"} for k in range(5)],

@@ -50,8 +50,7 @@ def overlay(controls=()):
     children = [
         obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/home.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
         obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/quit.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
-        obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
-            obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+        progress_bar(),
     ] + list(controls)
     return obj("overlay", "Overlay", [rt(), comp("overlay_canvas", "Canvas", sortingOrder=10),
                                       comp("ar_ui", "AR_UI", progressHolder=ref("progress_holder"), progressBar=ref("progress_bar"))], children)
@@ -64,9 +63,12 @@ scenes["LineFan"] = lesson("LineFan", [
     camera("fan"),
     obj("fan", "Fan", [comp("fan_lines", "NewBehaviourScript", lineCount=100, radius=3.0)]),
 ])
+# The helix's instances take their world places from the lesson's formula alone
+# (a coil of radius `scale` around z, `scale` per hundred instances along it), so
+# its size is what keeps it on the page: small beads on a small coil.
 scenes["Helix"] = lesson("Helix", [
-    obj("helix", "Helix", [comp("helix_job", "JobRender", mesh=shape("Cube"), mat={"asset": "materials/helix.mat"},
-                                computeSize=100000, batchSize=100, scale=3.0)]),
+    obj("helix", "Helix", [comp("helix_job", "JobRender", mesh=model_part("props", "meshes", "Bead"), mat={"asset": "materials/helix.mat"},
+                                computeSize=100000, batchSize=100, scale=0.12)]),
     obj("velocity", "VelocitySample", [comp("velocity_job", "jobsample")]),
 ])
 scenes["GeneratedTexture"] = lesson("GeneratedTexture", [

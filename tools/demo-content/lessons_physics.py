@@ -85,8 +85,7 @@ def overlay(controls):
     children = [
         obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/home.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
         obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/quit.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
-        obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
-            obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+        progress_bar(),
     ] + controls
     return obj("overlay", "Overlay", [rt(), {"id": "overlay_canvas", "type": "Canvas", "fields": {"sortingOrder": 10}},
                                       {"id": "ar_ui", "type": "AR_UI", "fields": {"progressHolder": {"ref": "progress_holder"}, "progressBar": {"ref": "progress_bar"}}}], children)

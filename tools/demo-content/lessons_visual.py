@@ -42,10 +42,16 @@ def mesh(id_, name, mat, extra=(), transform=None, children=None, shape=None):
     filt = shaped(id_ + "_filter", *shape) if shape else {"id": id_ + "_filter", "type": "MeshFilter", "fields": {}}
     return obj(id_, name, [filt, renderer(id_ + "_renderer", mat)] + list(extra), children, transform=transform)
 # A slider 800 pixels wide whose own rectangle is its track: x = 140 is its
-# minimum and x = 940 its maximum on a 1080-wide screen.
+# minimum and x = 940 its maximum on a 1080-wide screen. Its fill and its knob
+# show the value; the knob is narrow enough that a press beside it moves it.
 def slider(id_, name, lo, hi, value, y=400):
+    def part(suffix, size):
+        return dict(rt(None, size), id=f"{id_}_{suffix}_rect")
     return obj(id_, name, [rt([0, y], [800, 60], [0.5, 0], [0.5, 0]), image(id_ + "_track", "images/slider_track.png"),
-                           comp(id_ + "_slider", "Slider", minValue=lo, maxValue=hi, value=value)])
+                           comp(id_ + "_slider", "Slider", minValue=lo, maxValue=hi, value=value,
+                                fillRect=ref(f"{id_}_fill_rect"), handleRect=ref(f"{id_}_handle_rect"))], [
+        obj(id_ + "_fill", "Fill", [part("fill", [800, 36]), image(id_ + "_fill_image", "images/progress_fill.png", raycastTarget=False)]),
+        obj(id_ + "_handle", "Handle", [part("handle", [72, 72]), image(id_ + "_handle_image", "images/button.png")])])
 def canvas(id_, children):
     return obj(id_, "LessonCanvas", [rt(), comp(id_ + "_canvas", "Canvas", sortingOrder=5)], children)
 
@@ -54,8 +60,7 @@ def overlay():
                                       comp("ar_ui", "AR_UI", progressHolder=ref("progress_holder"), progressBar=ref("progress_bar"))], [
         obj("home", "HomeButton", [rt([110, -110], [140, 140], [0, 1], [0, 1]), image("home_image", "images/home.png"), button("home_button", [call("ar_ui", "HomeBtn")])]),
         obj("quit", "QuitButton", [rt([-110, -110], [140, 140], [1, 1], [1, 1]), image("quit_image", "images/quit.png"), button("quit_button", [call("ar_ui", "ExitApplication")])]),
-        obj("progress_holder", "ProgressHolder", [rt([0, 120], [800, 24], [0.5, 0], [0.5, 0])], [
-            obj("progress_bar_obj", "ProgressBar", [rt(None, [800, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])])])
+        progress_bar()])
 
 def lesson(page, children, comps=()):
     # The overlay belongs to the lesson: losing the page takes both away.

@@ -158,10 +158,15 @@ def machine():
     return g
 
 
+# The helix lesson draws a thousand of these in world units, straight from its
+# formula: small enough that its coil stays on the page.
+BEAD = 0.035
+
+
 def props():
     """Plain things the effect lessons draw: "Belt" (a conveyor belt 3 long),
     "Screen" (a 1.6 x 0.9 screen facing -z), "Vase" (2 high, on y = -1),
-    "Boat" and "Block"."""
+    "Boat", "Block" and "Bead" (a small cube, one of the helix's many)."""
     g = Glb()
     plain = g.material("Plain", (0.9, 0.9, 0.9))
     belt = box((3.0, 0.08, 0.6))
@@ -186,5 +191,6 @@ def props():
     boat.extend(box((0.04, 0.5, 0.04), (0.0, 0.3, 0.0)))
     g.mesh("Boat", [(boat, plain)])
     g.mesh("Block", [(box((0.5, 0.35, 0.35)), plain)])
-    g.node("Props", root=True, children=[g.node(n, mesh=i, t=(i * 2.0, 0, 0)) for i, n in enumerate(["Belt", "Screen", "Vase", "Boat", "Block"])])
+    g.mesh("Bead", [(box((BEAD, BEAD, BEAD)), plain)])
+    g.node("Props", root=True, children=[g.node(n, mesh=i, t=(i * 2.0, 0, 0)) for i, n in enumerate(["Belt", "Screen", "Vase", "Boat", "Block", "Bead"])])
     return g

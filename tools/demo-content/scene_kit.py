@@ -117,3 +117,11 @@ def write_lessons(scenes, page_colours):
     for page in scenes:
         if page not in names: build["scenes"].append({"name": page, "path": f"scenes/{page}.json", "loadFrames": 20, "unloadFrames": 2})
     json.dump(build, open(f"{C}/build.json", "w"), indent=1)
+
+
+def progress_bar():
+    """The bar a lesson's overlay fills while it goes home: across the top under
+    the title, clear of the corner buttons and of the controls along the bottom
+    and the sides, on a portrait or a landscape screen."""
+    return obj("progress_holder", "ProgressHolder", [rt([0, -190], [640, 24], [0.5, 1], [0.5, 1])], [
+        obj("progress_bar_obj", "ProgressBar", [rt(None, [640, 24]), image("progress_bar", "images/progress_fill.png", type="Filled", fillMethod="Horizontal", fillAmount=0)])])
