@@ -6,8 +6,9 @@
 // writes last. In most frames no app code runs and no two kinds touch the
 // same thing: then each column runs on its own, one tight loop per kind, and
 // nothing can tell. A frame in which a callback may run, a setter runs, or
-// tweens of different kinds share a pose (or read it through a parent) merges
-// the columns by id instead, so the order is exactly the start order.
+// tweens of different kinds share a pose (or read it through a parent) walks
+// the list of entries in start order instead (kept across frames), so the
+// order is exactly the start order.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -109,6 +110,14 @@ void Store::finish(Ref ref) {
     guardedCall("Tween", "onComplete", owner.path(), callback);
 }
 
+bool Store::isRoot(const Hot& h, const Transform& t) const {
+    // The child flag was noted at the step's start; until app code gives a
+    // transform a new parent it holds, and reading it spares a look at the
+    // Transform's parent, which sits on another cache line than its pose.
+    if (!(h.flags & flag::child) && Transform::parentChanges() == parentChangesSeen_) return true;
+    return !t.parent();
+}
+
 // Roots: every transform the kind writes is known to have no parent, as in a
 // step that runs the columns on their own (a tween writing through a parent
 // keeps the start order); otherwise each write asks.
@@ -131,7 +140,7 @@ void Store::settle(std::uint32_t index, float phase, bool done) {
     } else if constexpr (K == Kind::MoveY) {
         // A root's world position is its local one.
         auto* t = static_cast<Transform*>(h.target);
-        const bool root = Roots || !t->parent();
+        const bool root = Roots || isRoot(h, *t);
         Vector3 p = root ? t->localPosition() : t->position();
         p.y = mix(h.from.x, h.to.x, k);
         if (root)
@@ -148,7 +157,7 @@ void Store::settle(std::uint32_t index, float phase, bool done) {
         const float delta = angle - h.from.x;
         auto* t = static_cast<Transform*>(h.target);
         if (delta != 0.0f)
-            turn(*t, Roots || !t->parent(), K == Kind::Rotate ? nullptr : &c.cold[index].point, axisOf(h),
+            turn(*t, Roots || isRoot(h, *t), K == Kind::Rotate ? nullptr : &c.cold[index].point, axisOf(h),
                  delta);
         h.from.x = angle;
     } else if constexpr (K == Kind::Alpha) {
@@ -232,51 +241,17 @@ bool Store::columnsCommute(float dt) const {
            clock_ + dt < nextEnd_;
 }
 
-// Takes, again and again, the run of tweens in one column that were started
-// before the next tween of any other column.
+// Walks the entries in start order, a run of one column at a time. Tweens
+// started during the walk are appended after its end.
 void Store::runInStartOrder(double dt) {
-    std::array<std::uint32_t, kindCount> next{}, end{};
-    // The columns with tweens left to run.
-    std::array<std::uint8_t, kindCount> open{};
-    std::size_t openCount = 0;
-    for (std::size_t k = 0; k < kindCount; ++k) {
-        end[k] = static_cast<std::uint32_t>(columns_[k].hot.size());
-        if (end[k]) open[openCount++] = static_cast<std::uint8_t>(k);
-    }
-    constexpr TweenId none = ~TweenId{0};
-    for (;;) {
-        std::size_t first = kindCount;
-        TweenId firstId = none, secondId = none;
-        for (std::size_t o = 0; o < openCount;) {
-            const std::size_t k = open[o];
-            if (next[k] == end[k]) {
-                open[o] = open[--openCount];
-                continue;
-            }
-            const TweenId id = columns_[k].ids[next[k]];
-            if (id < firstId) {
-                secondId = firstId;
-                firstId = id;
-                first = k;
-            } else if (id < secondId) {
-                secondId = id;
-            }
-            ++o;
-        }
-        if (first == kindCount) return;
-        const std::uint32_t from = next[first];
-        std::uint32_t upTo = end[first];
-        if (secondId != none) {
-            // Runs are often short (kinds interleave): look at a few before searching.
-            const auto& ids = columns_[first].ids;
-            upTo = from + 1;
-            while (upTo < end[first] && upTo - from < 8 && ids[upTo] < secondId) ++upTo;
-            if (upTo < end[first] && ids[upTo] < secondId)
-                upTo = static_cast<std::uint32_t>(
-                    std::lower_bound(ids.begin() + upTo, ids.begin() + end[first], secondId) - ids.begin());
-        }
-        next[first] = upTo;
-        runColumn<false>(static_cast<Kind>(first), from, upTo, dt);
+    const std::size_t count = startOrder_.size();
+    for (std::size_t i = 0; i < count;) {
+        const Ref first = startOrder_[i];
+        std::size_t j = i + 1;
+        while (j < count && startOrder_[j] == first + (j - i)) ++j;
+        const std::uint32_t begin = indexOf(first);
+        runColumn<false>(kindOf(first), begin, begin + static_cast<std::uint32_t>(j - i), dt);
+        i = j;
     }
 }
 

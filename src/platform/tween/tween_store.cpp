@@ -67,6 +67,7 @@ Ref Store::add(GameObject& owner, Kind kind, float duration, void* target) {
     c.cold.emplace_back().owner = &owner;
     if (kind == Kind::Value) c.setters.emplace_back();
     c.ids.push_back((nextSeq_++ << 4) | static_cast<TweenId>(kind));
+    startOrder_.push_back(ref);
     ++c.live;
     ++live_;
     classify(ref);
@@ -240,6 +241,16 @@ bool Store::hasTweens(const GameObject& object) const { return listHead(object) 
 
 void Store::compact() {
     if (dead_ == 0) return;
+    // A kept entry's new index is the number of kept entries of its column
+    // before it, and the list has each column's entries in their order.
+    std::array<std::uint32_t, kindCount> kept{};
+    std::size_t keptInOrder = 0;
+    for (const Ref ref : startOrder_) {
+        if (hot(ref).flags & flag::dead) continue;
+        const Kind kind = kindOf(ref);
+        startOrder_[keptInOrder++] = refOf(kind, kept[static_cast<std::size_t>(kind)]++);
+    }
+    startOrder_.resize(keptInOrder);
     for (Column& c : columns_) {
         std::size_t kept = 0;
         const bool setters = !c.setters.empty();
@@ -275,6 +286,7 @@ void Store::reset() {
                 if (!(c.hot[i].flags & flag::dead)) c.cold[i].owner->setDestructionMark(0);
             c = Column();
         }
+        startOrder_.clear();
         live_ = dead_ = orderedLive_ = 0;
         nextEnd_ = std::numeric_limits<double>::infinity();
         return;

@@ -6,7 +6,9 @@
 // index, the links of the owner's list, the cold part (owner, callbacks) and
 // the id. A step that can run each column on its own walks one tight loop per
 // kind; a step in which order across kinds can show merges the columns by id
-// (see tween_step.cpp). Nothing checks each frame whether an object still
+// (see tween_step.cpp), walking a list of every entry in start order that is
+// kept from frame to frame: appended to on start, compacted with the columns.
+// Nothing checks each frame whether an object still
 // exists: a tween's owner and faded graphic carry a destruction mark, and the
 // world tells the store when a marked object goes. The owner's mark is the
 // head of the list of its tweens, so cancel, pause and destruction touch only
@@ -192,12 +194,16 @@ private:
     // Writes the value at `phase` and, when the run is over, finishes the tween.
     template <Kind K, bool Roots>
     void settle(std::uint32_t index, float phase, bool done);
+    // Whether a world y or turn tween's transform has no parent.
+    bool isRoot(const Hot& h, const Transform& t) const;
     // Runs a value tween's setter; false when it failed.
     bool callSetter(std::uint32_t index, float value);
     void finish(Ref ref);
 
     World& world_;
     std::array<Column, kindCount> columns_;
+    // Every entry of the columns, live or not yet compacted, by id.
+    std::vector<Ref> startOrder_;
     // The value tween whose setter is running; its code is let go after it returns.
     Ref runningSetter_ = noRef;
     // Ids grow by one step per tween; the low bits name the kind.
