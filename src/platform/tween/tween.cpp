@@ -34,8 +34,9 @@ TweenHandle& TweenHandle::setEase(Ease ease) {
 }
 
 TweenHandle& TweenHandle::setDelay(float seconds) {
-    editLive(engine_ ? engine_->store_.get() : nullptr, id_,
-             [&](auto& h) { h.delay = std::max(0.0f, seconds); });
+    if (!engine_) return *this;
+    const auto ref = engine_->store_->find(id_);
+    if (ref != noRef) engine_->store_->setDelay(ref, seconds);
     return *this;
 }
 
@@ -78,49 +79,47 @@ TweenEngine::~TweenEngine() = default;
 
 TweenHandle TweenEngine::scale(GameObject& object, const Vector3& to, float time) {
     const auto ref = store_->add(object, Kind::Scale, time, &object.transform());
-    store_->hot(ref).to = to;
+    store_->setScaleTarget(ref, to);
     return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::moveY(GameObject& object, float to, float time) {
     const auto ref = store_->add(object, Kind::MoveY, time, &object.transform());
-    store_->hot(ref).to.x = to;
+    store_->hot(ref).to = to;
     return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::moveLocalX(GameObject& object, float to, float time) {
     const auto ref = store_->add(object, Kind::LocalX, time, &object.transform());
-    store_->hot(ref).to.x = to;
+    store_->hot(ref).to = to;
     return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::moveLocalY(GameObject& object, float to, float time) {
     const auto ref = store_->add(object, Kind::LocalY, time, &object.transform());
-    store_->hot(ref).to.x = to;
+    store_->hot(ref).to = to;
     return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::rotateAround(GameObject& object, const Vector3& axis, float degrees, float time) {
     const auto ref = store_->add(object, Kind::Rotate, time, &object.transform());
-    auto& h = store_->hot(ref);
-    tween_store::setAxis(h, axis);
-    h.to.x = degrees;
+    store_->setAxis(ref, axis);
+    store_->hot(ref).to = degrees;
     return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::rotateAroundPoint(GameObject& object, const Vector3& point, const Vector3& axis,
                                            float degrees, float time) {
     const auto ref = store_->add(object, Kind::RotatePoint, time, &object.transform());
-    auto& h = store_->hot(ref);
-    tween_store::setAxis(h, axis);
-    h.to.x = degrees;
+    store_->setAxis(ref, axis);
+    store_->hot(ref).to = degrees;
     store_->setPivot(ref, point);
     return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::alpha(Graphic& graphic, float to, float time) {
     const auto ref = store_->add(graphic.gameObject(), Kind::Alpha, time, &graphic);
-    store_->hot(ref).to.x = to;
+    store_->hot(ref).to = to;
     return {this, store_->idAt(ref)};
 }
 
@@ -128,7 +127,7 @@ TweenHandle TweenEngine::alpha(GameObject& object, float to, float time) {
     Graphic* graphic = object.getComponent<Graphic>();
     if (graphic) return alpha(*graphic, to, time);
     const auto ref = store_->add(object, Kind::Alpha, time, nullptr);
-    store_->hot(ref).to.x = to;
+    store_->hot(ref).to = to;
     return {this, store_->idAt(ref)};
 }
 
@@ -137,15 +136,15 @@ TweenHandle TweenEngine::value(GameObject& owner, float from, float to, float ti
     if (!setter) return {};
     const auto ref = store_->add(owner, Kind::Value, time, nullptr);
     auto& h = store_->hot(ref);
-    h.from.x = from;
-    h.to.x = to;
+    h.from = from;
+    h.to = to;
     store_->setSetter(ref, std::move(setter));
     return {this, store_->idAt(ref)};
 }
 
 TweenHandle TweenEngine::value(GameObject& owner, float& field, float to, float time) {
     const auto ref = store_->add(owner, Kind::Field, time, &field);
-    store_->hot(ref).to.x = to;
+    store_->hot(ref).to = to;
     return {this, store_->idAt(ref)};
 }
 

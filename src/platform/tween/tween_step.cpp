@@ -127,7 +127,7 @@ void Store::settle(std::uint32_t index, float phase, bool done) {
     Hot& h = c.hot[index];
     const float k = evaluate(h.ease, phase);
     if constexpr (K == Kind::Value) {
-        const bool written = callSetter(index, mix(h.from.x, h.to.x, k));
+        const bool written = callSetter(index, mix(h.from, h.to, k));
         // The setter may have cancelled this tween, reset the engine or
         // destroyed the owner, which all end the tween.
         if (c.hot[index].flags & flag::dead) return;
@@ -136,13 +136,14 @@ void Store::settle(std::uint32_t index, float phase, bool done) {
             return;
         }
     } else if constexpr (K == Kind::Scale) {
-        static_cast<Transform*>(h.target)->setLocalScale(mix(h.from, h.to, k));
+        const Wide& w = c.wide[index];
+        static_cast<Transform*>(h.target)->setLocalScale(mix(scaleFrom(h, w), scaleTo(h, w), k));
     } else if constexpr (K == Kind::MoveY) {
         // A root's world position is its local one.
         auto* t = static_cast<Transform*>(h.target);
         const bool root = Roots || isRoot(h, *t);
         Vector3 p = root ? t->localPosition() : t->position();
-        p.y = mix(h.from.x, h.to.x, k);
+        p.y = mix(h.from, h.to, k);
         if (root)
             t->setLocalPosition(p);
         else
@@ -150,20 +151,20 @@ void Store::settle(std::uint32_t index, float phase, bool done) {
     } else if constexpr (K == Kind::LocalX || K == Kind::LocalY) {
         auto* t = static_cast<Transform*>(h.target);
         Vector3 p = t->localPosition();
-        (K == Kind::LocalX ? p.x : p.y) = mix(h.from.x, h.to.x, k);
+        (K == Kind::LocalX ? p.x : p.y) = mix(h.from, h.to, k);
         t->setLocalPosition(p);
     } else if constexpr (K == Kind::Rotate || K == Kind::RotatePoint) {
-        const float angle = h.to.x * k;
-        const float delta = angle - h.from.x;
+        const float angle = h.to * k;
+        const float delta = angle - h.from;
         auto* t = static_cast<Transform*>(h.target);
         if (delta != 0.0f)
-            turn(*t, Roots || isRoot(h, *t), K == Kind::Rotate ? nullptr : &c.cold[index].point, axisOf(h),
+            turn(*t, Roots || isRoot(h, *t), K == Kind::Rotate ? nullptr : &c.cold[index].point, axisOf(c.wide[index]),
                  delta);
-        h.from.x = angle;
+        h.from = angle;
     } else if constexpr (K == Kind::Alpha) {
-        if (h.target) static_cast<Graphic*>(h.target)->setAlpha(mix(h.from.x, h.to.x, k));
+        if (h.target) static_cast<Graphic*>(h.target)->setAlpha(mix(h.from, h.to, k));
     } else if constexpr (K == Kind::Field) {
-        *static_cast<float*>(h.target) = mix(h.from.x, h.to.x, k);
+        *static_cast<float*>(h.target) = mix(h.from, h.to, k);
     }
     if (done) finish(refOf(K, index));
 }
@@ -173,17 +174,18 @@ void Store::run(std::uint32_t begin, std::uint32_t end, double dt) {
     for (std::uint32_t i = begin; i < end; ++i) {
         // The column may grow (and move) under app code; re-read it each time.
         Hot& h = column(K).hot[i];
-        if (h.flags & (flag::dead | flag::paused)) continue;
-
         double step = dt;
-        if (h.delay > 0.0) {
-            if (step + timeTolerance < h.delay) {
-                h.delay -= step;
+        if (h.flags & (flag::dead | flag::paused | flag::delayed)) {
+            if (h.flags & (flag::dead | flag::paused)) continue;
+            double& delay = column(K).cold[i].delay;
+            if (step + timeTolerance < delay) {
+                delay -= step;
                 continue;
             }
-            step = std::max(0.0, step - h.delay);
-            h.delay = 0.0;
-            readStart<K>(h);
+            step = std::max(0.0, step - delay);
+            delay = 0.0;
+            h.flags &= static_cast<std::uint8_t>(~flag::delayed);
+            readStart<K>(i);
         }
 
         if (h.duration <= 0.0f) {

@@ -63,6 +63,7 @@ Ref Store::add(GameObject& owner, Kind kind, float duration, void* target) {
     Hot& h = c.hot.emplace_back();
     h.duration = duration;
     h.target = target;
+    if (isWide(kind)) c.wide.emplace_back();
     c.links.emplace_back();
     c.cold.emplace_back().owner = &owner;
     if (kind == Kind::Value) c.setters.emplace_back();
@@ -73,24 +74,25 @@ Ref Store::add(GameObject& owner, Kind kind, float duration, void* target) {
     classify(ref);
     link(ref);
     if (kind == Kind::Alpha && target) static_cast<Graphic*>(target)->setDestructionMark(graphicMark);
+    const std::uint32_t index = indexOf(ref);
     switch (kind) {
         case Kind::Scale:
-            readStart<Kind::Scale>(h);
+            readStart<Kind::Scale>(index);
             break;
         case Kind::MoveY:
-            readStart<Kind::MoveY>(h);
+            readStart<Kind::MoveY>(index);
             break;
         case Kind::LocalX:
-            readStart<Kind::LocalX>(h);
+            readStart<Kind::LocalX>(index);
             break;
         case Kind::LocalY:
-            readStart<Kind::LocalY>(h);
+            readStart<Kind::LocalY>(index);
             break;
         case Kind::Alpha:
-            readStart<Kind::Alpha>(h);
+            readStart<Kind::Alpha>(index);
             break;
         case Kind::Field:
-            readStart<Kind::Field>(h);
+            readStart<Kind::Field>(index);
             break;
         default:
             break;
@@ -145,7 +147,33 @@ void Store::setOnComplete(Ref ref, std::function<void()> callback) {
     h.flags |= flag::holdsCode;
     if (callback) h.flags |= flag::completes;
     cold(ref).onComplete = std::move(callback);
-    noteEnd(h);
+    noteEnd(ref);
+}
+
+void Store::setScaleTarget(Ref ref, const Vector3& to) {
+    hot(ref).to = to.x;
+    Wide& w = column(ref).wide[indexOf(ref)];
+    w.toY = to.y;
+    w.toZ = to.z;
+}
+
+void Store::setAxis(Ref ref, const Vector3& axis) {
+    const Vector3 n = axis.normalized();
+    Wide& w = column(ref).wide[indexOf(ref)];
+    w.fromY = n.x;
+    w.fromZ = n.y;
+    w.toY = n.z;
+}
+
+void Store::setDelay(Ref ref, float seconds) {
+    const double delay = std::max(0.0f, seconds);
+    cold(ref).delay = delay;
+    Hot& h = hot(ref);
+    if (delay > 0.0)
+        h.flags |= flag::delayed;
+    else
+        h.flags &= static_cast<std::uint8_t>(~flag::delayed);
+    noteEnd(ref);
 }
 
 void Store::setSetter(Ref ref, std::function<void(float)> setter) {
@@ -154,11 +182,12 @@ void Store::setSetter(Ref ref, std::function<void(float)> setter) {
     cold(ref).ownerAnchor = cold(ref).owner->handle();
 }
 
-void Store::timingChanged(Ref ref) { noteEnd(hot(ref)); }
+void Store::timingChanged(Ref ref) { noteEnd(ref); }
 
-void Store::noteEnd(const Hot& h) {
+void Store::noteEnd(Ref ref) {
+    const Hot& h = hot(ref);
     if (!(h.flags & flag::completes) || h.legsLeft < 0) return;
-    double left = h.delay;
+    double left = cold(ref).delay;
     if (h.duration > 0.0f) left += static_cast<double>(h.legsLeft) * h.duration + (h.duration - h.elapsed);
     // Well before the end: time sums round, and a finish has a tolerance.
     const double end = clock_ + left;
@@ -167,9 +196,12 @@ void Store::noteEnd(const Hot& h) {
 
 void Store::recomputeNextEnd() {
     nextEnd_ = std::numeric_limits<double>::infinity();
-    for (Column& c : columns_)
-        for (const Hot& h : c.hot)
-            if ((h.flags & (flag::completes | flag::dead)) == flag::completes) noteEnd(h);
+    for (std::size_t k = 0; k < kindCount; ++k) {
+        const auto& hot = columns_[k].hot;
+        for (std::uint32_t i = 0; i < hot.size(); ++i)
+            if ((hot[i].flags & (flag::completes | flag::dead)) == flag::completes)
+                noteEnd(refOf(static_cast<Kind>(k), i));
+    }
 }
 
 Ref Store::find(TweenId id) const {
@@ -254,10 +286,12 @@ void Store::compact() {
     for (Column& c : columns_) {
         std::size_t kept = 0;
         const bool setters = !c.setters.empty();
+        const bool wide = !c.wide.empty();
         for (std::size_t i = 0; i < c.hot.size(); ++i) {
             if (c.hot[i].flags & flag::dead) continue;
             if (kept != i) {
                 c.hot[kept] = c.hot[i];
+                if (wide) c.wide[kept] = c.wide[i];
                 c.cold[kept] = std::move(c.cold[i]);
                 if (setters) c.setters[kept] = std::move(c.setters[i]);
                 c.ids[kept] = c.ids[i];
@@ -265,6 +299,7 @@ void Store::compact() {
             ++kept;
         }
         c.hot.resize(kept);
+        if (wide) c.wide.resize(kept);
         c.links.resize(kept);
         c.cold.resize(kept);
         if (setters) c.setters.resize(kept);
@@ -313,32 +348,37 @@ void Store::objectDestroyed(Object& object) {
 // Where the run starts: read when the tween is made and again when its delay
 // runs out. Rotations are relative and start from no turn at all.
 template <Kind K>
-void Store::readStart(Hot& h) {
+void Store::readStart(std::uint32_t index) {
+    Hot& h = column(K).hot[index];
     if constexpr (K == Kind::Scale) {
-        h.from = static_cast<Transform*>(h.target)->localScale();
+        const Vector3 from = static_cast<Transform*>(h.target)->localScale();
+        Wide& w = column(K).wide[index];
+        h.from = from.x;
+        w.fromY = from.y;
+        w.fromZ = from.z;
     } else if constexpr (K == Kind::MoveY) {
-        h.from.x = static_cast<Transform*>(h.target)->position().y;
+        h.from = static_cast<Transform*>(h.target)->position().y;
     } else if constexpr (K == Kind::LocalX) {
-        h.from.x = static_cast<Transform*>(h.target)->localPosition().x;
+        h.from = static_cast<Transform*>(h.target)->localPosition().x;
     } else if constexpr (K == Kind::LocalY) {
-        h.from.x = static_cast<Transform*>(h.target)->localPosition().y;
+        h.from = static_cast<Transform*>(h.target)->localPosition().y;
     } else if constexpr (K == Kind::Rotate || K == Kind::RotatePoint) {
-        h.from.x = 0.0f;
+        h.from = 0.0f;
     } else if constexpr (K == Kind::Alpha) {
-        if (h.target) h.from.x = static_cast<Graphic*>(h.target)->alpha();
+        if (h.target) h.from = static_cast<Graphic*>(h.target)->alpha();
     } else if constexpr (K == Kind::Field) {
-        h.from.x = *static_cast<float*>(h.target);
+        h.from = *static_cast<float*>(h.target);
     }
 }
 
-template void Store::readStart<Kind::Scale>(Hot&);
-template void Store::readStart<Kind::MoveY>(Hot&);
-template void Store::readStart<Kind::LocalX>(Hot&);
-template void Store::readStart<Kind::LocalY>(Hot&);
-template void Store::readStart<Kind::Rotate>(Hot&);
-template void Store::readStart<Kind::RotatePoint>(Hot&);
-template void Store::readStart<Kind::Alpha>(Hot&);
-template void Store::readStart<Kind::Value>(Hot&);
-template void Store::readStart<Kind::Field>(Hot&);
+template void Store::readStart<Kind::Scale>(std::uint32_t);
+template void Store::readStart<Kind::MoveY>(std::uint32_t);
+template void Store::readStart<Kind::LocalX>(std::uint32_t);
+template void Store::readStart<Kind::LocalY>(std::uint32_t);
+template void Store::readStart<Kind::Rotate>(std::uint32_t);
+template void Store::readStart<Kind::RotatePoint>(std::uint32_t);
+template void Store::readStart<Kind::Alpha>(std::uint32_t);
+template void Store::readStart<Kind::Value>(std::uint32_t);
+template void Store::readStart<Kind::Field>(std::uint32_t);
 
 }  // namespace arbook::engine::tween_store

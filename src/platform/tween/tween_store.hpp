@@ -3,8 +3,9 @@
 //
 // Tweens sit in one column per kind, each in start order: a dense array of
 // small entries (what the step reads and writes every frame) with, at the same
-// index, the links of the owner's list, the cold part (owner, callbacks) and
-// the id. A step that can run each column on its own walks one tight loop per
+// index, the rest of the pose of kinds that write more than one float, the
+// links of the owner's list, the cold part (owner, delay, callbacks) and the
+// id. A step that can run each column on its own walks one tight loop per
 // kind; a step in which order across kinds can show merges the columns by id
 // (see tween_step.cpp), walking a list of every entry in start order that is
 // kept from frame to frame: appended to on start, compacted with the columns.
@@ -60,12 +61,13 @@ inline constexpr std::uint8_t child = 16;
 // Its object has a tween of another kind that writes the same part of the pose.
 inline constexpr std::uint8_t shared = 32;
 inline constexpr std::uint8_t ordered = child | shared;
+// Still waiting out its delay (kept in the cold part).
+inline constexpr std::uint8_t delayed = 64;
 }  // namespace flag
 
-// What the step touches every frame; one cache line.
+// What the step touches every frame, small: most tweens write one float.
 struct Hot {
     double elapsed = 0.0;
-    double delay = 0.0;
     // The Transform the transform kinds write, the Graphic an alpha tween
     // fades (null: the tween only keeps time), the float a field tween
     // writes; unused by value tweens. Valid while the tween lives: the
@@ -74,23 +76,31 @@ struct Hot {
     float duration = 0.0f;
     // Legs still to run after the current one; -1 without end.
     std::int32_t legsLeft = 0;
-    // Scalar kinds use x. Rotations keep the angle applied so far in from.x,
-    // the total angle in to.x and the axis, normalised, in (from.y, from.z, to.y).
-    Vector3 from;
-    Vector3 to;
+    // A scale's x (the rest is in Wide). Rotations keep the angle applied so
+    // far in from and the total angle in to.
+    float from = 0.0f;
+    float to = 0.0f;
     Ease ease = Ease::Linear;
     Loop loop = Loop::None;
     bool backward = false;
     std::uint8_t flags = 0;
 };
-static_assert(sizeof(Hot) <= 64, "a tween's per-frame state fits one cache line");
+static_assert(sizeof(Hot) <= 40, "a tween's per-frame state stays small");
 
-inline Vector3 axisOf(const Hot& h) { return {h.from.y, h.from.z, h.to.y}; }
-inline void setAxis(Hot& h, const Vector3& axis) {
-    const Vector3 n = axis.normalized();
-    h.from.y = n.x;
-    h.from.z = n.y;
-    h.to.y = n.z;
+// The rest of a scale's start and target; a turn's axis, normalised, in
+// (fromY, fromZ, toY). Only those columns have it.
+struct Wide {
+    float fromY = 0.0f;
+    float fromZ = 0.0f;
+    float toY = 0.0f;
+    float toZ = 0.0f;
+};
+
+inline Vector3 axisOf(const Wide& w) { return {w.fromY, w.fromZ, w.toY}; }
+inline Vector3 scaleFrom(const Hot& h, const Wide& w) { return {h.from, w.fromY, w.fromZ}; }
+inline Vector3 scaleTo(const Hot& h, const Wide& w) { return {h.to, w.toY, w.toZ}; }
+inline constexpr bool isWide(Kind kind) {
+    return kind == Kind::Scale || kind == Kind::Rotate || kind == Kind::RotatePoint;
 }
 
 // Links in the owner's list of tweens: besides the object and the hot entry's
@@ -105,6 +115,8 @@ struct Cold {
     // while the tween lives.
     GameObject* owner = nullptr;
     Vector3 point;  // rotateAroundPoint's pivot
+    // Time left before the run starts, while flagged delayed.
+    double delay = 0.0;
     // A value tween's owner once more, so a failing setter that destroyed it
     // can tell.
     ObjectHandle ownerAnchor;
@@ -114,6 +126,7 @@ struct Cold {
 // The tweens of one kind, in start order (ids ascending).
 struct Column {
     std::vector<Hot> hot;
+    std::vector<Wide> wide;
     std::vector<Links> links;
     std::vector<Cold> cold;
     std::vector<TweenId> ids;
@@ -137,6 +150,9 @@ public:
     Ref find(TweenId id) const;
     TweenId idAt(Ref ref) const { return column(ref).ids[indexOf(ref)]; }
     Hot& hot(Ref ref) { return column(ref).hot[indexOf(ref)]; }
+    void setScaleTarget(Ref ref, const Vector3& to);
+    void setAxis(Ref ref, const Vector3& axis);
+    void setDelay(Ref ref, float seconds);
     void setPaused(Ref ref, bool paused);
     void setOnComplete(Ref ref, std::function<void()> callback);
     void setSetter(Ref ref, std::function<void(float)> setter);
@@ -179,7 +195,7 @@ private:
     // Notes again which transform tweens write through a parent.
     void reclassifyParents();
     // The earliest moment the tween might finish and call back.
-    void noteEnd(const Hot& h);
+    void noteEnd(Ref ref);
     void recomputeNextEnd();
     bool columnsCommute(float dt) const;
 
@@ -190,7 +206,7 @@ private:
     void runColumn(Kind kind, std::uint32_t begin, std::uint32_t end, double dt);
     void runInStartOrder(double dt);
     template <Kind K>
-    static void readStart(Hot& h);
+    void readStart(std::uint32_t index);
     // Writes the value at `phase` and, when the run is over, finishes the tween.
     template <Kind K, bool Roots>
     void settle(std::uint32_t index, float phase, bool done);
