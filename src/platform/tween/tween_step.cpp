@@ -70,6 +70,22 @@ void turn(Transform& t, bool root, const Vector3* pivot, const Vector3& unitAxis
     t.setRotation(product(q, t.rotation()));
 }
 
+// How far ahead in a turn column the step asks for a target's pose: each
+// turn writes a Transform of its own, a cache miss that the sine and the
+// quaternion product would otherwise wait out one at a time.
+constexpr std::uint32_t posesAhead = 8;
+
+template <Kind K>
+void prefetchPose(const void* target) {
+    if constexpr (K == Kind::Rotate || K == Kind::RotatePoint) {
+        // The pose is a Transform's first fields after its Component part.
+        constexpr std::size_t poseBytes = 2 * sizeof(Vector3) + sizeof(Quaternion);
+        const char* pose = static_cast<const char*>(target) + sizeof(Component);
+        __builtin_prefetch(pose, 1);
+        __builtin_prefetch(pose + poseBytes - 1, 1);
+    }
+}
+
 }  // namespace
 
 bool Store::callSetter(std::uint32_t index, float value) {
@@ -173,7 +189,9 @@ template <Kind K, bool Roots>
 void Store::run(std::uint32_t begin, std::uint32_t end, double dt) {
     for (std::uint32_t i = begin; i < end; ++i) {
         // The column may grow (and move) under app code; re-read it each time.
-        Hot& h = column(K).hot[i];
+        auto& hot = column(K).hot;
+        if (i + posesAhead < hot.size()) prefetchPose<K>(hot[i + posesAhead].target);
+        Hot& h = hot[i];
         double step = dt;
         if (h.flags & (flag::dead | flag::paused | flag::delayed)) {
             if (h.flags & (flag::dead | flag::paused)) continue;
