@@ -174,8 +174,8 @@ void Store::settle(std::uint32_t index, float phase, bool done) {
         const float delta = angle - h.from;
         auto* t = static_cast<Transform*>(h.target);
         if (delta != 0.0f)
-            turn(*t, Roots || isRoot(h, *t), K == Kind::Rotate ? nullptr : &c.cold[index].point, axisOf(c.wide[index]),
-                 delta);
+            turn(*t, Roots || isRoot(h, *t), K == Kind::Rotate ? nullptr : &c.cold[index].point,
+                 axisOf(c.wide[index]), delta);
         h.from = angle;
     } else if constexpr (K == Kind::Alpha) {
         if (h.target) static_cast<Graphic*>(h.target)->setAlpha(mix(h.from, h.to, k));
