@@ -89,18 +89,20 @@ void prefetchPose(const void* target) {
 }  // namespace
 
 bool Store::callSetter(std::uint32_t index, float value) {
-    // The setter is app code: it may start tweens, cancel this one, reset the
-    // engine or destroy the owner. It runs in place (the deque keeps it where
-    // it is while tweens are added), its code is let go only once it has
-    // returned, and the entry outlives any growth as nothing is removed
-    // during the step. Not guardedCall: the owner's path is only worth
-    // building for the rare failure.
+    // The setter is app code: it may start tweens (moving the column's
+    // arrays), cancel this one, reset the engine or destroy the owner. It
+    // runs moved out of its slot, so growth cannot move it while it runs, and
+    // goes back only if the tween still lives once it has returned; else its
+    // code is let go then. The entry outlives any growth as nothing is
+    // removed during the step. Not guardedCall: the owner's path is only
+    // worth building for the rare failure.
     Column& c = column(Kind::Value);
     const Ref ref = refOf(Kind::Value, index);
+    std::function<void(float)> setter = std::move(c.setters[index]);
     runningSetter_ = ref;
     bool failed = false;
     try {
-        c.setters[index](value);
+        setter(value);
     } catch (...) {
         // A setter that destroyed its owner before failing leaves no path to
         // name; the line still goes out.
@@ -109,7 +111,10 @@ bool Store::callSetter(std::uint32_t index, float value) {
         failed = true;
     }
     runningSetter_ = noRef;
-    if (c.hot[index].flags & flag::dead) release(ref);
+    if (c.hot[index].flags & flag::dead)
+        release(ref);
+    else
+        c.setters[index] = std::move(setter);
     return !failed;
 }
 

@@ -16,7 +16,6 @@
 // those tweens.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -130,9 +129,8 @@ struct Column {
     std::vector<Links> links;
     std::vector<Cold> cold;
     std::vector<TweenId> ids;
-    // Value tweens only, by index. A deque: the setter runs in place, and
-    // tweens it starts must not move it.
-    std::deque<std::function<void(float)>> setters;
+    // Value tweens only, by index; one in a row, as the step reads them.
+    std::vector<std::function<void(float)>> setters;
     std::size_t live = 0;
 };
 
