@@ -363,9 +363,8 @@ def cover(top, bottom, draw, w=512, h=720):
     cv = Canvas(w, h)
     cv.vertical(top, bottom)
     draw(cv, w, h)
+    # The title plate: the menu writes the book's name on it, in the learner's language.
     cv.rounded(40, 40, w - 40, 150, 24, (1, 1, 1, 0.85))
-    cv.rounded(70, 78, w - 180, 96, 9, shade(bottom, 0.8))
-    cv.rounded(70, 108, w - 240, 120, 6, shade(bottom, 1.2))
     cv.rounded(0, h - 24, w, h, 0, (0, 0, 0, 0.2))
     return cv
 

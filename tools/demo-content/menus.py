@@ -1,6 +1,8 @@
 from scene_kit import *  # noqa: F401,F403  (the shared pieces)
 import os
 import json
+
+from texts import STRINGS
 def img(id_, sprite=None, color=None, **extra):
     f = {}
     if sprite: f["sprite"] = {"asset": sprite}
@@ -10,6 +12,8 @@ def img(id_, sprite=None, color=None, **extra):
 def text(id_, t, size=48):
     return {"id": id_, "type": "Text", "fields": {"text": t, "fontSize": size, "alignment": "MiddleCenter"}}
 books = [("biology", "Book_Biology"), ("earth", "Book_Earth"), ("physics", "Book_Physics")]
+# The title's ink on each cover's plate: the cover's own deep colour.
+COVER_INK = {"biology": [0.48, 0.08, 0.16, 1], "earth": [0.1, 0.22, 0.45, 1], "physics": [0.28, 0.16, 0.48, 1]}
 book_objs = []
 for key, name in books:
     book_objs.append(obj(f"{key}_book", name, [
@@ -21,7 +25,15 @@ for key, name in books:
             {"target": "books_panel", "method": "SetActive", "arg": False},
             # The tiles grow in with the heading and the back button.
             {"target": "menu_manager", "method": "ReturnFromARScene"}]}}],
-        [obj(f"{key}_cover", "Cover", [rt(size=[500, 700]), img(f"{key}_cover_image", f"images/cover_{key}.png")])]))
+        [obj(f"{key}_cover", "Cover", [rt(size=[500, 700]), img(f"{key}_cover_image", f"images/cover_{key}.png")], [
+            # The book's name on the cover's title plate (art.py leaves the plate
+            # blank), in the learner's language.
+            obj(f"{key}_cover_title", "Title", [rt(amin=[0.5, 1], amax=[0.5, 1], size=[400, 90], pos=[0, -93]),
+                                                 {"id": f"{key}_cover_title_text", "type": "Text", "fields": {
+                                                     "text": STRINGS[f"book.{key}.title"][0], "textId": f"book.{key}.title",
+                                                     "fontSize": 44, "fontStyle": "Bold", "alignment": "MiddleCenter",
+                                                     "bestFit": True, "minSize": 20, "maxSize": 44,
+                                                     "color": COVER_INK[key], "raycastTarget": False}}])])]))
 
 scene = {"objects": [
     # The menus are all canvas: the camera gives them their backdrop.
