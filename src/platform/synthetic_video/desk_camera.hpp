@@ -47,7 +47,7 @@ public:
     // The view from where the camera is now. It points into the desk camera
     // (the desk under the pages), so it holds until the next shot().
     SyntheticShot shot() const;
-    CameraFrame frame() const { return renderShot(shot()); }
+    CameraFrame frame() const { return painter_.paint(shot()); }
 
     // Where page `index`'s corners fall in the frame (some may be outside).
     PageCorners cornersOf(std::size_t index) const;
@@ -80,6 +80,7 @@ private:
     DeskSurface surface_;
     mutable PageImage deskSeen_;
     mutable std::vector<std::uint8_t> deskSeenRgb_;
+    mutable ShotPainter painter_;
 };
 
 // Frames the camera shows no page while it goes to another one: more than

@@ -54,12 +54,21 @@ DeskSurface::DeskSurface() {
 void DeskSurface::draw(const DeskView& v, bool colour, PageImage& grey,
                        std::vector<std::uint8_t>& rgb) const {
     const int w = v.width, h = v.height;
-    cv::Mat mapX(h, w, CV_32F), mapY(h, w, CV_32F), coarseX(h, w, CV_32F), coarseY(h, w, CV_32F);
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    maps_.resize(count * 6);
+    const auto plane = [&](std::size_t i) { return cv::Mat(h, w, CV_32F, maps_.data() + i * count); };
+    cv::Mat mapX = plane(0), mapY = plane(1), coarseX = plane(2), coarseY = plane(3);
     // How much of the grain a pixel covers, and how much is wall.
-    cv::Mat blend(h, w, CV_32F), wall(h, w, CV_32F);
+    cv::Mat blend = plane(4), wall = plane(5);
     const CameraIntrinsics& k = v.intrinsics;
     for (int y = 0; y < h; ++y) {
         const double b = (y + 0.5 - k.cy) / k.fy;
+        float* rowX = mapX.ptr<float>(y);
+        float* rowY = mapY.ptr<float>(y);
+        float* rowCoarseX = coarseX.ptr<float>(y);
+        float* rowCoarseY = coarseY.ptr<float>(y);
+        float* rowBlend = blend.ptr<float>(y);
+        float* rowWall = wall.ptr<float>(y);
         for (int x = 0; x < w; ++x) {
             const double a = (x + 0.5 - k.cx) / k.fx;
             double ray[3];
@@ -80,44 +89,41 @@ void DeskSurface::draw(const DeskView& v, bool colour, PageImage& grey,
                 far = std::clamp((perPixel - 1.5) / 4.0, 0.0, 1.0);
                 reach = std::hypot(px - v.position[0], py - v.position[1]);
             }
-            mapX.at<float>(y, x) = static_cast<float>(fx);
-            mapY.at<float>(y, x) = static_cast<float>(fy);
-            coarseX.at<float>(y, x) = static_cast<float>(fx / 8);
-            coarseY.at<float>(y, x) = static_cast<float>(fy / 8);
-            blend.at<float>(y, x) = static_cast<float>(far);
-            wall.at<float>(y, x) = static_cast<float>(std::clamp((reach - deskReach) / 1.0, 0.0, 1.0));
+            rowX[x] = static_cast<float>(fx);
+            rowY[x] = static_cast<float>(fy);
+            rowCoarseX[x] = static_cast<float>(fx / 8);
+            rowCoarseY[x] = static_cast<float>(fy / 8);
+            rowBlend[x] = static_cast<float>(far);
+            rowWall[x] = static_cast<float>(std::clamp((reach - deskReach) / 1.0, 0.0, 1.0));
         }
     }
     const cv::Mat fine(texels, texels, CV_8U, const_cast<std::uint8_t*>(fine_.data()));
     const cv::Mat coarse(coarseTexels, coarseTexels, CV_8U, const_cast<std::uint8_t*>(coarse_.data()));
-    cv::Mat near, distant;
+    near_.resize(count);
+    distant_.resize(count);
+    cv::Mat near(h, w, CV_8U, near_.data()), distant(h, w, CV_8U, distant_.data());
     cv::remap(fine, near, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_WRAP);
     cv::remap(coarse, distant, coarseX, coarseY, cv::INTER_LINEAR, cv::BORDER_WRAP);
-    cv::Mat n32, d32;
-    near.convertTo(n32, CV_32F);
-    distant.convertTo(d32, CV_32F);
-    cv::Mat tone = n32.mul(1.0 - blend) + d32.mul(blend);
-    tone = tone.mul(1.0 - wall) + wall * wallTone;
-    cv::Mat out;
-    tone.convertTo(out, CV_8U);
     grey.name = "desk";
     grey.width = w;
     grey.height = h;
-    grey.grey.assign(out.datastart, out.dataend);
-    if (colour) {
-        // Brown wood, a cool grey wall.
-        cv::Mat wood3, wall3, mix;
-        cv::cvtColor(tone, wood3, cv::COLOR_GRAY2RGB);
-        cv::multiply(wood3, cv::Scalar(1.25, 0.95, 0.7), wood3);
-        cv::Mat wallMask;
-        cv::cvtColor(wall, wallMask, cv::COLOR_GRAY2RGB);
-        const cv::Mat wallColour(h, w, CV_32FC3, cv::Scalar(wallTone * 0.97, wallTone, wallTone * 1.05));
-        mix = wood3.mul(cv::Scalar::all(1.0) - wallMask) + wallColour.mul(wallMask);
-        cv::Mat rgb8;
-        mix.convertTo(rgb8, CV_8UC3);
-        rgb.assign(rgb8.datastart, rgb8.dataend);
-    } else {
-        rgb.clear();
+    grey.grey.resize(count);
+    rgb.resize(colour ? count * 3 : 0);
+    // Brown wood, a cool grey wall.
+    const float woodTint[3] = {1.25f, 0.95f, 0.7f};
+    const float wallColour[3] = {static_cast<float>(wallTone * 0.97), static_cast<float>(wallTone),
+                                 static_cast<float>(wallTone * 1.05)};
+    const float* blends = maps_.data() + 4 * count;
+    const float* walls = maps_.data() + 5 * count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float far = blends[i], beyond = walls[i];
+        float tone = static_cast<float>(near_[i]) * (1.0f - far) + static_cast<float>(distant_[i]) * far;
+        tone = tone * (1.0f - beyond) + beyond * static_cast<float>(wallTone);
+        grey.grey[i] = cv::saturate_cast<std::uint8_t>(tone);
+        if (!colour) continue;
+        for (std::size_t c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = cv::saturate_cast<std::uint8_t>(tone * woodTint[c] * (1.0f - beyond) +
+                                                             wallColour[c] * beyond);
     }
 }
 

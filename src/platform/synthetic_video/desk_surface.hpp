@@ -32,6 +32,10 @@ public:
 
 private:
     std::vector<std::uint8_t> fine_, coarse_;
+    // Kept from one view to the next: where each pixel looks on the grain,
+    // at both levels, how far it blends to the coarse one and to the wall.
+    mutable std::vector<float> maps_;
+    mutable std::vector<std::uint8_t> near_, distant_;
 };
 
 }  // namespace arbook::engine

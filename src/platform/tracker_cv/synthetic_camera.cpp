@@ -64,69 +64,186 @@ cv::Scalar skin(double tone, bool colour) {
 
 }  // namespace
 
-CameraFrame renderShot(const SyntheticShot& shot) {
+struct ShotPainter::Buffers {
+    cv::Mat frame;          // the shot being drawn, 8-bit grey or RGB
+    cv::Mat warped, cover;  // a page warped into the frame and how much of each pixel it covers
+    cv::Mat ones;           // a page-sized picture of 255, warped into `cover`
+    cv::Mat pageRgb;        // a grey page turned RGB for a shot in colour
+    cv::Mat light, noise;   // the frame in floats, for the camera's blur, light and noise
+    std::vector<float> falloff;
+    // The desk last drawn from a seed, grey and in colour.
+    cv::Mat plainDesk, plainDeskRgb;
+    std::uint32_t deskSeed = 0;
+    bool deskBusy = false;
+    // Each page shrunk to about its size in the frame, for the next shot
+    // that shows it at the same size.
+    struct Shrunk {
+        const void* pixels = nullptr;
+        int channels = 0;
+        cv::Mat image;
+    };
+    std::vector<Shrunk> shrunk, shrunkNext;
+
+    // `page` shrunk to `size`; `pixels` names the picture it was made from
+    // (a grey page turned RGB is made in a buffer that other pages share).
+    const cv::Mat& shrink(const void* pixels, const cv::Mat& page, cv::Size size) {
+        for (Shrunk& s : shrunk)
+            if (s.pixels == pixels && s.channels == page.channels() && s.image.size() == size) {
+                shrunkNext.push_back(std::move(s));
+                s.pixels = nullptr;
+                return shrunkNext.back().image;
+            }
+        Shrunk made{pixels, page.channels(), {}};
+        cv::resize(page, made.image, size, 0, 0, cv::INTER_AREA);
+        shrunkNext.push_back(std::move(made));
+        return shrunkNext.back().image;
+    }
+
+    void startFrame(const SyntheticShot& shot);
+    void drawPage(const SyntheticShot::Placed& placed, bool colour);
+    void actAsCamera(const SyntheticShot& shot, cv::RNG& rng);
+};
+
+void ShotPainter::Buffers::startFrame(const SyntheticShot& shot) {
     const bool colour = shot.colour;
-    cv::Mat frame;
     const PageImage* under = shot.background;
     if (under && under->width == shot.width && under->height == shot.height &&
         under->grey.size() == static_cast<std::size_t>(shot.width) * shot.height) {
-        if (colour && shot.backgroundRgb)
-            frame = cv::Mat(shot.height, shot.width, CV_8UC3, const_cast<std::uint8_t*>(shot.backgroundRgb))
-                        .clone();
-        else
-            frame = cv::Mat(shot.height, shot.width, CV_8U, const_cast<std::uint8_t*>(under->grey.data()))
-                        .clone();
-        if (colour && !shot.backgroundRgb) cv::cvtColor(frame, frame, cv::COLOR_GRAY2RGB);
-    } else {
-        frame = desk(shot.width, shot.height, shot.seed, shot.busyDesk);
-        if (colour) frame = tintedWood(frame);
+        if (colour && shot.backgroundRgb) {
+            cv::Mat(shot.height, shot.width, CV_8UC3, const_cast<std::uint8_t*>(shot.backgroundRgb))
+                .copyTo(frame);
+        } else {
+            const cv::Mat grey(shot.height, shot.width, CV_8U, const_cast<std::uint8_t*>(under->grey.data()));
+            if (colour)
+                cv::cvtColor(grey, frame, cv::COLOR_GRAY2RGB);
+            else
+                grey.copyTo(frame);
+        }
+        return;
     }
-    for (const auto& placed : shot.pages) {
-        if (!placed.page || placed.page->grey.empty()) continue;
-        const PageImage& p = *placed.page;
-        cv::Mat page(p.height, p.width, CV_8U, const_cast<std::uint8_t*>(p.grey.data()));
-        if (colour && placed.rgb)
-            page = cv::Mat(p.height, p.width, CV_8UC3, const_cast<std::uint8_t*>(placed.rgb));
-        else if (colour)
-            cv::cvtColor(page, page, cv::COLOR_GRAY2RGB);
-        std::vector<cv::Point2f> to;
-        for (const auto& c : placed.corners) to.emplace_back(c.x, c.y);
-        // Shrink the page first to about its size in the frame: a camera
-        // averages over each pixel, a plain warp would alias.
-        double seen = 0;
-        for (int i = 0; i < 4; ++i)
-            seen = std::max(seen, static_cast<double>(cv::norm(to[(i + 1) % 4] - to[i])));
-        const double scale = std::min(
-            1.0, seen * 1.5 / std::max(p.width, p.height) * std::max(1.0, double(p.height) / p.width));
-        cv::Mat source = page;
-        if (scale < 0.999)
-            cv::resize(page, source,
-                       cv::Size(std::max(2, int(std::lround(p.width * scale))),
-                                std::max(2, int(std::lround(p.height * scale)))),
-                       0, 0, cv::INTER_AREA);
-        const double sx = static_cast<double>(p.width) / source.cols,
-                     sy = static_cast<double>(p.height) / source.rows;
-        const std::vector<cv::Point2f> from = {{0, 0},
-                                               {static_cast<float>(p.width), 0},
-                                               {static_cast<float>(p.width), static_cast<float>(p.height)},
-                                               {0, static_cast<float>(p.height)}};
-        const cv::Matx33d pageToFrame(cv::getPerspectiveTransform(from, to));
-        const cv::Matx33d sourceToFrame = pageToFrame * cv::Matx33d(sx, 0, 0, 0, sy, 0, 0, 0, 1);
-        cv::Mat warped, mask;
-        cv::warpPerspective(source, warped, cv::Mat(sourceToFrame), frame.size(), cv::INTER_LINEAR,
-                            cv::BORDER_REPLICATE);
-        cv::Mat ones(source.size(), CV_8U, cv::Scalar(255));
-        cv::warpPerspective(ones, mask, cv::Mat(sourceToFrame), frame.size(), cv::INTER_LINEAR,
-                            cv::BORDER_CONSTANT, cv::Scalar(0));
-        if (colour) cv::cvtColor(mask, mask, cv::COLOR_GRAY2RGB);
-        // Blend by the mask's coverage, so the page's edge is anti-aliased.
-        cv::Mat f32, w32, m32;
-        frame.convertTo(f32, CV_32F);
-        warped.convertTo(w32, CV_32F);
-        mask.convertTo(m32, CV_32F, 1.0 / 255);
-        f32 = f32.mul(cv::Scalar::all(1.0) - m32) + w32.mul(m32);
-        f32.convertTo(frame, CV_8U);
+    if (plainDesk.size() != cv::Size(shot.width, shot.height) || deskSeed != shot.seed ||
+        deskBusy != shot.busyDesk) {
+        plainDesk = desk(shot.width, shot.height, shot.seed, shot.busyDesk);
+        plainDeskRgb.release();
+        deskSeed = shot.seed;
+        deskBusy = shot.busyDesk;
     }
+    if (colour && plainDeskRgb.empty()) plainDeskRgb = tintedWood(plainDesk);
+    (colour ? plainDeskRgb : plainDesk).copyTo(frame);
+}
+
+void ShotPainter::Buffers::drawPage(const SyntheticShot::Placed& placed, bool colour) {
+    const PageImage& p = *placed.page;
+    cv::Mat page(p.height, p.width, CV_8U, const_cast<std::uint8_t*>(p.grey.data()));
+    if (colour && placed.rgb) {
+        page = cv::Mat(p.height, p.width, CV_8UC3, const_cast<std::uint8_t*>(placed.rgb));
+    } else if (colour) {
+        cv::cvtColor(page, pageRgb, cv::COLOR_GRAY2RGB);
+        page = pageRgb;
+    }
+    std::vector<cv::Point2f> to;
+    for (const auto& c : placed.corners) to.emplace_back(c.x, c.y);
+    // Only the pixels around the page's corners can show it.
+    float minX = to[0].x, maxX = to[0].x, minY = to[0].y, maxY = to[0].y;
+    for (const cv::Point2f& c : to) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    if (!(minX < maxX && minY < maxY)) return;
+    const auto within = [](float v, int size) { return std::clamp(v, -2.0f, static_cast<float>(size + 2)); };
+    const cv::Rect around = cv::Rect(cv::Point(static_cast<int>(std::floor(within(minX, frame.cols))) - 1,
+                                               static_cast<int>(std::floor(within(minY, frame.rows))) - 1),
+                                     cv::Point(static_cast<int>(std::ceil(within(maxX, frame.cols))) + 2,
+                                               static_cast<int>(std::ceil(within(maxY, frame.rows))) + 2)) &
+                            cv::Rect(0, 0, frame.cols, frame.rows);
+    if (around.empty()) return;
+    // Shrink the page first to about its size in the frame: a camera
+    // averages over each pixel, a plain warp would alias.
+    double seen = 0;
+    for (int i = 0; i < 4; ++i) seen = std::max(seen, static_cast<double>(cv::norm(to[(i + 1) % 4] - to[i])));
+    const double scale =
+        std::min(1.0, seen * 1.5 / std::max(p.width, p.height) * std::max(1.0, double(p.height) / p.width));
+    const void* pixels = colour && placed.rgb ? static_cast<const void*>(placed.rgb) : p.grey.data();
+    const cv::Size shrunkSize(std::max(2, int(std::lround(p.width * scale))),
+                              std::max(2, int(std::lround(p.height * scale))));
+    const cv::Mat& source = scale < 0.999 ? shrink(pixels, page, shrunkSize) : page;
+    const double sx = static_cast<double>(p.width) / source.cols,
+                 sy = static_cast<double>(p.height) / source.rows;
+    const std::vector<cv::Point2f> from = {{0, 0},
+                                           {static_cast<float>(p.width), 0},
+                                           {static_cast<float>(p.width), static_cast<float>(p.height)},
+                                           {0, static_cast<float>(p.height)}};
+    const cv::Matx33d pageToFrame(cv::getPerspectiveTransform(from, to));
+    const cv::Matx33d sourceToArea = cv::Matx33d(1, 0, -around.x, 0, 1, -around.y, 0, 0, 1) * pageToFrame *
+                                     cv::Matx33d(sx, 0, 0, 0, sy, 0, 0, 0, 1);
+    // Drawn into the part of frame-sized buffers around the page, so that
+    // nothing is allocated for a page whose size in the frame changes.
+    warped.create(frame.size(), frame.type());
+    cover.create(frame.size(), CV_8U);
+    if (ones.size() != source.size()) ones = cv::Mat(source.size(), CV_8U, cv::Scalar(255));
+    cv::Mat warpedArea = warped(around), coverArea = cover(around), frameArea = frame(around);
+    cv::warpPerspective(source, warpedArea, cv::Mat(sourceToArea), around.size(), cv::INTER_LINEAR,
+                        cv::BORDER_REPLICATE);
+    cv::warpPerspective(ones, coverArea, cv::Mat(sourceToArea), around.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, cv::Scalar(0));
+    // Blend by the coverage, so the page's edge is anti-aliased.
+    const int channels = frame.channels();
+    for (int y = 0; y < around.height; ++y) {
+        auto* f = frameArea.ptr<std::uint8_t>(y);
+        const auto* w = warpedArea.ptr<std::uint8_t>(y);
+        const auto* m = coverArea.ptr<std::uint8_t>(y);
+        for (int x = 0; x < around.width; ++x) {
+            const int a = m[x];
+            if (a == 0) continue;
+            for (int c = 0; c < channels; ++c) {
+                const int i = x * channels + c;
+                f[i] = static_cast<std::uint8_t>((f[i] * (255 - a) + w[i] * a + 127) / 255);
+            }
+        }
+    }
+}
+
+// The camera's blur, uneven light and noise over the drawn frame.
+void ShotPainter::Buffers::actAsCamera(const SyntheticShot& shot, cv::RNG& rng) {
+    frame.convertTo(light, CV_32F);
+    if (shot.blurSigma > 0) cv::GaussianBlur(light, light, cv::Size(0, 0), shot.blurSigma);
+    const int channels = light.channels();
+    if (shot.gain != 1.0 || shot.gradient != 0) {
+        falloff.resize(static_cast<std::size_t>(light.cols));
+        for (int x = 0; x < light.cols; ++x)
+            falloff[static_cast<std::size_t>(x)] =
+                static_cast<float>(shot.gain * (1.0 - shot.gradient * static_cast<double>(x) / light.cols));
+        for (int y = 0; y < light.rows; ++y) {
+            auto* row = light.ptr<float>(y);
+            for (int x = 0; x < light.cols; ++x)
+                for (int c = 0; c < channels; ++c)
+                    row[x * channels + c] *= falloff[static_cast<std::size_t>(x)];
+        }
+    }
+    if (shot.noiseSigma > 0) {
+        noise.create(light.size(), light.type());
+        rng.fill(noise, cv::RNG::NORMAL, 0, shot.noiseSigma);
+        light += noise;
+    }
+    light.convertTo(frame, CV_8U);
+}
+
+ShotPainter::ShotPainter() : buffers_(std::make_unique<Buffers>()) {}
+ShotPainter::~ShotPainter() = default;
+
+CameraFrame ShotPainter::paint(const SyntheticShot& shot) {
+    Buffers& b = *buffers_;
+    const bool colour = shot.colour;
+    b.startFrame(shot);
+    cv::Mat& frame = b.frame;
+    b.shrunkNext.clear();
+    for (const auto& placed : shot.pages)
+        if (placed.page && !placed.page->grey.empty()) b.drawPage(placed, colour);
+    // What the next shot may use again: the pages at the sizes this one drew.
+    std::swap(b.shrunk, b.shrunkNext);
+    b.shrunkNext.clear();
     cv::RNG rng(shot.seed * 7919u + 17u);
     for (const auto& cover : shot.covers) {
         std::vector<cv::Point> quad;
@@ -148,35 +265,16 @@ CameraFrame renderShot(const SyntheticShot& shot) {
                        cv::LINE_AA, 4);
         }
     }
-    cv::Mat light;
-    frame.convertTo(light, CV_32F);
-    if (shot.blurSigma > 0) cv::GaussianBlur(light, light, cv::Size(0, 0), shot.blurSigma);
-    const int channels = light.channels();
-    if (shot.gain != 1.0 || shot.gradient != 0) {
-        for (int y = 0; y < light.rows; ++y) {
-            auto* row = light.ptr<float>(y);
-            for (int x = 0; x < light.cols; ++x) {
-                const double across = static_cast<double>(x) / light.cols;
-                for (int c = 0; c < channels; ++c)
-                    row[x * channels + c] = static_cast<float>(row[x * channels + c] * shot.gain *
-                                                               (1.0 - shot.gradient * across));
-            }
-        }
-    }
-    if (shot.noiseSigma > 0) {
-        cv::Mat noise(light.size(), light.type());
-        rng.fill(noise, cv::RNG::NORMAL, 0, shot.noiseSigma);
-        light += noise;
-    }
-    cv::Mat out;
-    light.convertTo(out, CV_8U);
+    b.actAsCamera(shot, rng);
     CameraFrame result;
-    result.width = out.cols;
-    result.height = out.rows;
-    result.channels = channels;
-    result.pixels.assign(out.datastart, out.dataend);
+    result.width = frame.cols;
+    result.height = frame.rows;
+    result.channels = frame.channels();
+    result.pixels.assign(frame.datastart, frame.dataend);
     return result;
 }
+
+CameraFrame renderShot(const SyntheticShot& shot) { return ShotPainter().paint(shot); }
 
 PageCorners cornersForPose(float widthMetres, float heightMetres, double x, double y, double distance,
                            double tiltDegrees, double turnDegrees, double rollDegrees,

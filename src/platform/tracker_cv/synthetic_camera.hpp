@@ -4,6 +4,7 @@
 // blur, noise and uneven light, patches covering the page, and a finger.
 // Every frame comes with the truth: where each page's corners are.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,27 @@ struct SyntheticShot {
     const std::uint8_t* backgroundRgb = nullptr;
 };
 
+// Draws shots one after another and keeps what it needs between them (the
+// frame-sized buffers, each page shrunk to its size in the last shot), so a
+// camera that draws a shot every frame allocates next to nothing once
+// started. A page is taken to be the same picture while it is at the same
+// address: keep one painter for shots of pages that stay put (a desk
+// camera's), and a new one when the pictures change.
+class ShotPainter {
+public:
+    ShotPainter();
+    ~ShotPainter();
+    ShotPainter(const ShotPainter&) = delete;
+    ShotPainter& operator=(const ShotPainter&) = delete;
+
+    CameraFrame paint(const SyntheticShot& shot);
+
+private:
+    struct Buffers;
+    std::unique_ptr<Buffers> buffers_;
+};
+
+// One shot with a painter of its own.
 CameraFrame renderShot(const SyntheticShot& shot);
 
 // Where a page's corners fall for a camera of `intrinsics` that looks at the
