@@ -139,7 +139,8 @@ std::vector<std::vector<std::uint8_t>> contentPageColours(engine::AssetDatabase&
 }
 
 void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, const std::string& camera,
-                          const std::optional<fs::path>& settingsFile, std::ostream& err) {
+                          const std::optional<fs::path>& settingsFile,
+                          engine::ScenePagesTracker::Learning learning, std::ostream& err) {
     auto off = [&](const std::string& why) {
         err << "arbook: camera tracking is off: " << why << "; pages come and go only as the session says\n";
     };
@@ -166,7 +167,7 @@ void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, c
     if (!source) return off(error);
     // The pages are learnt as the open scenes name them, when an AR view opens.
     auto backend =
-        std::make_shared<engine::ScenePagesTracker>(std::move(source), std::move(images), settings);
+        std::make_shared<engine::ScenePagesTracker>(std::move(source), std::move(images), settings, learning);
     const engine::ScenePagesTracker* seen = backend.get();
     world.service<engine::ObjectTracker>().setBackend(std::make_shared<engine::ArCameraView>(
         backend, [seen]() -> const engine::CameraFrame& { return seen->lastFrame(); },

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ar_view/scene_pages_tracker.hpp"
 #include "platform/tracker_cv/page_tracker.hpp"
 
 namespace arbook::engine {
@@ -36,9 +37,12 @@ struct PagesOptions {
 
 // Puts the camera tracker behind the world's object tracker. When the camera
 // or the pages cannot be used, says why on `err` and leaves the scripted
-// backend in place: the run goes on without camera tracking.
+// backend in place: the run goes on without camera tracking. `learning`
+// says whether frames wait for the pages to be learnt (runs that must be
+// the same every time) or go on meanwhile (a person playing the book).
 void installCameraTracker(engine::World& world, engine::AssetDatabase& assets, const std::string& camera,
-                          const std::optional<std::filesystem::path>& settingsFile, std::ostream& err);
+                          const std::optional<std::filesystem::path>& settingsFile,
+                          engine::ScenePagesTracker::Learning learning, std::ostream& err);
 
 // Writes a camera frame as a PNG picture; false with `error`.
 bool writeFramePng(const engine::CameraFrame& frame, const std::filesystem::path& file, std::string& error);

@@ -178,9 +178,17 @@ int playContent(const PlayOptions& options, std::ostream& out, std::ostream& err
         printProblems(problems, failures);
         return exitError;
     }
-    if (options.camera)
+    if (options.camera) {
+        // A person at the window sees the camera while the pages are learnt;
+        // a scripted, recorded or headless run finds them at the same frame
+        // every time.
+        const bool person = options.render == RenderMode::Window && !options.session && !options.record;
         installCameraTracker(host.world(), host.world().service<engine::AssetDatabase>(), *options.camera,
-                             options.cameraSettings, failures);
+                             options.cameraSettings,
+                             person ? engine::ScenePagesTracker::Learning::FramesGoOn
+                                    : engine::ScenePagesTracker::Learning::FramesWait,
+                             failures);
+    }
     engine::SceneManager& scenes = host.world().service<engine::SceneManager>();
     if (scenes.buildList().size() == 0) {
         failures << "arbook: " << noScenes(options.content) << "\n";

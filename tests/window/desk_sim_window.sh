@@ -22,7 +22,17 @@ waitfor() {
     sleep 0.1
   done
 }
-window=\$(xdotool search --sync --name '^arbook\$' | head -n 1)
+# The book's window, once shown. While SDL sets up GL it opens and closes a
+# small window of its own; a search that meets that window as it closes dies
+# of an X BadWindow error, so a failed search is tried again.
+window=
+n=0
+until [ -n "\$window" ]; do
+  n=\$((n + 1))
+  if [ \$n -gt 400 ]; then echo "desk_sim_window: the book's window did not show" >&2; kill \$book; exit 1; fi
+  window=\$(xdotool search --onlyvisible --name '^arbook\$' 2>/dev/null | head -n 1) || true
+  [ -n "\$window" ] || sleep 0.1
+done
 waitfor "Finished playing"
 sleep 0.5
 # Discover, the centred book, the centred topic (the heart).

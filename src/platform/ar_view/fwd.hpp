@@ -5,6 +5,7 @@
 namespace arbook::engine {
 
 class ArCameraView;
+class PageLearning;
 class ScenePagesTracker;
 
 }  // namespace arbook::engine

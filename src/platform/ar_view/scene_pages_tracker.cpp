@@ -1,6 +1,7 @@
 #include "platform/ar_view/scene_pages_tracker.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/ar/image_target.hpp"
 #include "platform/ar/object_tracker.hpp"
@@ -9,9 +10,19 @@
 
 namespace arbook::engine {
 
+namespace {
+
+std::string pageList(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    return std::to_string(names.size()) + (names.size() == 1 ? " page: " : " pages: ") + list;
+}
+
+}  // namespace
+
 ScenePagesTracker::ScenePagesTracker(std::unique_ptr<FrameSource> source, std::vector<PageImage> pages,
-                                     CameraSettings settings)
-    : source_(std::move(source)), pages_(std::move(pages)), settings_(std::move(settings)) {}
+                                     CameraSettings settings, Learning learning)
+    : source_(std::move(source)), pages_(std::move(pages)), settings_(std::move(settings)), mode_(learning) {}
 
 ScenePagesTracker::~ScenePagesTracker() = default;
 
@@ -20,18 +31,25 @@ void ScenePagesTracker::learn(std::vector<std::string> names, std::vector<Tracke
         for (const SeenPage& page : tracker_->pages())
             if (page.found) out.push_back({TrackerReportKind::TargetLost, page.name, {}, {}});
     tracker_.reset();
+    // Learning for pages no longer wanted stops at its next page.
+    learning_.reset();
     lookingFor_ = std::move(names);
     if (lookingFor_.empty()) return;
     std::vector<PageImage> wanted;
     for (const PageImage& page : pages_)
         if (std::binary_search(lookingFor_.begin(), lookingFor_.end(), page.name)) wanted.push_back(page);
-    std::vector<std::string> problems;
-    tracker_ = PageTracker::learn(wanted, settings_.tracking, problems);
-    for (const std::string& problem : problems) Log::warning("camera: " + problem);
-    std::string list;
-    for (const std::string& name : lookingFor_) list += (list.empty() ? "" : ", ") + name;
-    Log::info("camera: looking for " + std::to_string(lookingFor_.size()) +
-              (lookingFor_.size() == 1 ? " page: " : " pages: ") + list);
+    if (mode_ == Learning::FramesGoOn) Log::info("camera: learning " + pageList(lookingFor_));
+    learning_ = std::make_unique<PageLearning>(std::move(wanted), settings_.tracking);
+}
+
+void ScenePagesTracker::takeLearnt() {
+    PageLearning::Learnt learnt = learning_->take();
+    learning_.reset();
+    tracker_ = std::move(learnt.tracker);
+    for (const std::string& problem : learnt.problems) Log::warning("camera: " + problem);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", learnt.seconds);
+    Log::info("camera: looking for " + pageList(lookingFor_) + " (learnt in " + seconds + " s)");
 }
 
 void ScenePagesTracker::poll(std::vector<TrackerReport>& out) {
@@ -45,7 +63,9 @@ void ScenePagesTracker::poll(std::vector<TrackerReport>& out) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     if (names != lookingFor_) learn(std::move(names), out);
-    if (!tracker_) return;
+    if (learning_ && (mode_ == Learning::FramesWait || learning_->done())) takeLearnt();
+    // Learning, the camera's frames are shown; nothing learnt, none is taken.
+    if (!tracker_ && !learning_) return;
     auto frame = source_->latest();
     if (!frame) {
         if (source_->ended() && !toldEnd_ && !source_->problem().empty()) {
@@ -62,7 +82,7 @@ void ScenePagesTracker::poll(std::vector<TrackerReport>& out) {
                      " pixels); such frames count as frames without pages");
     }
     last_ = std::move(*frame);
-    tracker_->process(last_, settings_.intrinsicsFor(last_.width, last_.height), out);
+    if (tracker_) tracker_->process(last_, settings_.intrinsicsFor(last_.width, last_.height), out);
 }
 
 }  // namespace arbook::engine

@@ -86,7 +86,9 @@ PageTracker::~PageTracker() = default;
 
 std::unique_ptr<PageTracker> PageTracker::learn(const std::vector<PageImage>& pages,
                                                 const TrackingSettings& settings,
-                                                std::vector<std::string>& problems) {
+                                                std::vector<std::string>& problems,
+                                                const std::atomic<bool>* stop) {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     auto state = std::make_unique<State>();
     state->settings = settings;
     // Pages are learnt side by side on OpenCV's threads (each on its own),
@@ -97,9 +99,11 @@ std::unique_ptr<PageTracker> PageTracker::learn(const std::vector<PageImage>& pa
     cv::parallel_for_(cv::Range(0, static_cast<int>(pages.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
             const auto p = static_cast<std::size_t>(i);
+            if (stopped()) return;
             learnt[p] = buildPageModel(pages[p], models[p], problemOf[p]) ? 1 : 0;
         }
     });
+    if (stopped()) return nullptr;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (learnt[p])
             state->models.push_back(std::move(models[p]));

@@ -23,6 +23,7 @@
 //  4. a virtual button whose printed area looks covered while its page is
 //     followed well, fully in view and not tilted away, is pressed.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,10 +95,13 @@ public:
     PageTracker& operator=(const PageTracker&) = delete;
 
     // Learns the pages. A page too plain to give any features is left out,
-    // with a line in `problems`; nullptr when no page could be learnt.
+    // with a line in `problems`; nullptr when no page could be learnt. Set
+    // from another thread, `stop` ends the learning at its next page
+    // (nullptr, with no problem told).
     static std::unique_ptr<PageTracker> learn(const std::vector<PageImage>& pages,
                                               const TrackingSettings& settings,
-                                              std::vector<std::string>& problems);
+                                              std::vector<std::string>& problems,
+                                              const std::atomic<bool>* stop = nullptr);
 
     // Reads the page images of a database through the asset database.
     static std::vector<PageImage> readPages(const PageDatabase& database, const AssetDatabase& assets,
