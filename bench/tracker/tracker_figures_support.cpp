@@ -73,14 +73,7 @@ struct SequenceWriter {
 }  // namespace
 
 PageImage greyPage(const std::string& name, const DecodedImage& image, const PageImage* like) {
-    PageImage page;
-    page.name = name;
-    page.width = image.width;
-    page.height = image.height;
-    page.grey.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < page.grey.size(); ++i)
-        page.grey[i] = static_cast<std::uint8_t>(
-            (image.rgba[i * 4] * 77 + image.rgba[i * 4 + 1] * 150 + image.rgba[i * 4 + 2] * 29) >> 8);
+    PageImage page = pageImageOf(name, image);
     if (like) {
         page.widthMetres = like->widthMetres;
         page.buttons = like->buttons;

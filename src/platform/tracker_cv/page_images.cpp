@@ -8,6 +8,21 @@
 
 namespace arbook::engine {
 
+PageImage pageImageOf(std::string name, const DecodedImage& picture) {
+    PageImage page;
+    page.name = std::move(name);
+    page.width = picture.width;
+    page.height = picture.height;
+    page.grey.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (std::size_t i = 0; i < page.grey.size(); ++i) {
+        const std::uint8_t* p = &picture.rgba[i * 4];
+        // Transparent parts print as the paper.
+        const int grey = (p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8;
+        page.grey[i] = static_cast<std::uint8_t>((grey * p[3] + 255 * (255 - p[3])) / 255);
+    }
+    return page;
+}
+
 std::vector<PageImage> PageTracker::readPages(const PageDatabase& database, const AssetDatabase& assets,
                                               std::vector<std::string>& problems) {
     std::vector<PageImage> pages;
@@ -34,18 +49,8 @@ std::vector<PageImage> PageTracker::readPages(const PageDatabase& database, cons
             problems.push_back("page \"" + target.name + "\": " + target.image + ": " + error);
             continue;
         }
-        PageImage page;
-        page.name = target.name;
-        page.width = image->width;
-        page.height = image->height;
+        PageImage page = pageImageOf(target.name, *image);
         page.widthMetres = target.width;
-        page.grey.resize(static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
-        for (std::size_t i = 0; i < page.grey.size(); ++i) {
-            const std::uint8_t* p = &image->rgba[i * 4];
-            // Transparent parts print as the paper.
-            const int grey = (p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8;
-            page.grey[i] = static_cast<std::uint8_t>((grey * p[3] + 255 * (255 - p[3])) / 255);
-        }
         for (const auto& button : target.virtualButtons) page.buttons.push_back({button.name, button.rect});
         pages.push_back(std::move(page));
     }

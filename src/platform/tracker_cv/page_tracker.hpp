@@ -33,6 +33,7 @@
 #include "platform/camera/camera_frame.hpp"
 #include "platform/camera/camera_settings.hpp"
 #include "platform/core/math/rect.hpp"
+#include "platform/render/fwd.hpp"
 
 namespace arbook::engine {
 
@@ -130,6 +131,11 @@ private:
 
 // How many threads OpenCV's own loops may use (1 to measure on one core).
 void limitTrackerThreads(int threads);
+
+// A page picture (RGBA rows, top to bottom) as the tracker learns it: grey,
+// its transparent parts the paper's white. The page's size in metres and its
+// buttons are left at their defaults.
+PageImage pageImageOf(std::string name, const DecodedImage& picture);
 
 // The quality of one page image without learning a whole database.
 PageQuality measurePageQuality(const PageImage& page);

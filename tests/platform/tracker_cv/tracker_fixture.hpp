@@ -22,15 +22,7 @@ inline PageImage drawnPage(const std::string& name, const std::string& figure,
                 " and the rest of its text, the same on copies."};
     art.footer = "tests";
     art.buttons = buttons;
-    const DecodedImage image = drawPage(art, 600);
-    PageImage page;
-    page.name = name;
-    page.width = image.width;
-    page.height = image.height;
-    page.grey.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < page.grey.size(); ++i)
-        page.grey[i] = static_cast<std::uint8_t>(
-            (image.rgba[i * 4] * 77 + image.rgba[i * 4 + 1] * 150 + image.rgba[i * 4 + 2] * 29) >> 8);
+    PageImage page = pageImageOf(name, drawPage(art, 600));
     for (const auto& b : buttons) page.buttons.push_back({b.name, b.rect});
     return page;
 }
