@@ -1,7 +1,9 @@
 #include "rendering/JobRender.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -17,48 +19,134 @@ namespace arbook {
 
 using namespace engine;
 
-void JobRender::RenderJob::Execute(int index) const {
+namespace {
+
+// sin and cos of a float angle without a branch, so that a loop over
+// instances runs several lanes at once: the angle is reduced to within an
+// eighth of a turn of a quarter in double (exact enough for any angle a float
+// still gives a fraction of a turn for) and both series are summed there.
+struct SinCos {
+    float sin;
+    float cos;
+};
+
+inline SinCos sinCos(float angle) {
+    constexpr double twoOverPi = 0.636619772367581343076;
+    // pi/2 in two parts: the first has 33 bits, so k * halfPiHigh is exact for
+    // every quarter count below 2^20.
+    constexpr double halfPiHigh = 1.57079632673412561417;
+    constexpr double halfPiLow = 6.07710050650619224932e-11;
+    // Adding 1.5 * 2^52 rounds to an integer, which the low bits then hold.
+    constexpr double shifter = 6755399441055744.0;
+    // Past this the quarter count would not fit the shifter's bits; a float
+    // that large has no fraction of a turn left.
+    constexpr double limit = 1.0e15;
+    double x = static_cast<double>(angle);
+    x = x < -limit ? -limit : (x > limit ? limit : x);
+    const double shifted = x * twoOverPi + shifter;
+    const std::uint64_t quarter = std::bit_cast<std::uint64_t>(shifted);
+    const double k = shifted - shifter;
+    const double r = (x - k * halfPiHigh) - k * halfPiLow;
+    const double r2 = r * r;
+    // |r| <= pi/4: the series' first dropped terms are below 2e-9.
+    const double s =
+        r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0))));
+    const double c =
+        1.0 + r2 * (-0.5 +
+                    r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0)))));
+    // Odd quarters swap the two; sin is negative in quarters 2 and 3, cos in 1 and 2.
+    const std::uint64_t swap = ~((quarter & 1u) - 1u);
+    const std::uint64_t sBits = std::bit_cast<std::uint64_t>(s), cBits = std::bit_cast<std::uint64_t>(c);
+    const std::uint64_t sinBits = ((sBits & ~swap) | (cBits & swap)) ^ ((quarter & 2u) << 62);
+    const std::uint64_t cosBits = ((cBits & ~swap) | (sBits & swap)) ^ (((quarter + 1u) & 2u) << 62);
+    return {static_cast<float>(std::bit_cast<double>(sinBits)),
+            static_cast<float>(std::bit_cast<double>(cosBits))};
+}
+
+// Instance i's place and turn: p on the helix, and the quaternion of
+// angleAxis(10 t + i, p) with its axis already divided by |p| (all zero where
+// p is too short to give an axis, which leaves the rotation out).
+struct HelixPose {
+    float px, py, pz;
+    float x, y, z, w;
+};
+
+inline HelixPose helixPose(float time, float scale, int index) {
     const float u = static_cast<float>(index) / 100.0f;
-    const Vector3 p(scale * std::sin(time + u), scale * std::cos(time + u), scale * u);
-    // TRS(p, angleAxis(10 t + i, p), 1) written out: this runs 100000 times a
-    // frame, and the general helpers would add a call and a scale pass per matrix.
-    const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-    Matrix4x4 m = Matrix4x4::identity();
-    if (length > 1e-5f) {
-        const float half = (10.0f * time + static_cast<float>(index)) * (Mathf::Deg2Rad * 0.5f);
-        const float s = std::sin(half) / length;
-        const float x = p.x * s, y = p.y * s, z = p.z * s, w = std::cos(half);
-        const float xx = x * x, yy = y * y, zz = z * z;
-        const float xy = x * y, xz = x * z, yz = y * z, wx = w * x, wy = w * y, wz = w * z;
-        m(0, 0) = 1.0f - 2.0f * (yy + zz);
-        m(0, 1) = 2.0f * (xy - wz);
-        m(0, 2) = 2.0f * (xz + wy);
-        m(1, 0) = 2.0f * (xy + wz);
-        m(1, 1) = 1.0f - 2.0f * (xx + zz);
-        m(1, 2) = 2.0f * (yz - wx);
-        m(2, 0) = 2.0f * (xz - wy);
-        m(2, 1) = 2.0f * (yz + wx);
-        m(2, 2) = 1.0f - 2.0f * (xx + yy);
-    }
-    m(0, 3) = p.x;
-    m(1, 3) = p.y;
-    m(2, 3) = p.z;
+    const SinCos around = sinCos(time + u);
+    HelixPose pose;
+    pose.px = scale * around.sin;
+    pose.py = scale * around.cos;
+    pose.pz = scale * u;
+    const float length = std::sqrt(pose.px * pose.px + pose.py * pose.py + pose.pz * pose.pz);
+    const SinCos turn = sinCos((10.0f * time + static_cast<float>(index)) * (Mathf::Deg2Rad * 0.5f));
+    // Selects rather than a branch around the division, so lanes run together.
+    const bool hasAxis = length > 1e-5f;
+    const float s = (hasAxis ? turn.sin : 0.0f) / (hasAxis ? length : 1.0f);
+    pose.x = pose.px * s;
+    pose.y = pose.py * s;
+    pose.z = pose.pz * s;
+    pose.w = turn.cos;
+    return pose;
+}
+
+// TRS(p, angleAxis(10 t + i, p), 1) written out into m: the general helpers
+// would add a call and a scale pass per matrix.
+inline void writeHelixMatrix(const HelixPose& pose, Matrix4x4& m) {
+    const float x = pose.x, y = pose.y, z = pose.z, w = pose.w;
+    const float xx = x * x, yy = y * y, zz = z * z;
+    const float xy = x * y, xz = x * z, yz = y * z, wx = w * x, wy = w * y, wz = w * z;
+    m(0, 0) = 1.0f - 2.0f * (yy + zz);
+    m(1, 0) = 2.0f * (xy + wz);
+    m(2, 0) = 2.0f * (xz - wy);
+    m(3, 0) = 0.0f;
+    m(0, 1) = 2.0f * (xy - wz);
+    m(1, 1) = 1.0f - 2.0f * (xx + zz);
+    m(2, 1) = 2.0f * (yz + wx);
+    m(3, 1) = 0.0f;
+    m(0, 2) = 2.0f * (xz + wy);
+    m(1, 2) = 2.0f * (yz - wx);
+    m(2, 2) = 1.0f - 2.0f * (xx + yy);
+    m(3, 2) = 0.0f;
+    m(0, 3) = pose.px;
+    m(1, 3) = pose.py;
+    m(2, 3) = pose.pz;
+    m(3, 3) = 1.0f;
+}
+
+}  // namespace
+
+void JobRender::RenderJob::Execute(int index) const {
+    Matrix4x4 m;
+    writeHelixMatrix(helixPose(time, scale, index), m);
     output.set(static_cast<std::size_t>(index), m);
+}
+
+void JobRender::RenderJob::executeRange(std::size_t begin, std::size_t end, std::span<Matrix4x4> kept) const {
+    // A group's matrices are worked out side by side (the compiler runs the
+    // lanes in vector registers) into a small block, then copied to both
+    // arrays: copying a matrix straight after writing it element by element
+    // would stall on the stores still in flight.
+    constexpr std::size_t lanes = 16;
+    Matrix4x4 group[lanes];
+    for (std::size_t first = begin; first < end; first += lanes) {
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            writeHelixMatrix(helixPose(time, scale, static_cast<int>(first + lane)), group[lane]);
+        const std::size_t count = std::min(lanes, end - first);
+        for (std::size_t lane = 0; lane < count; ++lane) {
+            output.set(first + lane, group[lane]);
+            kept[first + lane] = group[lane];
+        }
+    }
 }
 
 JobHandle JobRender::scheduleFrame(JobSystem& system, const RenderJob& job,
                                    const NativeArray<Matrix4x4>& output, std::span<Matrix4x4> kept,
                                    int batchSize) {
-    const std::span<const Matrix4x4> computed = output.span();
-    const std::size_t count = std::min(computed.size(), kept.size());
-    return system.scheduleBatches(count, static_cast<std::size_t>(std::max(1, batchSize)),
-                                  [job, computed, kept](std::size_t begin, std::size_t end) {
-                                      for (std::size_t i = begin; i < end; ++i)
-                                          job.Execute(static_cast<int>(i));
-                                      std::copy(computed.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                computed.begin() + static_cast<std::ptrdiff_t>(end),
-                                                kept.begin() + static_cast<std::ptrdiff_t>(begin));
-                                  });
+    const std::size_t count = std::min(output.span().size(), kept.size());
+    return system.scheduleBatches(
+        count, static_cast<std::size_t>(std::max(1, batchSize)),
+        [job, kept](std::size_t begin, std::size_t end) { job.executeRange(begin, end, kept); });
 }
 
 void JobRender::onEnable() {

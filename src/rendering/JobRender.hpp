@@ -1,6 +1,7 @@
 #pragma once
 // Computes the transforms of many instances on the job workers every frame
 // and draws the first 1023 of them with one instanced call after all updates.
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -26,11 +27,14 @@ public:
         float scale = 0.0f;                           // read only
 
         void Execute(int index) const;
+        // Instances [begin, end) into output and into kept[begin, end), the
+        // same matrices as Execute gives, several instances at a time.
+        void executeRange(std::size_t begin, std::size_t end, std::span<engine::Matrix4x4> kept) const;
     };
 
-    // Schedules a frame's job: each batch computes its matrices into
-    // job.output and copies them into `kept` while they are still in cache,
-    // so no copy on one thread follows the job. `output` is job.output's array.
+    // Schedules a frame's job: each batch writes its matrices into both
+    // job.output and `kept` as it computes them, so no copy on one thread
+    // follows the job. `output` is job.output's array.
     static engine::JobHandle scheduleFrame(engine::JobSystem& system, const RenderJob& job,
                                            const engine::NativeArray<engine::Matrix4x4>& output,
                                            std::span<engine::Matrix4x4> kept, int batchSize);

@@ -2,14 +2,17 @@
 // texture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/engine_host.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/math/mathf.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/draw_list.hpp"
@@ -105,6 +108,84 @@ TEST(RenderJobTest, InstancesLieOnAHelixTurnedAboutTheirOwnAxis) {
     Quaternion expected = Quaternion::angleAxis(15.0f + 250.0f, p);
     expectNear(output[250].multiplyVector(Vector3(1.0f, 0.0f, 0.0f)), expected * Vector3(1.0f, 0.0f, 0.0f));
     output.dispose();
+}
+
+// The helix frame works out groups of instances side by side. Every
+// instance of a range, tails and odd starts included, must be the matrix the
+// one-by-one path gives and the formula's, worked out in double, at times and
+// indices that cover every quarter turn and large angles.
+TEST(RenderJobTest, RangesMatchTheOneByOnePathAndTheFormula) {
+    struct Case {
+        float time, scale;
+        int begin, end;
+    };
+    const Case cases[] = {
+        {0.0f, 3.0f, 0, 20000},  {1.0f / 60.0f, 3.0f, 0, 20000}, {7.25f, -2.0f, 3, 4100},
+        {1000.0f, 0.5f, 17, 17}, {86400.0f, 3.0f, 5, 2000},      {123.456f, 3.0f, 99'983, 100'000},
+        {0.0f, 0.0f, 0, 40},
+    };
+    const std::size_t size = 100'000;
+    NativeArray<Matrix4x4> output(size, Allocator::Persistent), single(size, Allocator::Persistent);
+    std::vector<Matrix4x4> kept(size);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "time " << c.time << " scale " << c.scale << " [" << c.begin << ", " << c.end << ")");
+        JobRender::RenderJob job{c.time, output, c.scale};
+        job.executeRange(static_cast<std::size_t>(c.begin), static_cast<std::size_t>(c.end), kept);
+        JobRender::RenderJob one{c.time, single, c.scale};
+        int faults = 0;
+        for (int i = c.begin; i < c.end && faults < 5; ++i) {
+            const std::size_t at = static_cast<std::size_t>(i);
+            one.Execute(i);
+            if (!(output[at] == single[at]) || !(kept[at] == single[at])) {
+                ADD_FAILURE() << "instance " << i << " differs from the one-by-one path";
+                ++faults;
+            }
+            const float u = static_cast<float>(i) / 100.0f;
+            const double a = static_cast<double>(c.time + u);
+            const double p[3] = {c.scale * std::sin(a), c.scale * std::cos(a),
+                                 static_cast<double>(c.scale * u)};
+            const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            const double angle =
+                2.0 * static_cast<double>((10.0f * c.time + static_cast<float>(i)) * (Mathf::Deg2Rad * 0.5f));
+            // Rodrigues' rotation about p / |p| (none where p has no length).
+            const double n[3] = {length > 0 ? p[0] / length : 0, length > 0 ? p[1] / length : 0,
+                                 length > 0 ? p[2] / length : 0};
+            const double cosA = length > 0 ? std::cos(angle) : 1, sinA = length > 0 ? std::sin(angle) : 0;
+            for (int row = 0; row < 3; ++row) {
+                for (int col = 0; col < 3; ++col) {
+                    const double cross =
+                        row == col ? 0.0 : ((col - row + 3) % 3 == 1 ? -1.0 : 1.0) * n[3 - row - col];
+                    const double expected =
+                        (row == col ? cosA : 0.0) + (1 - cosA) * n[row] * n[col] + sinA * cross;
+                    if (std::abs(single[at](row, col) - expected) > 2e-5) {
+                        ADD_FAILURE() << "instance " << i << " rotation (" << row << ", " << col << ") is "
+                                      << single[at](row, col) << ", not " << expected;
+                        ++faults;
+                    }
+                }
+                if (std::abs(single[at](row, 3) - p[row]) > 1e-5 * std::max(1.0, std::abs(p[row]))) {
+                    ADD_FAILURE() << "instance " << i << " position " << row << " is " << single[at](row, 3)
+                                  << ", not " << p[row];
+                    ++faults;
+                }
+            }
+        }
+    }
+    // Angles past any a float still gives a fraction of a turn for stay a
+    // rotation: no axis stretched, nothing undefined.
+    for (float time : {1.0e9f, -3.0e12f, 1.0e16f, 3.0e20f}) {
+        SCOPED_TRACE(time);
+        JobRender::RenderJob job{time, output, 3.0f};
+        job.executeRange(0, 64, kept);
+        for (std::size_t i = 0; i < 64; ++i)
+            for (int col = 0; col < 3; ++col) {
+                const Vector3 axis(kept[i](0, col), kept[i](1, col), kept[i](2, col));
+                ASSERT_NEAR(axis.magnitude(), 1.0f, 1e-4f) << "instance " << i << " column " << col;
+            }
+    }
+    output.dispose();
+    single.dispose();
 }
 
 class JobRenderTest : public ProceduralDrawingTest {
