@@ -14,8 +14,7 @@ namespace {
 
 // Puts a child's rectangle with its bottom-left corner at (left, bottom) in
 // the group's space.
-void place(RectTransform& child, float left, float bottom) {
-    const Vector2 size = child.size();
+void place(RectTransform& child, Vector2 size, float left, float bottom) {
     const Vector2 pivot = child.pivot();
     child.setLocalPivotPosition(Vector2(left + pivot.x * size.x, bottom + pivot.y * size.y));
 }
@@ -32,12 +31,22 @@ std::vector<RectTransform*> LayoutGroup::children() const {
     return out;
 }
 
+std::vector<Vector2> LayoutGroup::childSizes(const std::vector<RectTransform*>& kids) const {
+    // The children's parent rectangle is this object's.
+    const RectTransform* own = RectTransform::of(gameObject());
+    const Vector2 ownSize = own ? own->size() : Vector2::zero();
+    std::vector<Vector2> sizes;
+    sizes.reserve(kids.size());
+    for (const RectTransform* child : kids)
+        sizes.push_back(own ? child->sizeWithin(ownSize) : child->sizeDelta());
+    return sizes;
+}
+
 Vector2 LayoutGroup::preferredSize() const {
     const auto kids = children();
     float along = 0.0f;
     float across = 0.0f;
-    for (const RectTransform* child : kids) {
-        const Vector2 size = child->size();
+    for (const Vector2& size : childSizes(kids)) {
         along += axis_ == 0 ? size.x : size.y;
         across = std::max(across, axis_ == 0 ? size.y : size.x);
     }
@@ -67,21 +76,22 @@ void LayoutGroup::arrange() {
     const float fromTop = verticalFractionFromTop(childAlignment_);
 
     const auto kids = children();
+    const auto sizes = childSizes(kids);
     float total = kids.empty() ? 0.0f : spacing_ * static_cast<float>(kids.size() - 1);
-    for (const RectTransform* child : kids) total += axis_ == 0 ? child->size().x : child->size().y;
+    for (const Vector2& size : sizes) total += axis_ == 0 ? size.x : size.y;
 
     if (axis_ == 0) {
         float left = xMin + (width - total) * fromLeft;
-        for (RectTransform* child : kids) {
-            const Vector2 size = child->size();
-            place(*child, left, yMin + (height - size.y) * (1.0f - fromTop));
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            const Vector2 size = sizes[i];
+            place(*kids[i], size, left, yMin + (height - size.y) * (1.0f - fromTop));
             left += size.x + spacing_;
         }
     } else {
         float top = yMin + height - (height - total) * fromTop;
-        for (RectTransform* child : kids) {
-            const Vector2 size = child->size();
-            place(*child, xMin + (width - size.x) * fromLeft, top - size.y);
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            const Vector2 size = sizes[i];
+            place(*kids[i], size, xMin + (width - size.x) * fromLeft, top - size.y);
             top -= size.y + spacing_;
         }
     }

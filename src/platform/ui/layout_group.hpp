@@ -54,6 +54,9 @@ protected:
 
 private:
     std::vector<RectTransform*> children() const;
+    // Each child's size, worked out from the group's own size once rather
+    // than each child walking up to the root.
+    std::vector<Vector2> childSizes(const std::vector<RectTransform*>& kids) const;
 
     // 0: left to right, 1: top to bottom.
     int axis_;

@@ -97,7 +97,7 @@ void RectTransform::setAnchoredPosition(Vector2 position) {
 Vector2 RectTransform::size() const {
     const RectTransform* parent = parentRect();
     if (!parent) return sizeDelta_;
-    return sizeDelta_ + Vector2::scale(anchorMax_ - anchorMin_, parent->size());
+    return sizeWithin(parent->size());
 }
 
 void RectTransform::setSize(Vector2 size) { setSizeDelta(sizeDelta_ + (size - this->size())); }

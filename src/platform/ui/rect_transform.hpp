@@ -59,6 +59,11 @@ public:
 
     // The rectangle's size, anchors included.
     Vector2 size() const;
+    // The size it has under a parent rectangle of parentSize: size() without
+    // walking up to the root again when the caller knows the parent's size.
+    Vector2 sizeWithin(Vector2 parentSize) const {
+        return sizeDelta_ + Vector2::scale(anchorMax_ - anchorMin_, parentSize);
+    }
     // Sets sizeDelta so the rectangle has that size under the current anchors.
     void setSize(Vector2 size);
     // The pivot in the parent's space: the Transform's local x and y.
