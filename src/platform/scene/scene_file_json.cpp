@@ -30,11 +30,35 @@ std::size_t nesting(std::string_view text) {
     return deepest;
 }
 
+// A template read while its scene is read takes a second parser, so a few
+// are kept.
+constexpr std::size_t keptParsers = 4;
+
+std::vector<std::unique_ptr<simdjson::dom::parser>>& spareParsers() {
+    thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> spares;
+    return spares;
+}
+
 }  // namespace
 
+JsonDocument::~JsonDocument() {
+    if (!parser_ || parser_->capacity() > keptCapacity) return;
+    auto& spares = spareParsers();
+    if (spares.size() < keptParsers) spares.push_back(std::move(parser_));
+}
+
 std::optional<Json> JsonDocument::parse(std::string_view text, std::string& place, std::string& error) {
+    if (!parser_) {
+        auto& spares = spareParsers();
+        if (spares.empty()) {
+            parser_ = std::make_unique<simdjson::dom::parser>();
+        } else {
+            parser_ = std::move(spares.back());
+            spares.pop_back();
+        }
+    }
     Json root;
-    const auto first = parser_.parse(text.data(), text.size()).get(root);
+    const auto first = parser_->parse(text.data(), text.size()).get(root);
     if (first == simdjson::SUCCESS) return root;
     // The limits on objects and values say more about deep nesting than the
     // parser's own stack could: read it whole and let them speak.

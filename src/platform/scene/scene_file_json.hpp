@@ -112,14 +112,25 @@ inline std::size_t distinctKeys(Json j) {
 }
 
 // One parsed file. The values viewed from it live as long as the document.
+// Its parser is borrowed from the thread's spares and given back after, so
+// reading file after file reuses the parser's buffers instead of mapping and
+// unmapping them each time; a parser grown past a few megabytes is let go.
 class JsonDocument {
 public:
+    JsonDocument() = default;
+    ~JsonDocument();
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
     // nullopt with `error` as "malformed JSON: ..." and `place` as its
     // position when the text is not JSON.
     std::optional<Json> parse(std::string_view text, std::string& place, std::string& error);
 
+    // Parsers up to this capacity (in bytes of text) are kept for the next file.
+    static constexpr std::size_t keptCapacity = std::size_t{8} << 20;
+
 private:
-    simdjson::dom::parser parser_;
+    std::unique_ptr<simdjson::dom::parser> parser_;
     std::unique_ptr<simdjson::dom::parser> deep_;
     std::string rewritten_;
 };

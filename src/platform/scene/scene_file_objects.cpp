@@ -188,6 +188,7 @@ int FileParser::includeTemplate(Json value, int parent, int depth) {
                 w.target += w.targetIsComponent ? componentBase : objectBase;
                 if (w.argument) offset(*w.argument, objectBase, componentBase);
             }
+        linkComponent(static_cast<int>(out_->components.size()) - 1);
     }
     out_->depth = std::max(out_->depth, depth - 1 + d.depth);
     return objectBase;
@@ -316,6 +317,7 @@ void FileParser::readComponent(Json j, int object, int slot) {
     out_->components.emplace_back();
     out_->components.back().object = object;
     out_->components.back().slot = slot;
+    linkComponent(index);
     const TypeInfo* type = nullptr;
     if (auto typeName = member(j, "type"); !typeName) {
         problem("a component needs a \"type\"");
@@ -458,9 +460,10 @@ void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
         if (!hasTarget) problem("a listener needs a \"target\"");
         if (!hasMethod) problem("a listener needs a \"method\"");
         if (!ok || !hasTarget || !hasMethod) continue;
-        pending.place = path_.mark();
         pending.wire = events[eventIndex].wires.size();
         events[eventIndex].wires.emplace_back();
+        if (wireNow(pending, events[eventIndex].wires.back())) continue;
+        pending.place = path_.mark();
         pendingWires_.push_back(std::move(pending));
     }
 }

@@ -84,8 +84,18 @@ public:
     }
     // A step is taken for every key and item read, so it only writes a slot
     // of a list that grows when a deeper place than before is reached.
-    void push(std::string_view key) { slot() = {key, 0, false}; }
-    void push(std::size_t index) { slot() = {{}, index, true}; }
+    // Each part is stored on its own: a step built whole and copied in is
+    // read back wider than it was written, which stalls the store.
+    void push(std::string_view key) {
+        Step& step = slot();
+        step.key = key;
+        step.isIndex = false;
+    }
+    void push(std::size_t index) {
+        Step& step = slot();
+        step.index = index;
+        step.isIndex = true;
+    }
     void pop() { --depth_; }
     std::string str() const { return text(prefix_, steps_.data(), depth_); }
 
@@ -115,9 +125,11 @@ private:
         return out;
     }
     Step& slot() {
-        if (depth_ == steps_.size()) steps_.resize(steps_.size() * 2 + 16);
+        if (depth_ == steps_.size()) [[unlikely]]
+            grow();
         return steps_[depth_++];
     }
+    void grow() { steps_.resize(steps_.size() * 2 + 16); }
     std::int32_t prefix_ = -1;
     std::vector<std::string> prefixes_;
     std::vector<Step> steps_;  // the first depth_ are the current place
@@ -375,7 +387,18 @@ private:
     void resolve(ValueDesc& desc);
     void resolvePending(ValueDesc& desc);
     void resolveWire(const PendingWire& pending);
+    // Sets `desc` to what `id` names, for a field of `shape`. While the file
+    // is read (no `place`) false means "not yet": the reference waits for the
+    // end. With a place, a reference that cannot resolve reports why.
+    bool resolveId(std::string_view id, const FieldShape& shape, ValueDesc& desc,
+                   const JsonPath::Mark* place);
+    // A listener without an argument whose target is known already is wired
+    // on the spot; false leaves it for the end.
+    bool wireNow(const PendingWire& pending, WireDesc& wire);
+    bool methodFits(const TypeInfo& type, std::string_view method, const FieldShape& event);
     static void offset(ValueDesc& desc, int objectBase, int componentBase);
+    // Each object's components in file order, chained as they are read.
+    void linkComponent(int component);
 
     ContentReader::State& state_;
     std::string file_;
@@ -400,7 +423,15 @@ private:
     std::vector<PendingRef> pendingRefs_;
     std::vector<PendingWire> pendingWires_;
     std::vector<int> firstComponent_;  // per object, then chained through nextComponent_
+    std::vector<int> lastComponent_;
     std::vector<int> nextComponent_;
+    struct MethodCheck {
+        const TypeInfo* type;
+        const FieldShape* event;
+        std::string_view method;
+        bool fits;
+    };
+    std::vector<MethodCheck> methodChecks_;
 
     const TypeInfo* gameObjectType_ = nullptr;
     const TypeInfo* transformType_ = nullptr;

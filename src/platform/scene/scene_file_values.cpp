@@ -173,9 +173,11 @@ std::optional<ValueDesc> FileParser::readReference(Json j, const FieldShape& sha
             return std::nullopt;
         }
         ValueDesc desc;
+        const std::string_view id = idText(inner);
+        if (resolveId(id, shape, desc, nullptr)) return desc;
         desc.kind = ValueDesc::Kind::Pending;
         desc.index = static_cast<int>(pendingRefs_.size());
-        pendingRefs_.push_back({idText(inner), path_.mark(), &shape});
+        pendingRefs_.push_back({id, path_.mark(), &shape});
         return desc;
     }
     if (!isString(inner)) {
@@ -273,143 +275,6 @@ std::optional<ValueDesc> FileParser::readRecord(Json j, const FieldShape& shape,
     ValueDesc desc;
     desc.plain = Value::record(record.typeName, std::move(fields));
     return desc;
-}
-
-// ---- references
-
-void FileParser::resolveAll() {
-    const std::size_t objectCount = out_->objects.size();
-    firstComponent_.assign(objectCount, -1);
-    nextComponent_.assign(out_->components.size(), -1);
-    for (std::size_t i = out_->components.size(); i-- > 0;) {
-        int object = out_->components[i].object;
-        nextComponent_[i] = firstComponent_[static_cast<std::size_t>(object)];
-        firstComponent_[static_cast<std::size_t>(object)] = static_cast<int>(i);
-    }
-    if (!pendingRefs_.empty())
-        for (ComponentDesc& component : out_->components)
-            for (FieldDesc& field : component.fields) resolve(field.value);
-    for (const PendingWire& wire : pendingWires_) resolveWire(wire);
-}
-
-void FileParser::resolve(ValueDesc& desc) {
-    if (desc.kind == ValueDesc::Kind::Pending)
-        resolvePending(desc);
-    else if (desc.kind == ValueDesc::Kind::List || desc.kind == ValueDesc::Kind::Record)
-        for (ValueDesc& item : desc.items) resolve(item);
-}
-
-void FileParser::resolvePending(ValueDesc& desc) {
-    const PendingRef& pending = pendingRefs_[static_cast<std::size_t>(desc.index)];
-    auto place = [&] { return path_.str(pending.place); };
-    desc.kind = ValueDesc::Kind::Plain;
-    desc.index = -1;
-    const IdEntry* found = ids_.find(pending.id);
-    if (!found) {
-        problemAt(place(), "no object or component has id " + inQuotes(pending.id));
-        return;
-    }
-    const IdEntry& entry = *found;
-    const TypeInfo* target = pending.shape->type;
-    const int object =
-        entry.isComponent ? out_->components[static_cast<std::size_t>(entry.index)].object : entry.index;
-    desc.typeName = pending.shape->typeName;
-    auto become = [&](ValueDesc::Kind kind, int index) {
-        desc.kind = kind;
-        desc.index = index;
-    };
-    if (target == gameObjectType_) return become(ValueDesc::Kind::Object, object);
-    if (entry.isComponent) {
-        const TypeInfo* actual = out_->components[static_cast<std::size_t>(entry.index)].type;
-        if (actual && actual->isA(target)) return become(ValueDesc::Kind::Component, entry.index);
-        if (target == transformType_) return become(ValueDesc::Kind::Transform, object);
-        if (actual)
-            problemAt(place(), "id " + inQuotes(pending.id) + " is a " + actual->simpleName() + ", not a " +
-                                   target->simpleName());
-        return;
-    }
-    // An object stands for its first component of the wanted type; its
-    // transform always comes first.
-    if (transformType_->isA(target)) return become(ValueDesc::Kind::Transform, object);
-    for (int k = firstComponent_[static_cast<std::size_t>(object)]; k >= 0;
-         k = nextComponent_[static_cast<std::size_t>(k)]) {
-        const TypeInfo* type = out_->components[static_cast<std::size_t>(k)].type;
-        if (type && type->isA(target)) return become(ValueDesc::Kind::Component, k);
-    }
-    problemAt(place(), "object " + inQuotes(pending.id) + " has no " + target->simpleName() + " component");
-}
-
-void FileParser::resolveWire(const PendingWire& pending) {
-    auto place = [&](const char* step) { return path_.str(pending.place) + step; };
-    const IdEntry* found = ids_.find(pending.target);
-    if (!found) {
-        problemAt(place(".target"), "no object or component has id " + inQuotes(pending.target));
-        return;
-    }
-    const IdEntry& entry = *found;
-    const TypeInfo* type =
-        entry.isComponent ? out_->components[static_cast<std::size_t>(entry.index)].type : gameObjectType_;
-    WireDesc& wire = out_->components[static_cast<std::size_t>(pending.component)]
-                         .events[pending.event]
-                         .wires[pending.wire];
-    wire.target = entry.index;
-    wire.targetIsComponent = entry.isComponent;
-    wire.method = std::string(pending.method);
-    if (!type) return;  // its unknown type is reported already
-    const std::string member = type->simpleName() + "." + std::string(pending.method);
-    auto candidates = type->findMethods(pending.method);
-    if (candidates.empty()) {
-        problemAt(place(".method"), type->simpleName() + " has no method " + inQuotes(pending.method) +
-                                        suggestion(pending.method, methodNames(*type)));
-        return;
-    }
-    const std::string& eventArgument = pending.shape->eventArgument;
-    if (!pending.argument) {
-        for (const MethodInfo* m : candidates)
-            if (m->arity == 1 && !eventArgument.empty() && m->parameterTypeName == eventArgument) return;
-        for (const MethodInfo* m : candidates)
-            if (m->arity == 0) return;
-        problemAt(place(".method"),
-                  member + " needs an argument (" + candidates.front()->parameterTypeName + ")" +
-                      (eventArgument.empty() ? " and the event gives none; set \"arg\""
-                                             : " and the event gives " + eventArgument + "; set \"arg\""));
-        return;
-    }
-    // The first one-argument overload the constant fits is the one wired.
-    std::optional<ContentProblem> refusal;
-    bool anyTakesArgument = false;
-    for (const MethodInfo* m : candidates) {
-        if (m->arity != 1) continue;
-        anyTakesArgument = true;
-        const FieldShape& shape = shapeOf(m->parameterTypeName);
-        std::vector<ContentProblem> trial;
-        if (shape.kind == ShapeKind::Unsupported) {
-            trial.push_back(
-                {file_, place(".arg"),
-                 "content files cannot give " + m->parameterTypeName + ": " + shape.unsupportedReason});
-        } else {
-            sink_ = &trial;
-            path_.reset(place(".arg"));
-            auto value = readValue(*pending.argument, shape, 1);
-            if (value) resolve(*value);
-            if (value && trial.empty() && value->kind == ValueDesc::Kind::Plain)
-                if (auto why = m->checkArgument(value->plain)) trial.push_back({file_, path_.str(), *why});
-            sink_ = &state_.problems;
-            path_.reset();
-            if (value && trial.empty()) {
-                wire.argument = std::move(*value);
-                return;
-            }
-        }
-        if (!refusal && !trial.empty()) {
-            refusal = std::move(trial.front());
-            refusal->message = member + " takes " + m->parameterTypeName + ": " + refusal->message;
-        }
-    }
-    if (!anyTakesArgument)
-        problemAt(place(".arg"), member + " takes no argument");
-    else if (refusal)
-        problemAt(std::move(refusal->place), std::move(refusal->message));
 }
 
 }  // namespace arbook::engine::scene_file

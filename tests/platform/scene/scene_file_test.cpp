@@ -163,6 +163,71 @@ TEST_F(SceneFileTest, AnObjectStandsForItsFirstComponentOfTheWantedType) {
     EXPECT_EQ(made[0]->getComponent<ProbeHolder>()->peer->label, "wanted");
 }
 
+// The component labelled "reader" refers to `peer` and wires its onPoke to
+// Poke on `listener`; what they name may come before it, after it, in its own
+// object or in a template's.
+TEST_F(SceneFileTest, ReferencesFindTheSameTargetWhereverItStandsInTheFile) {
+    folder.write("templates/T.json", R"({"objects": [{"components": [
+        {"type": "ProbeHolder", "fields": {"label": "template root"}}],
+        "children": [{"components": [{"type": "ProbeHolder", "fields": {"label": "template child"}}]}]}]})");
+    struct Case {
+        const char* name;
+        const char* objects;
+        const char* peer;      // the label the reader's peer has
+        const char* listener;  // the label of the component that hears the poke
+    };
+    const Case cases[] = {
+        {"EarlierObjectAndComponent",
+         R"({"id": "a", "components": [{"id": "h", "type": "ProbeHolder", "fields": {"label": "a1"}},
+                                       {"type": "ProbeHolder", "fields": {"label": "a2"}}]},
+            {"components": [{"type": "ProbeHolder", "fields": {"label": "reader", "peer": {"ref": "a"},
+                "onPoke": [{"target": "h", "method": "Poke"}]}}]})",
+         "a1", "a1"},
+        {"LaterObjectAndComponent",
+         R"({"components": [{"type": "ProbeHolder", "fields": {"label": "reader", "peer": {"ref": "b"},
+                "onPoke": [{"target": "k", "method": "Poke"}]}}]},
+            {"id": "b", "components": [{"type": "ProbeHolder", "fields": {"label": "b1"}},
+                                       {"id": "k", "type": "ProbeHolder", "fields": {"label": "b2"}}]})",
+         "b1", "b2"},
+        {"ItsOwnObjectWhileItIsRead",
+         R"({"id": "self", "components": [
+                {"type": "ProbeHolder", "fields": {"label": "reader", "peer": {"ref": "self"},
+                    "onPoke": [{"target": "next", "method": "Poke"}]}},
+                {"id": "next", "type": "ProbeHolder", "fields": {"label": "after"}}]})",
+         "reader", "after"},
+        {"AParentFromItsChild",
+         R"({"id": "p", "components": [{"id": "pc", "type": "ProbeHolder", "fields": {"label": "parent"}}],
+             "children": [{"components": [{"type": "ProbeHolder", "fields": {"label": "reader",
+                "peer": {"ref": "p"}, "onPoke": [{"target": "pc", "method": "Poke"}]}}]}]})",
+         "parent", "parent"},
+        {"ATemplateRootBeforeWhatItsEntryAdds",
+         R"({"id": "t", "template": "templates/T.json", "components": [
+                {"type": "ProbeHolder", "fields": {"label": "reader", "peer": {"ref": "t"}}}]})",
+         "template root", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ContentProblem> problems;
+        auto description = read(std::string(R"({"objects": [)") + c.objects + "]}", &problems);
+        ASSERT_TRUE(description) << (problems.empty() ? "" : problems.front().text());
+        ProbeHolder* reader = nullptr;
+        std::vector<ProbeHolder*> holders;
+        for (GameObject* object : make(*description))
+            for (ProbeHolder* holder : object->getComponents<ProbeHolder>()) {
+                holders.push_back(holder);
+                if (holder->label == "reader") reader = holder;
+            }
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(reader->peer);
+        EXPECT_EQ(reader->peer->label, c.peer);
+        reader->onPoke.invoke();
+        std::string heard;
+        for (ProbeHolder* holder : holders)
+            if (!holder->heard.empty()) heard += holder->label;
+        EXPECT_EQ(heard, c.listener);
+    }
+}
+
 struct BadScene {
     const char* name;
     const char* text;
