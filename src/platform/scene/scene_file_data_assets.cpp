@@ -77,8 +77,8 @@ std::shared_ptr<DataAsset> FileParser::parseDataAsset(std::string_view text) {
     std::vector<FieldDesc> fields;
     forEachMember(*doc, [&](std::string_view key, Json value) {
         Step step(path_, key);
-        if (key == "type") return;
-        if (key != "fields") {
+        if (keyIs(key, "type")) return;
+        if (!keyIs(key, "fields")) {
             unknownKey(key, {"type", "fields"});
             return;
         }

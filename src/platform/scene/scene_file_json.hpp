@@ -37,6 +37,24 @@ inline simdjson::dom::array arrayOf(Json j) { return j.get_array().value_unsafe(
 inline simdjson::dom::object objectOf(Json j) { return j.get_object().value_unsafe(); }
 inline bool isNonEmptyString(Json j) { return isString(j) && !stringOf(j).empty(); }
 
+// Whether a key is the literal `name`: the length is known when compiled, so
+// the comparison is a few loads, not a call.
+template <std::size_t N>
+inline bool keyIs(std::string_view key, const char (&name)[N]) {
+    return key.size() == N - 1 && __builtin_memcmp(key.data(), name, N - 1) == 0;
+}
+
+// One bit per key, from its length and a few of its bytes: distinct keys
+// mostly get distinct bits.
+inline std::uint64_t keyBit(std::string_view key) {
+    const std::size_t mix = key.empty()
+                                ? 0
+                                : key.size() * 0x9Fu + static_cast<unsigned char>(key.front()) * 0x3Bu +
+                                      static_cast<unsigned char>(key[key.size() / 2]) * 0x1Fu +
+                                      static_cast<unsigned char>(key.back()) * 0x65u;
+    return std::uint64_t{1} << ((mix ^ (mix >> 6)) & 63);
+}
+
 // Calls f(key, value) once per distinct key, in the order keys first appear,
 // with the value written last.
 template <class F>
@@ -49,39 +67,40 @@ void forEachMember(Json j, F&& f) {
         return;
     }
     if (count <= small) {
-        std::string_view keys[small];
-        Json values[small];
+        // A key written twice is rare: when no two keys share a bit they are
+        // all distinct, without comparing any two; only a shared bit makes
+        // the keys compared in full. The members are kept in storage left
+        // uninitialised, as most objects have a few of the sixteen.
+        struct Member {
+            std::string_view key;
+            Json value;
+        };
+        union Members {
+            Members() {}
+            Member at[small];
+        } members;
         std::size_t n = 0;
-        // A key written twice is rare: one bit per key (from its length and
-        // a few of its bytes) tells distinct keys apart without comparing
-        // them, and only a shared bit makes the keys compared in full.
         std::uint64_t bits = 0;
         bool shared = false;
         for (auto member : object) {
-            const std::string_view key = member.key;
-            keys[n] = key;
-            values[n++] = member.value;
-            const std::size_t mix =
-                key.empty() ? 0
-                            : key.size() * 0x9Fu + static_cast<unsigned char>(key.front()) * 0x3Bu +
-                                  static_cast<unsigned char>(key[key.size() / 2]) * 0x1Fu +
-                                  static_cast<unsigned char>(key.back()) * 0x65u;
-            const std::uint64_t bit = std::uint64_t{1} << ((mix ^ (mix >> 6)) & 63);
+            std::construct_at(&members.at[n++], Member{member.key, member.value});
+            const std::uint64_t bit = keyBit(member.key);
             shared = shared || (bits & bit) != 0;
             bits |= bit;
         }
+        const Member* at = members.at;
         if (!shared) {
-            for (std::size_t i = 0; i < n; ++i) f(keys[i], values[i]);
+            for (std::size_t i = 0; i < n; ++i) f(at[i].key, at[i].value);
             return;
         }
         for (std::size_t i = 0; i < n; ++i) {
             bool seen = false;
-            for (std::size_t k = 0; k < i && !seen; ++k) seen = keys[k] == keys[i];
+            for (std::size_t k = 0; k < i && !seen; ++k) seen = at[k].key == at[i].key;
             if (seen) continue;
-            Json value = values[i];
+            Json value = at[i].value;
             for (std::size_t k = i + 1; k < n; ++k)
-                if (keys[k] == keys[i]) value = values[k];
-            f(keys[i], value);
+                if (at[k].key == at[i].key) value = at[k].value;
+            f(at[i].key, value);
         }
         return;
     }
@@ -97,6 +116,13 @@ void forEachMember(Json j, F&& f) {
 }
 
 // The value of `key` (the last one written), if the object has it.
+template <std::size_t N>
+inline std::optional<Json> member(Json j, const char (&key)[N]) {
+    std::optional<Json> found;
+    for (auto m : objectOf(j))
+        if (keyIs(m.key, key)) found = m.value;
+    return found;
+}
 inline std::optional<Json> member(Json j, std::string_view key) {
     std::optional<Json> found;
     for (auto m : objectOf(j))

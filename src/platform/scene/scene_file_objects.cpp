@@ -17,7 +17,7 @@ std::shared_ptr<const SceneDescription> FileParser::parseObjects(std::string_vie
     std::optional<Json> objects;
     forEachMember(*doc, [&](std::string_view key, Json value) {
         Step step(path_, key);
-        if (key == "objects")
+        if (keyIs(key, "objects"))
             objects = value;
         else
             unknownKey(key, {"objects"});
@@ -72,21 +72,21 @@ void FileParser::readObject(Json j, int parent, int depth, int slot) {
     forEachMember(j, [&](std::string_view key, Json value) {
         Step step(path_, key);
         ObjectDesc& object = out_->objects[static_cast<std::size_t>(index)];
-        if (key == "id") {
+        if (keyIs(key, "id")) {
             registerId(value, false, index);
-        } else if (key == "name") {
+        } else if (keyIs(key, "name")) {
             if (!isString(value))
                 expected("a string", value);
             else if (auto why = objectNameProblem(stringOf(value)))
                 problem("the name " + describe(value) + " " + *why);
             else
                 object.name = stringOf(value);
-        } else if (key == "tag") {
+        } else if (keyIs(key, "tag")) {
             if (isNonEmptyString(value))
                 object.tag = stringOf(value);
             else
                 expected("a tag (a non-empty string)", value);
-        } else if (key == "layer") {
+        } else if (keyIs(key, "layer")) {
             // Cameras draw the layers their culling mask names: 32 of them.
             // Integers past int64 are UINT64 and out of range anyway.
             const bool inRange = value.type() == simdjson::dom::element_type::INT64 &&
@@ -96,18 +96,18 @@ void FileParser::readObject(Json j, int parent, int depth, int slot) {
                 object.layer = static_cast<int>(value.get_int64().value_unsafe());
             else
                 expected("a layer (an integer from 0 to 31)", value);
-        } else if (key == "active") {
+        } else if (keyIs(key, "active")) {
             if (isBool(value))
                 object.active = boolOf(value);
             else
                 expected("bool", value);
-        } else if (key == "transform") {
+        } else if (keyIs(key, "transform")) {
             readTransform(value, object);
-        } else if (key == "components") {
+        } else if (keyIs(key, "components")) {
             components = value;
-        } else if (key == "children") {
+        } else if (keyIs(key, "children")) {
             children = value;
-        } else if (key != "template") {
+        } else if (!keyIs(key, "template")) {
             unknownKey(key, {"id", "name", "tag", "layer", "active", "transform", "components", "children",
                              "template"});
         }
@@ -238,11 +238,11 @@ void FileParser::readTransform(Json j, ObjectDesc& object) {
     forEachMember(j, [&](std::string_view key, Json value) {
         Step step(path_, key);
         float v[4];
-        if (key == "position") {
+        if (keyIs(key, "position")) {
             if (readFloats(value, 3, v, "a position ([x, y, z])")) object.position = {v[0], v[1], v[2]};
-        } else if (key == "scale") {
+        } else if (keyIs(key, "scale")) {
             if (readFloats(value, 3, v, "a scale ([x, y, z])")) object.scale = {v[0], v[1], v[2]};
-        } else if (key == "rotation") {
+        } else if (keyIs(key, "rotation")) {
             const std::string what = "a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})";
             std::optional<Json> quaternion;
             if (isObject(value) && distinctKeys(value) == 1) quaternion = member(value, "quaternion");
@@ -271,17 +271,25 @@ void FileParser::registerId(Json j, bool isComponent, int index) {
         return;
     }
     const std::string_view id = idText(j);
-    auto [entry, added] = ids_.insert(id, IdEntry{isComponent, index, {}});
+    auto [entry, added] = ids_.insert(id, IdEntry{isComponent, index});
     if (!added) {
-        problem("id " + inQuotes(id) + " is already used at " + path_.str(entry->place));
-        return;
+        // The first use is an object's or component's "id" in this file.
+        const std::string first =
+            entry->isComponent ? out_->placeOfComponent(entry->index) : out_->placeOfObject(entry->index);
+        problem("id " + inQuotes(id) + " is already used at " + first + ".id");
     }
-    entry->place = path_.mark();
 }
 
 const TypeInfo* FileParser::componentType(std::string_view name) {
+    // A file uses a few types over and over: the last ones are kept by name.
+    for (const RecentType& recent : recentTypes_)
+        if (recent.lookup && recent.name == name) {
+            if (!recent.lookup->type) problem(recent.lookup->error);
+            return recent.lookup->type;
+        }
     auto [it, added] = state_.componentTypes.try_emplace(std::string(name));
     ComponentTypeLookup& lookup = it->second;
+    recentTypes_[nextRecentType_++ % recentTypes_.size()] = {name, &lookup};
     if (added) {
         auto& registry = TypeRegistry::instance();
         const TypeInfo* type = registry.findByName(name);
@@ -332,18 +340,18 @@ void FileParser::readComponent(Json j, int object, int slot) {
     std::optional<Json> fields;
     forEachMember(j, [&](std::string_view key, Json value) {
         Step step(path_, key);
-        if (key == "id") {
+        if (keyIs(key, "id")) {
             registerId(value, true, index);
-        } else if (key == "enabled") {
+        } else if (keyIs(key, "enabled")) {
             if (!isBool(value))
                 expected("bool", value);
             else if (type && !(behaviourType_ && type->isA(behaviourType_)))
                 problem(type->simpleName() + " is not a behaviour and has no enabled switch");
             else
                 out_->components[static_cast<std::size_t>(index)].enabled = boolOf(value);
-        } else if (key == "fields") {
+        } else if (keyIs(key, "fields")) {
             fields = value;
-        } else if (key != "type") {
+        } else if (!keyIs(key, "type")) {
             unknownKey(key, {"id", "type", "enabled", "fields"});
         }
     });
@@ -434,7 +442,7 @@ void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
         bool hasTarget = false, hasMethod = false;
         forEachMember(entry, [&](std::string_view key, Json value) {
             Step step(path_, key);
-            if (key == "target") {
+            if (keyIs(key, "target")) {
                 hasTarget = true;
                 if (isNonEmptyString(value) || isInteger(value))
                     pending.target = idText(value);
@@ -442,7 +450,7 @@ void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
                     expected("an id (a non-empty string or an integer)", value);
                     ok = false;
                 }
-            } else if (key == "method") {
+            } else if (keyIs(key, "method")) {
                 hasMethod = true;
                 if (isNonEmptyString(value))
                     pending.method = stringOf(value);
@@ -450,7 +458,7 @@ void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
                     expected("a method name (a string)", value);
                     ok = false;
                 }
-            } else if (key == "arg") {
+            } else if (keyIs(key, "arg")) {
                 pending.argument = value;
             } else {
                 unknownKey(key, {"target", "method", "arg"});

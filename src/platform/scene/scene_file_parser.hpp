@@ -3,6 +3,7 @@
 // and components, values and references, and data assets. Included only by
 // those files: it brings the JSON libraries with it.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -158,44 +159,52 @@ using json_messages::parseReason;
 struct IdEntry {
     bool isComponent = false;
     int index = -1;
-    JsonPath::Mark place;
 };
 
-// The ids of one file, looked up once per reference and listener: one flat
-// table probed in place, as a scene of many objects has as many ids.
+// The ids of one file, looked up once per reference and listener: a flat
+// table of small slots probed in place (a scene of many objects has as many
+// ids), the ids themselves in the order they were given.
 class IdTable {
 public:
     // The entry of `id` and whether it was added by this call.
-    std::pair<IdEntry*, bool> insert(std::string_view id, const IdEntry& entry) {
+    std::pair<const IdEntry*, bool> insert(std::string_view id, const IdEntry& entry) {
         if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-        const std::size_t hash = std::hash<std::string_view>{}(id);
+        const std::uint32_t hash = hashOf(id);
         for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[at];
             if (slot.entry == 0) {
                 entries_.push_back({id, entry});
-                slot = {hash, entries_.size()};
-                return {&entries_.back().second, true};
+                slot = {hash, static_cast<std::uint32_t>(entries_.size())};
+                return {&entries_.back().entry, true};
             }
-            if (slot.hash == hash && entries_[slot.entry - 1].first == id)
-                return {&entries_[slot.entry - 1].second, false};
+            if (slot.hash == hash && entries_[slot.entry - 1].id == id)
+                return {&entries_[slot.entry - 1].entry, false};
         }
     }
     const IdEntry* find(std::string_view id) const {
         if (slots_.empty()) return nullptr;
-        const std::size_t hash = std::hash<std::string_view>{}(id);
+        const std::uint32_t hash = hashOf(id);
         for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[at];
             if (slot.entry == 0) return nullptr;
-            if (slot.hash == hash && entries_[slot.entry - 1].first == id)
-                return &entries_[slot.entry - 1].second;
+            if (slot.hash == hash && entries_[slot.entry - 1].id == id)
+                return &entries_[slot.entry - 1].entry;
         }
     }
 
 private:
     struct Slot {
-        std::size_t hash = 0;
-        std::size_t entry = 0;  // its index in entries_ plus one; 0 for a free slot
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0;  // its index in entries_ plus one; 0 for a free slot
     };
+    struct Entry {
+        std::string_view id;
+        IdEntry entry;
+    };
+    static std::uint32_t hashOf(std::string_view id) {
+        const std::size_t h = std::hash<std::string_view>{}(id);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
     void grow() {
         std::vector<Slot> slots(std::max<std::size_t>(16, slots_.size() * 2));
         for (const Slot& slot : slots_) {
@@ -207,7 +216,7 @@ private:
         slots_ = std::move(slots);
     }
     std::vector<Slot> slots_;
-    std::vector<std::pair<std::string_view, IdEntry>> entries_;
+    std::vector<Entry> entries_;
 };
 
 struct PendingRef {
@@ -432,6 +441,12 @@ private:
         bool fits;
     };
     std::vector<MethodCheck> methodChecks_;
+    struct RecentType {
+        std::string_view name;
+        const ComponentTypeLookup* lookup = nullptr;
+    };
+    std::array<RecentType, 8> recentTypes_{};
+    std::size_t nextRecentType_ = 0;
 
     const TypeInfo* gameObjectType_ = nullptr;
     const TypeInfo* transformType_ = nullptr;
