@@ -97,8 +97,10 @@ std::shared_ptr<DataAsset> FileParser::parseDataAsset(std::string_view text) {
             } else if (field->isEventList) {
                 problem(type->simpleName() + "." + field->name +
                         " is an event list; a data asset cannot wire one");
-            } else if (auto read = readFieldValue(fieldValue, *type, *field)) {
-                fields.push_back({field, std::move(*read)});
+            } else {
+                FieldDesc& read = fields.emplace_back();
+                read.field = field;
+                if (!readFieldValue(fieldValue, *type, *field, read.value)) fields.pop_back();
             }
         });
     });

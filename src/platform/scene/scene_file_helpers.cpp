@@ -93,6 +93,10 @@ bool toFloat(double d, float& out) {
 }
 
 std::optional<std::string> objectNameProblem(std::string_view name) {
+    // Most names are plain printable ASCII, which needs no closer look.
+    bool plain = true;
+    for (const char c : name) plain = plain && c >= 0x20 && c < 0x7F && c != '/' && c != ':';
+    if (plain) return std::nullopt;
     if (name.find('/') != std::string_view::npos)
         return "holds '/', which separates the names of an object path";
     if (name.find(':') != std::string_view::npos)

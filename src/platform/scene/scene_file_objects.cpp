@@ -212,9 +212,9 @@ void FileParser::offset(ValueDesc& desc, int objectBase, int componentBase) {
     }
 }
 
-bool FileParser::readFloats(Json j, std::size_t count, float* out, const std::string& what) {
+bool FileParser::readFloats(Json j, std::size_t count, float* out, Wanted what) {
     if (!isArray(j) || arrayOf(j).size() != count) {
-        expected(what, j);
+        expected(what.str(), j);
         return false;
     }
     bool ok = true;
@@ -243,7 +243,7 @@ void FileParser::readTransform(Json j, ObjectDesc& object) {
         } else if (keyIs(key, "scale")) {
             if (readFloats(value, 3, v, "a scale ([x, y, z])")) object.scale = {v[0], v[1], v[2]};
         } else if (keyIs(key, "rotation")) {
-            const std::string what = "a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})";
+            const char* what = "a rotation (Euler degrees [x, y, z] or {\"quaternion\": [x, y, z, w]})";
             std::optional<Json> quaternion;
             if (isObject(value) && distinctKeys(value) == 1) quaternion = member(value, "quaternion");
             if (isArray(value)) {
@@ -361,34 +361,33 @@ void FileParser::readComponent(Json j, int object, int slot) {
     }
 }
 
-std::optional<ValueDesc> FileParser::readFieldValue(Json j, const TypeInfo& owner, const FieldInfo& field) {
+bool FileParser::readFieldValue(Json j, const TypeInfo& owner, const FieldInfo& field, ValueDesc& out) {
     // Run-time state of the behaviour: what content could put there (an index
     // out of range, a switch already on) is nothing the behaviour expects.
     if (!field.serialized) {
         problem(owner.simpleName() + "." + field.name + " is private and cannot be set from content files");
-        return std::nullopt;
+        return false;
     }
     if (!field.writable) {
         problem(owner.simpleName() + "." + field.name +
                 (field.isProperty ? " is a read-only property" : " is a read-only field"));
-        return std::nullopt;
+        return false;
     }
-    const FieldShape& shape = state_.shapeFor(field);
+    const FieldShape& shape = shapeFor(field);
     if (shape.kind == ShapeKind::Unsupported) {
         problem(owner.simpleName() + "." + field.name + " has type " + field.typeName +
                 ", which content files cannot set: " + shape.unsupportedReason);
-        return std::nullopt;
+        return false;
     }
-    std::optional<ValueDesc> value = readValue(j, shape, 1);
+    if (!readValue(j, shape, 1, out)) return false;
     // A count or size that sizes a buffer: past its limit the component
     // would ask for gigabytes.
-    if (value && field.maximum && value->plain.kind() == ValueKind::Int &&
-        value->plain.asInt() > *field.maximum) {
-        problem(owner.simpleName() + "." + field.name + " is " + std::to_string(value->plain.asInt()) +
+    if (field.maximum && out.plain.kind() == ValueKind::Int && out.plain.asInt() > *field.maximum) {
+        problem(owner.simpleName() + "." + field.name + " is " + std::to_string(out.plain.asInt()) +
                 ", over its limit of " + std::to_string(*field.maximum));
-        return std::nullopt;
+        return false;
     }
-    return value;
+    return true;
 }
 
 void FileParser::readFields(Json j, int component, const TypeInfo& type) {
@@ -396,7 +395,10 @@ void FileParser::readFields(Json j, int component, const TypeInfo& type) {
         expected("an object of field values", j);
         return;
     }
-    out_->components[static_cast<std::size_t>(component)].fields.reserve(objectOf(j).size());
+    // Neither reading a value nor wiring a listener adds components, so the
+    // list stays where it is.
+    std::vector<FieldDesc>& fields = out_->components[static_cast<std::size_t>(component)].fields;
+    fields.reserve(objectOf(j).size());
     forEachMember(j, [&](std::string_view key, Json value) {
         if (stopped_) return;
         Step step(path_, key);
@@ -409,13 +411,14 @@ void FileParser::readFields(Json j, int component, const TypeInfo& type) {
             readEventList(value, component, *field);
             return;
         }
-        if (auto read = readFieldValue(value, type, *field))
-            out_->components[static_cast<std::size_t>(component)].fields.push_back({field, std::move(*read)});
+        FieldDesc& read = fields.emplace_back();
+        read.field = field;
+        if (!readFieldValue(value, type, *field, read.value)) fields.pop_back();
     });
 }
 
 void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
-    const FieldShape& shape = state_.shapeFor(field);
+    const FieldShape& shape = shapeFor(field);
     if (!isArray(j)) {
         expected(shape.expected(), j);
         return;

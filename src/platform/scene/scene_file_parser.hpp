@@ -130,7 +130,7 @@ private:
             grow();
         return steps_[depth_++];
     }
-    void grow() { steps_.resize(steps_.size() * 2 + 16); }
+    [[gnu::cold, gnu::noinline]] void grow() { steps_.resize(steps_.size() * 2 + 16); }
     std::int32_t prefix_ = -1;
     std::vector<std::string> prefixes_;
     std::vector<Step> steps_;  // the first depth_ are the current place
@@ -380,16 +380,26 @@ private:
         return static_cast<int>(out_->objects.size()) - 1;
     }
     void readTransform(Json j, ObjectDesc& object);
-    bool readFloats(Json j, std::size_t count, float* out, const std::string& what);
+    // What a value should have been, put in words only when it was not.
+    struct Wanted {
+        Wanted(const char* words) : text(words) {}
+        Wanted(const FieldShape& of) : shape(&of) {}
+        std::string str() const { return shape ? shape->expected() : std::string(text); }
+        const char* text = nullptr;
+        const FieldShape* shape = nullptr;
+    };
+    bool readFloats(Json j, std::size_t count, float* out, Wanted what);
     void registerId(Json j, bool isComponent, int index);
     void readComponent(Json j, int object, int slot);
     const TypeInfo* componentType(std::string_view name);
     void readFields(Json j, int component, const TypeInfo& type);
     void readEventList(Json j, int component, const FieldInfo& field);
-    std::optional<ValueDesc> readFieldValue(Json j, const TypeInfo& owner, const FieldInfo& field);
-    std::optional<ValueDesc> readValue(Json j, const FieldShape& shape, int depth);
-    std::optional<ValueDesc> readReference(Json j, const FieldShape& shape);
-    std::optional<ValueDesc> readRecord(Json j, const FieldShape& shape, int depth);
+    // Each reads a value into `out`, a fresh ValueDesc, and says whether it
+    // could; a value that could not be read is left to be thrown away.
+    bool readFieldValue(Json j, const TypeInfo& owner, const FieldInfo& field, ValueDesc& out);
+    bool readValue(Json j, const FieldShape& shape, int depth, ValueDesc& out);
+    bool readReference(Json j, const FieldShape& shape, ValueDesc& out);
+    bool readRecord(Json j, const FieldShape& shape, int depth, ValueDesc& out);
 
     // ---- references, once every id is known
     void resolveAll();
@@ -447,6 +457,18 @@ private:
     };
     std::array<RecentType, 8> recentTypes_{};
     std::size_t nextRecentType_ = 0;
+    // The shapes of the fields met last, by the field's address.
+    const FieldShape& shapeFor(const FieldInfo& field) {
+        ShapeSlot& slot =
+            shapeSlots_[(reinterpret_cast<std::uintptr_t>(&field) / alignof(FieldInfo)) % shapeSlots_.size()];
+        if (slot.field != &field) slot = {&field, &state_.shapeFor(field)};
+        return *slot.shape;
+    }
+    struct ShapeSlot {
+        const FieldInfo* field = nullptr;
+        const FieldShape* shape = nullptr;
+    };
+    std::array<ShapeSlot, 64> shapeSlots_{};
 
     const TypeInfo* gameObjectType_ = nullptr;
     const TypeInfo* transformType_ = nullptr;

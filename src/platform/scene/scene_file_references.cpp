@@ -168,14 +168,15 @@ void FileParser::resolveWire(const PendingWire& pending) {
         } else {
             sink_ = &trial;
             path_.reset(place(".arg"));
-            auto value = readValue(*pending.argument, shape, 1);
-            if (value) resolve(*value);
-            if (value && trial.empty() && value->kind == ValueDesc::Kind::Plain)
-                if (auto why = m->checkArgument(value->plain)) trial.push_back({file_, path_.str(), *why});
+            ValueDesc value;
+            const bool read = readValue(*pending.argument, shape, 1, value);
+            if (read) resolve(value);
+            if (read && trial.empty() && value.kind == ValueDesc::Kind::Plain)
+                if (auto why = m->checkArgument(value.plain)) trial.push_back({file_, path_.str(), *why});
             sink_ = &state_.problems;
             path_.reset();
-            if (value && trial.empty()) {
-                wire.argument = std::move(*value);
+            if (read && trial.empty()) {
+                wire.argument = std::move(value);
                 return;
             }
         }

@@ -4,19 +4,18 @@
 
 namespace arbook::engine::scene_file {
 
-std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, int depth) {
+bool FileParser::readValue(Json j, const FieldShape& shape, int depth, ValueDesc& out) {
     if (depth > Limits::maxDepth) {
         problem("values are nested deeper than " + std::to_string(Limits::maxDepth) + " levels");
-        return std::nullopt;
+        return false;
     }
-    auto plain = [](Value v) {
-        ValueDesc desc;
-        desc.plain = std::move(v);
-        return std::optional<ValueDesc>(std::move(desc));
+    auto plain = [&](auto&& v) {
+        out.plain = std::forward<decltype(v)>(v);
+        return true;
     };
-    auto wrong = [&]() -> std::optional<ValueDesc> {
+    auto wrong = [&] {
         expected(shape.expected(), j);
-        return std::nullopt;
+        return false;
     };
     float v[4];
     switch (shape.kind) {
@@ -38,14 +37,14 @@ std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, 
             if (inRange) return plain(number);
             problem("expected " + shape.typeName + ", found number " + numberText(j) + " (out of range " +
                     std::to_string(shape.minimum) + ".." + std::to_string(shape.maximum) + ")");
-            return std::nullopt;
+            return false;
         }
         case ShapeKind::Float: {
             if (!isNumber(j)) return wrong();
             float f;
             if (toFloat(doubleOf(j), f)) return plain(f);
             problem("expected float, found number " + numberText(j) + " (out of range)");
-            return std::nullopt;
+            return false;
         }
         case ShapeKind::Double:
             if (isNumber(j)) return plain(doubleOf(j));
@@ -54,25 +53,25 @@ std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, 
             if (isString(j)) return plain(std::string(stringOf(j)));
             return wrong();
         case ShapeKind::Vector2:
-            if (!readFloats(j, 2, v, shape.expected())) return std::nullopt;
+            if (!readFloats(j, 2, v, shape)) return false;
             return plain(Vector2(v[0], v[1]));
         case ShapeKind::Vector3:
-            if (!readFloats(j, 3, v, shape.expected())) return std::nullopt;
+            if (!readFloats(j, 3, v, shape)) return false;
             return plain(Vector3(v[0], v[1], v[2]));
         case ShapeKind::Vector4:
-            if (!readFloats(j, 4, v, shape.expected())) return std::nullopt;
+            if (!readFloats(j, 4, v, shape)) return false;
             return plain(Vector4(v[0], v[1], v[2], v[3]));
         case ShapeKind::Quaternion:
-            if (!readFloats(j, 4, v, shape.expected())) return std::nullopt;
+            if (!readFloats(j, 4, v, shape)) return false;
             if (auto unit = unitQuaternion(v)) return plain(*unit);
             problem("a quaternion of all zeros is no rotation; [0, 0, 0, 1] is none");
-            return std::nullopt;
+            return false;
         case ShapeKind::Color:
             if (isString(j)) {
                 if (auto c = hexColor(stringOf(j))) return plain(*c);
                 return wrong();
             }
-            if (!readFloats(j, 4, v, shape.expected())) return std::nullopt;
+            if (!readFloats(j, 4, v, shape)) return false;
             return plain(Color(v[0], v[1], v[2], v[3]));
         case ShapeKind::Rect: {
             if (!isObject(j)) return wrong();
@@ -90,7 +89,7 @@ std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, 
                 auto part = member(j, parts[i]);
                 if (!part) {
                     problem("a Rect needs \"x\", \"y\", \"width\" and \"height\"");
-                    return std::nullopt;
+                    return false;
                 }
                 Step step(path_, parts[i]);
                 if (!isNumber(*part) || !toFloat(doubleOf(*part), v[i])) {
@@ -98,7 +97,7 @@ std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, 
                     ok = false;
                 }
             }
-            if (!ok) return std::nullopt;
+            if (!ok) return false;
             return plain(Rect(v[0], v[1], v[2], v[3]));
         }
         case ShapeKind::Enum:
@@ -107,13 +106,13 @@ std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, 
         case ShapeKind::ObjectRef:
         case ShapeKind::AssetRef:
         case ShapeKind::TemplateRef:
-            return readReference(j, shape);
+            return readReference(j, shape, out);
         case ShapeKind::List: {
             if (!isArray(j)) return wrong();
             const simdjson::dom::array array = arrayOf(j);
             if (array.size() > Limits::maxListItems) {
                 problem("more than " + std::to_string(Limits::maxListItems) + " items");
-                return std::nullopt;
+                return false;
             }
             ValueDesc list;
             list.kind = ValueDesc::Kind::List;
@@ -123,35 +122,38 @@ std::optional<ValueDesc> FileParser::readValue(Json j, const FieldShape& shape, 
             for (Json element : array) {
                 if (stopped_) break;
                 Step step(path_, i++);
-                auto item = readValue(element, *shape.element, depth + 1);
-                if (!item) {
+                ValueDesc& item = list.items.emplace_back();
+                if (!readValue(element, *shape.element, depth + 1, item)) {
+                    list.items.pop_back();
                     ok = false;
                     continue;
                 }
-                allPlain = allPlain && item->kind == ValueDesc::Kind::Plain;
-                list.items.push_back(std::move(*item));
+                allPlain = allPlain && item.kind == ValueDesc::Kind::Plain;
             }
-            if (!ok) return std::nullopt;
-            if (!allPlain) return list;
+            if (!ok) return false;
+            if (!allPlain) {
+                out = std::move(list);
+                return true;
+            }
             Value::List values;
             values.reserve(list.items.size());
             for (ValueDesc& item : list.items) values.push_back(std::move(item.plain));
             return plain(Value(std::move(values)));
         }
         case ShapeKind::Record:
-            return readRecord(j, shape, depth);
+            return readRecord(j, shape, depth, out);
         case ShapeKind::EventList:
             problem("event lists are wired in a component's fields only");
-            return std::nullopt;
+            return false;
         case ShapeKind::Unsupported:
             problem("content files cannot set " + shape.typeName + ": " + shape.unsupportedReason);
-            return std::nullopt;
+            return false;
     }
-    return std::nullopt;
+    return false;
 }
 
-std::optional<ValueDesc> FileParser::readReference(Json j, const FieldShape& shape) {
-    if (isNull(j)) return ValueDesc{};
+bool FileParser::readReference(Json j, const FieldShape& shape, ValueDesc& out) {
+    if (isNull(j)) return true;
     const char* key = shape.kind == ShapeKind::ObjectRef  ? "ref"
                       : shape.kind == ShapeKind::AssetRef ? "asset"
                                                           : "template";
@@ -159,31 +161,30 @@ std::optional<ValueDesc> FileParser::readReference(Json j, const FieldShape& sha
     if (isObject(j) && distinctKeys(j) == 1) found = member(j, key);
     if (!found) {
         expected(shape.expected(), j);
-        return std::nullopt;
+        return false;
     }
     const Json inner = *found;
     if (shape.kind == ShapeKind::ObjectRef) {
         if (kind_ == Kind::DataAsset) {
             problem("a data asset cannot refer to scene objects");
-            return std::nullopt;
+            return false;
         }
         if (!isNonEmptyString(inner) && !isInteger(inner)) {
             Step step(path_, key);
             expected("an id (a non-empty string or an integer)", inner);
-            return std::nullopt;
+            return false;
         }
-        ValueDesc desc;
         const std::string_view id = idText(inner);
-        if (resolveId(id, shape, desc, nullptr)) return desc;
-        desc.kind = ValueDesc::Kind::Pending;
-        desc.index = static_cast<int>(pendingRefs_.size());
+        if (resolveId(id, shape, out, nullptr)) return true;
+        out.kind = ValueDesc::Kind::Pending;
+        out.index = static_cast<int>(pendingRefs_.size());
         pendingRefs_.push_back({id, path_.mark(), &shape});
-        return desc;
+        return true;
     }
     if (!isString(inner)) {
         Step step(path_, key);
         expected("a content path (a string)", inner);
-        return std::nullopt;
+        return false;
     }
     const std::string_view path = stringOf(inner);
     std::string why;
@@ -194,7 +195,7 @@ std::optional<ValueDesc> FileParser::readReference(Json j, const FieldShape& sha
         asset = state_.assetAt(path, why);
     if (!asset) {
         problem(why);
-        return std::nullopt;
+        return false;
     }
     if (shape.kind == ShapeKind::AssetRef) {
         const TypeInfo* actual = TypeRegistry::instance().findFor(*asset);
@@ -211,20 +212,19 @@ std::optional<ValueDesc> FileParser::readReference(Json j, const FieldShape& sha
         if (!fits) {
             problem("expected a " + shape.typeName + " asset, " + inQuotes(path) + " is a " +
                     std::string(asset->typeName()));
-            return std::nullopt;
+            return false;
         }
     }
-    ValueDesc desc;
-    desc.kind = ValueDesc::Kind::Asset;
-    desc.asset = std::move(asset);
-    desc.typeName = shape.typeName;
-    return desc;
+    out.kind = ValueDesc::Kind::Asset;
+    out.asset = std::move(asset);
+    out.typeName = shape.typeName;
+    return true;
 }
 
-std::optional<ValueDesc> FileParser::readRecord(Json j, const FieldShape& shape, int depth) {
+bool FileParser::readRecord(Json j, const FieldShape& shape, int depth, ValueDesc& out) {
     if (!isObject(j)) {
         expected(shape.expected(), j);
-        return std::nullopt;
+        return false;
     }
     const TypeInfo& type = *shape.type;
     ValueDesc record;
@@ -246,35 +246,38 @@ std::optional<ValueDesc> FileParser::readRecord(Json j, const FieldShape& shape,
             ok = false;
             return;
         }
-        std::optional<ValueDesc> item;
+        ValueDesc item;
+        bool read = false;
         if (!field->writable) {
             problem(type.simpleName() + "." + std::string(key) +
                     (field->isProperty ? " is a read-only property" : " is a read-only field"));
         } else {
-            const FieldShape& fieldShape = state_.shapeFor(*field);
+            const FieldShape& fieldShape = shapeFor(*field);
             if (fieldShape.kind == ShapeKind::Unsupported)
                 problem(type.simpleName() + "." + std::string(key) + " has type " + field->typeName +
                         ", which content files cannot set: " + fieldShape.unsupportedReason);
             else
-                item = readValue(value, fieldShape, depth + 1);
+                read = readValue(value, fieldShape, depth + 1, item);
         }
-        if (!item) {
+        if (!read) {
             ok = false;
             return;
         }
-        allPlain = allPlain && item->kind == ValueDesc::Kind::Plain;
+        allPlain = allPlain && item.kind == ValueDesc::Kind::Plain;
         record.names.emplace_back(key);
-        record.items.push_back(std::move(*item));
+        record.items.push_back(std::move(item));
     });
-    if (!ok) return std::nullopt;
-    if (!allPlain) return record;
+    if (!ok) return false;
+    if (!allPlain) {
+        out = std::move(record);
+        return true;
+    }
     std::vector<Value::Field> fields;
     fields.reserve(record.items.size());
     for (std::size_t i = 0; i < record.items.size(); ++i)
         fields.push_back({std::move(record.names[i]), std::move(record.items[i].plain)});
-    ValueDesc desc;
-    desc.plain = Value::record(record.typeName, std::move(fields));
-    return desc;
+    out.plain = Value::record(record.typeName, std::move(fields));
+    return true;
 }
 
 }  // namespace arbook::engine::scene_file
