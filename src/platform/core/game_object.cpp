@@ -27,7 +27,16 @@ void setComponentFactory(ComponentFactory factory, ComponentTypeTest typeTest) {
 }
 
 GameObject::GameObject() { kind_ = ObjectKind::GameObject; }
-GameObject::~GameObject() = default;
+// The transform lives in the object's own block (World::createObject): it is
+// ended in place, first, as it was when every component was deleted in order.
+GameObject::~GameObject() {
+    for (auto& component : components_)
+        if (component.get() == transform_) {
+            component.release();
+            transform_->~Transform();
+            break;
+        }
+}
 
 GameObject& GameObject::create(std::string name) { return World::current().createObject(std::move(name)); }
 

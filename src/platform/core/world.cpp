@@ -1,6 +1,7 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "platform/core/call_boundary.hpp"
@@ -15,6 +16,12 @@ namespace arbook::engine {
 namespace {
 World* currentWorld = nullptr;
 
+// A scene object's block holds the object, then its transform.
+constexpr std::size_t transformOffset =
+    (sizeof(GameObject) + alignof(Transform) - 1) / alignof(Transform) * alignof(Transform);
+constexpr std::size_t objectBlockSize = transformOffset + sizeof(Transform);
+constexpr std::size_t objectBlockAlignment = std::max(alignof(GameObject), alignof(Transform));
+
 // The object behind a handle the world keeps, when it still exists; the
 // world knows the kind it stored, so no cast checks it.
 template <class T>
@@ -26,13 +33,15 @@ Behaviour* aliveBehaviour(const ObjectHandle& handle) {
 }
 }  // namespace
 
-World::World() : previous_(currentWorld) { currentWorld = this; }
+World::World() : objectBlocks_(objectBlockSize, objectBlockAlignment), previous_(currentWorld) {
+    currentWorld = this;
+}
 
 World::~World() {
     // Objects go first, with their disable and destroy moments, while the
     // services they may still call are alive.
     while (!scenes_.empty()) closeScene(*scenes_.back());
-    while (!objects_.empty()) destroyImmediate(objects_.back().get());
+    while (!objects_.empty()) destroyImmediate(objects_.back());
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     operations_.clear();
     currentWorld = previous_;
@@ -106,18 +115,28 @@ std::unique_ptr<Scene> World::detachScene(Scene& scene) {
 // ---- objects ----
 
 GameObject& World::createObject(std::string name, Scene* scene) {
-    std::unique_ptr<GameObject> owned(new GameObject());
-    GameObject& object = *owned;
+    Scene& home = scene ? *scene : activeScene();
+    char* block = static_cast<char*>(objectBlocks_.take());
+    GameObject* made = nullptr;
+    try {
+        made = new (block) GameObject();
+        // Owned by the object's component list like any component; the
+        // object ends it in place rather than deleting it (~GameObject).
+        made->transform_ = new (block + transformOffset) Transform();
+    } catch (...) {
+        if (made) made->~GameObject();
+        objectBlocks_.give(block);
+        throw;
+    }
+    GameObject& object = *made;
     object.setName(std::move(name));
     // The transform and a few components, without growing the list.
     object.components_.reserve(4);
     object.worldSlot_ = objects_.size();
-    objects_.push_back(std::move(owned));
-    object.scene_ = scene ? scene : &activeScene();
-    object.scene_->addRoot(&object);
-    auto transform = std::make_unique<Transform>();
-    object.transform_ = transform.get();
-    object.attach(std::move(transform));
+    objects_.push_back(&object);
+    object.scene_ = &home;
+    home.addRoot(&object);
+    object.attach(std::unique_ptr<Component>(object.transform_));
     return object;
 }
 
@@ -433,12 +452,13 @@ void World::freeObject(GameObject& object) {
         destroyObjectTree(*orphan);
     }
     std::size_t slot = object.worldSlot_;
-    std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
     if (slot + 1 != objects_.size()) {
-        objects_[slot] = std::move(objects_.back());
+        objects_[slot] = objects_.back();
         objects_[slot]->worldSlot_ = slot;
     }
     objects_.pop_back();
+    object.~GameObject();
+    objectBlocks_.give(&object);
 }
 
 void World::destroyComponentNow(Component& component) {

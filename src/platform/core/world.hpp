@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/core/async_operation.hpp"
+#include "platform/core/block_pool.hpp"
 #include "platform/core/routine_scheduler.hpp"
 #include "platform/core/time.hpp"
 
@@ -174,7 +175,9 @@ private:
     RoutineScheduler routines_{clock_};
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    // Each scene object with its transform in one block (createObject).
+    BlockPool objectBlocks_;
+    std::vector<GameObject*> objects_;
     std::vector<Behaviour*> behaviours_;
     // Per frame phase (fixed, frame, late update), the behaviours whose type
     // declares it, in the order they were made, so a pass skips the rest;
