@@ -269,6 +269,17 @@ def stop(cv, cx, cy, s):
     cv.rounded(cx - s * 0.15, cy - s * 0.15, cx + s * 0.15, cy + s * 0.15, 6, WHITE)
 
 
+def stick(cv, cx, cy, s):
+    """A joystick's pad: arrows to the four sides around the knob."""
+    for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
+        tip = (cx + dx * s * 0.36, cy + dy * s * 0.36)
+        side = (dy * s * 0.07, dx * s * 0.07)
+        back = (cx + dx * s * 0.27, cy + dy * s * 0.27)
+        cv.polygon([tip, (back[0] + side[0], back[1] + side[1]), (back[0] - side[0], back[1] - side[1])], (1, 1, 1, 0.8))
+    cv.circle(cx, cy, s * 0.17, (0.2, 0.22, 0.28, 1))
+    cv.circle(cx, cy - s * 0.02, s * 0.14, (0.4, 0.43, 0.52, 1))
+
+
 def pause(cv, cx, cy, s):
     for dx in (-0.1, 0.1):
         cv.rounded(cx + dx * s - s * 0.055, cy - s * 0.17, cx + dx * s + s * 0.055, cy + s * 0.17, 4, WHITE)
@@ -470,6 +481,8 @@ def main():
     voice, effects = buttons["voicebutton"][0], buttons["effectsbutton"][0]
     buttons.update({"pausevoicebutton": (voice, pause), "stopnarrationbutton": (voice, stop),
                     "pauseeffectbutton": (effects, pause), "stopeffectbutton": (effects, stop)})
+    # The character lesson's joystick (lessons_lab.py leaves a grey square).
+    buttons["joystick"] = ((0.55, 0.58, 0.66), stick)
     for k, n in enumerate(["one", "two", "three", "four", "five"]):
         buttons[f"step_{n}"] = (mix((0.3, 0.45, 0.95), (0.75, 0.3, 0.8), k / 4), dots(k + 1))
     for name, (colour, symbol) in buttons.items():
