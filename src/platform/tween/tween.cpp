@@ -142,6 +142,17 @@ TweenHandle TweenEngine::value(GameObject& owner, float from, float to, float ti
     return {this, store_->idAt(ref)};
 }
 
+TweenHandle TweenEngine::value(GameObject& owner, float from, float to, float time,
+                               const DirectSetter& setter) {
+    if (!setter.call) return {};
+    const auto ref = store_->add(owner, Kind::Value, time, nullptr);
+    auto& h = store_->hot(ref);
+    h.from = from;
+    h.to = to;
+    store_->setSetter(ref, setter);
+    return {this, store_->idAt(ref)};
+}
+
 TweenHandle TweenEngine::value(GameObject& owner, float& field, float to, float time) {
     const auto ref = store_->add(owner, Kind::Field, time, &field);
     store_->hot(ref).to = to;

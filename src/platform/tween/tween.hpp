@@ -44,6 +44,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "platform/core/math/vector3.hpp"
 #include "platform/core/world.hpp"
@@ -59,6 +61,27 @@ class Store;
 }
 
 using TweenId = std::uint64_t;
+
+// A setter the step calls without std::function: a small callable that can be
+// copied byte for byte and called as const (a lambda capturing a pointer or
+// two), kept by value with a plain function that calls it.
+struct DirectSetter {
+    void (*call)(const void* state, float value) = nullptr;
+    alignas(void*) unsigned char state[16];
+};
+
+template <class F>
+concept DirectlyCalled = std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(DirectSetter::state) &&
+                         alignof(F) <= alignof(void*) && std::is_invocable_v<const F&, float> &&
+                         !std::is_pointer_v<F>;
+
+template <DirectlyCalled F>
+DirectSetter directSetter(const F& setter) {
+    DirectSetter direct;
+    ::new (static_cast<void*>(direct.state)) F(setter);
+    direct.call = [](const void* state, float value) { (*static_cast<const F*>(state))(value); };
+    return direct;
+}
 
 // Names one tween for fluent set-up: Tween::scale(obj, to, 0.3f).setEase(Ease::OutBack).
 // Setters on a tween that has ended do nothing. A handle must not outlive the
@@ -115,6 +138,12 @@ public:
     TweenHandle alpha(GameObject& object, float to, float time);
     // Calls setter with from → to each frame; owner's destruction ends it.
     TweenHandle value(GameObject& owner, float from, float to, float time, std::function<void(float)> setter);
+    // The same for a small setter (see DirectSetter), called without std::function.
+    template <DirectlyCalled F>
+    TweenHandle value(GameObject& owner, float from, float to, float time, F setter) {
+        return value(owner, from, to, time, directSetter(setter));
+    }
+    TweenHandle value(GameObject& owner, float from, float to, float time, const DirectSetter& setter);
     // Drives a plain float from where it is to `to`: the same as a setter
     // that stores its value, without calling app code. The float must outlive
     // the tween (the owner's destruction, a cancel or the end).
@@ -155,6 +184,10 @@ public:
     static TweenHandle alpha(GameObject& object, float to, float time);
     static TweenHandle value(GameObject& owner, float from, float to, float time,
                              std::function<void(float)> setter);
+    template <DirectlyCalled F>
+    static TweenHandle value(GameObject& owner, float from, float to, float time, F setter) {
+        return engine().value(owner, from, to, time, setter);
+    }
     static TweenHandle value(GameObject& owner, float& field, float to, float time);
 
     static void cancel(GameObject& object);

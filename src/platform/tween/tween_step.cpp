@@ -91,18 +91,24 @@ void prefetchPose(const void* target) {
 bool Store::callSetter(std::uint32_t index, float value) {
     // The setter is app code: it may start tweens (moving the column's
     // arrays), cancel this one, reset the engine or destroy the owner. It
-    // runs moved out of its slot, so growth cannot move it while it runs, and
-    // goes back only if the tween still lives once it has returned; else its
-    // code is let go then. The entry outlives any growth as nothing is
-    // removed during the step. Not guardedCall: the owner's path is only
-    // worth building for the rare failure.
+    // runs from a copy (a direct one) or moved out of its slot, so growth
+    // cannot move it while it runs; a moved one goes back only if the tween
+    // still lives once it has returned, else its code is let go then. The
+    // entry outlives any growth as nothing is removed during the step. Not
+    // guardedCall: the owner's path is only worth building for the rare
+    // failure.
     Column& c = column(Kind::Value);
     const Ref ref = refOf(Kind::Value, index);
-    std::function<void(float)> setter = std::move(c.setters[index]);
+    const DirectSetter direct = c.directSetters[index];
+    std::function<void(float)> setter;
+    if (!direct.call) setter = std::move(c.setters[index]);
     runningSetter_ = ref;
     bool failed = false;
     try {
-        setter(value);
+        if (direct.call)
+            direct.call(direct.state, value);
+        else
+            setter(value);
     } catch (...) {
         // A setter that destroyed its owner before failing leaves no path to
         // name; the line still goes out.
@@ -113,7 +119,7 @@ bool Store::callSetter(std::uint32_t index, float value) {
     runningSetter_ = noRef;
     if (c.hot[index].flags & flag::dead)
         release(ref);
-    else
+    else if (!direct.call)
         c.setters[index] = std::move(setter);
     return !failed;
 }

@@ -66,7 +66,10 @@ Ref Store::add(GameObject& owner, Kind kind, float duration, void* target) {
     if (isWide(kind)) c.wide.emplace_back();
     c.links.emplace_back();
     c.cold.emplace_back().owner = &owner;
-    if (kind == Kind::Value) c.setters.emplace_back();
+    if (kind == Kind::Value) {
+        c.directSetters.emplace_back();
+        c.setters.emplace_back();
+    }
     c.ids.push_back((nextSeq_++ << 4) | static_cast<TweenId>(kind));
     startOrder_.push_back(ref);
     ++c.live;
@@ -182,6 +185,12 @@ void Store::setSetter(Ref ref, std::function<void(float)> setter) {
     cold(ref).ownerAnchor = cold(ref).owner->handle();
 }
 
+void Store::setSetter(Ref ref, const DirectSetter& setter) {
+    hot(ref).flags |= flag::holdsCode;
+    column(ref).directSetters[indexOf(ref)] = setter;
+    cold(ref).ownerAnchor = cold(ref).owner->handle();
+}
+
 void Store::timingChanged(Ref ref) { noteEnd(ref); }
 
 void Store::noteEnd(Ref ref) {
@@ -238,7 +247,10 @@ void Store::release(Ref ref) {
     if (!(h.flags & flag::holdsCode) || ref == runningSetter_) return;
     h.flags &= static_cast<std::uint8_t>(~(flag::holdsCode | flag::completes));
     // Callbacks may hold on to app state; let it go now.
-    if (kindOf(ref) == Kind::Value) column(ref).setters[indexOf(ref)] = nullptr;
+    if (kindOf(ref) == Kind::Value) {
+        column(ref).directSetters[indexOf(ref)].call = nullptr;
+        column(ref).setters[indexOf(ref)] = nullptr;
+    }
     Cold& c = cold(ref);
     c.onComplete = nullptr;
     c.ownerAnchor.reset();
@@ -293,7 +305,10 @@ void Store::compact() {
                 c.hot[kept] = c.hot[i];
                 if (wide) c.wide[kept] = c.wide[i];
                 c.cold[kept] = std::move(c.cold[i]);
-                if (setters) c.setters[kept] = std::move(c.setters[i]);
+                if (setters) {
+                    c.directSetters[kept] = c.directSetters[i];
+                    c.setters[kept] = std::move(c.setters[i]);
+                }
                 c.ids[kept] = c.ids[i];
             }
             ++kept;
@@ -302,7 +317,10 @@ void Store::compact() {
         if (wide) c.wide.resize(kept);
         c.links.resize(kept);
         c.cold.resize(kept);
-        if (setters) c.setters.resize(kept);
+        if (setters) {
+            c.directSetters.resize(kept);
+            c.setters.resize(kept);
+        }
         c.ids.resize(kept);
     }
     dead_ = 0;

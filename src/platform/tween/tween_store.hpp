@@ -129,7 +129,9 @@ struct Column {
     std::vector<Links> links;
     std::vector<Cold> cold;
     std::vector<TweenId> ids;
-    // Value tweens only, by index; one in a row, as the step reads them.
+    // Value tweens only, by index: each has a direct setter or a
+    // std::function one. Read in a row by the step.
+    std::vector<DirectSetter> directSetters;
     std::vector<std::function<void(float)>> setters;
     std::size_t live = 0;
 };
@@ -154,6 +156,7 @@ public:
     void setPaused(Ref ref, bool paused);
     void setOnComplete(Ref ref, std::function<void()> callback);
     void setSetter(Ref ref, std::function<void(float)> setter);
+    void setSetter(Ref ref, const DirectSetter& setter);
     void setPivot(Ref ref, const Vector3& point) { column(ref).cold[indexOf(ref)].point = point; }
     // After a change to the tween's delay or loops: its end may come sooner.
     void timingChanged(Ref ref);
