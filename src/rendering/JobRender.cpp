@@ -22,45 +22,46 @@ using namespace engine;
 namespace {
 
 // sin and cos of a float angle without a branch, so that a loop over
-// instances runs several lanes at once: the angle is reduced to within an
-// eighth of a turn of a quarter in double (exact enough for any angle a float
-// still gives a fraction of a turn for) and both series are summed there.
+// instances runs four lanes at once: the angle is reduced to within an
+// eighth of a turn of a quarter turn by subtracting pi/2 in three parts, then
+// both series are summed.
 struct SinCos {
     float sin;
     float cos;
 };
 
 inline SinCos sinCos(float angle) {
-    constexpr double twoOverPi = 0.636619772367581343076;
-    // pi/2 in two parts: the first has 33 bits, so k * halfPiHigh is exact for
-    // every quarter count below 2^20.
-    constexpr double halfPiHigh = 1.57079632673412561417;
-    constexpr double halfPiLow = 6.07710050650619224932e-11;
-    // Adding 1.5 * 2^52 rounds to an integer, which the low bits then hold.
-    constexpr double shifter = 6755399441055744.0;
+    constexpr float twoOverPi = 0.636619772f;
+    // pi/2 in three parts: the first has 8 bits, so k * halfPi1 is exact for
+    // every quarter count below 2^16 (angles up to 1e5), the last two carry
+    // the rest.
+    constexpr float halfPi1 = 1.5703125f;
+    constexpr float halfPi2 = 4.837512969970703125e-4f;
+    constexpr float halfPi3 = 7.54978995489188216e-8f;
+    // Adding 1.5 * 2^23 rounds to an integer, which the low bits then hold.
+    constexpr float shifter = 12582912.0f;
     // Past this the quarter count would not fit the shifter's bits; a float
-    // that large has no fraction of a turn left.
-    constexpr double limit = 1.0e15;
-    double x = static_cast<double>(angle);
+    // that large has no fraction of a turn left (its steps are half a radian).
+    constexpr float limit = 6.0e6f;
+    float x = angle;
     x = x < -limit ? -limit : (x > limit ? limit : x);
-    const double shifted = x * twoOverPi + shifter;
-    const std::uint64_t quarter = std::bit_cast<std::uint64_t>(shifted);
-    const double k = shifted - shifter;
-    const double r = (x - k * halfPiHigh) - k * halfPiLow;
-    const double r2 = r * r;
+    const float shifted = x * twoOverPi + shifter;
+    const std::uint32_t quarter = std::bit_cast<std::uint32_t>(shifted);
+    const float k = shifted - shifter;
+    const float r = ((x - k * halfPi1) - k * halfPi2) - k * halfPi3;
+    const float r2 = r * r;
     // |r| <= pi/4: the series' first dropped terms are below 2e-9.
-    const double s =
-        r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0))));
-    const double c =
-        1.0 + r2 * (-0.5 +
-                    r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0)))));
+    const float s =
+        r + r * r2 * (-1.0f / 6.0f + r2 * (1.0f / 120.0f + r2 * (-1.0f / 5040.0f + r2 * (1.0f / 362880.0f))));
+    const float c =
+        1.0f + r2 * (-0.5f + r2 * (1.0f / 24.0f + r2 * (-1.0f / 720.0f +
+                                                        r2 * (1.0f / 40320.0f + r2 * (-1.0f / 3628800.0f)))));
     // Odd quarters swap the two; sin is negative in quarters 2 and 3, cos in 1 and 2.
-    const std::uint64_t swap = ~((quarter & 1u) - 1u);
-    const std::uint64_t sBits = std::bit_cast<std::uint64_t>(s), cBits = std::bit_cast<std::uint64_t>(c);
-    const std::uint64_t sinBits = ((sBits & ~swap) | (cBits & swap)) ^ ((quarter & 2u) << 62);
-    const std::uint64_t cosBits = ((cBits & ~swap) | (sBits & swap)) ^ (((quarter + 1u) & 2u) << 62);
-    return {static_cast<float>(std::bit_cast<double>(sinBits)),
-            static_cast<float>(std::bit_cast<double>(cosBits))};
+    const std::uint32_t swap = ~((quarter & 1u) - 1u);
+    const std::uint32_t sBits = std::bit_cast<std::uint32_t>(s), cBits = std::bit_cast<std::uint32_t>(c);
+    const std::uint32_t sinBits = ((sBits & ~swap) | (cBits & swap)) ^ ((quarter & 2u) << 30);
+    const std::uint32_t cosBits = ((cBits & ~swap) | (sBits & swap)) ^ (((quarter + 1u) & 2u) << 30);
+    return {std::bit_cast<float>(sinBits), std::bit_cast<float>(cosBits)};
 }
 
 // Instance i's place and turn: p on the helix, and the quaternion of
