@@ -14,6 +14,16 @@ constexpr int pagesPerRow = 8;
 constexpr double across = 0.34, along = 0.44;  // page centre to page centre, metres
 constexpr double minDistance = 0.12, maxDistance = 1.2, maxTilt = 70;
 
+bool sameView(const DeskView& a, const DeskView& b) {
+    for (int i = 0; i < 3; ++i)
+        if (a.position[i] != b.position[i] || a.right[i] != b.right[i] || a.down[i] != b.down[i] ||
+            a.forward[i] != b.forward[i])
+            return false;
+    const CameraIntrinsics &k = a.intrinsics, &l = b.intrinsics;
+    return a.width == b.width && a.height == b.height && k.fx == l.fx && k.fy == l.fy && k.cx == l.cx &&
+           k.cy == l.cy;
+}
+
 double pageHeight(const PageImage& page) {
     return page.width > 0 ? page.widthMetres * page.height / page.width : page.widthMetres * 1.414;
 }
@@ -147,7 +157,11 @@ SyntheticShot DeskCamera::shot() const {
     shot.colour = colour_;
     // Lifted off the desk, the camera sees the desk's plain edge.
     if (liftedFrames_ > 0) return shot;
-    surface_.draw(view(), colour_, deskSeen_, deskSeenRgb_);
+    const DeskView seenFrom = view();
+    if (!deskSeenFrom_ || !sameView(*deskSeenFrom_, seenFrom) || deskSeenRgb_.empty() == colour_) {
+        surface_.draw(seenFrom, colour_, deskSeen_, deskSeenRgb_);
+        deskSeenFrom_ = seenFrom;
+    }
     shot.background = &deskSeen_;
     shot.backgroundRgb = colour_ ? deskSeenRgb_.data() : nullptr;
     for (std::size_t i = 0; i < pages_.size(); ++i)

@@ -16,6 +16,7 @@
 //   F (held)         a finger covers the virtual button of the page looked at
 //   right mouse drag across the desk
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,11 @@ private:
     bool colour_ = false;
     std::vector<std::vector<std::uint8_t>> colours_;
     DeskSurface surface_;
+    // The desk as last seen, and from where: a camera held still sees the
+    // same desk, which is not drawn again.
     mutable PageImage deskSeen_;
     mutable std::vector<std::uint8_t> deskSeenRgb_;
+    mutable std::optional<DeskView> deskSeenFrom_;
     mutable ShotPainter painter_;
 };
 

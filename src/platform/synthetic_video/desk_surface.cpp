@@ -87,7 +87,8 @@ void DeskSurface::draw(const DeskView& v, bool colour, PageImage& grey,
                 const double slant = std::abs(ray[2]) / length;
                 const double perPixel = t * length / (k.fx * std::max(slant, 0.05)) * texels / tileMetres;
                 far = std::clamp((perPixel - 1.5) / 4.0, 0.0, 1.0);
-                reach = std::hypot(px - v.position[0], py - v.position[1]);
+                const double ax = px - v.position[0], ay = py - v.position[1];
+                reach = std::sqrt(ax * ax + ay * ay);  // no overflow to guard against here
             }
             rowX[x] = static_cast<float>(fx);
             rowY[x] = static_cast<float>(fy);

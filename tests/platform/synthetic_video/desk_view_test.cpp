@@ -104,6 +104,43 @@ TEST(DeskCameraTest, FramesInColourShowThePageInItsColoursOnABrownDesk) {
     EXPECT_GT(desk[0], desk[2] + 15);
 }
 
+TEST(DeskCameraTest, AStillCameraSeesTheSameFrameAndAMovedOneANewDesk) {
+    const std::vector<PageImage> pages = {lungsPage()};
+    DeskCamera camera(pages);
+    // The frame's top-left corner shows only desk.
+    const auto corner = [](const CameraFrame& f) {
+        std::vector<std::uint8_t> out;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40 * f.channels; ++x)
+                out.push_back(f.pixels[static_cast<std::size_t>(y * f.width * f.channels + x)]);
+        return out;
+    };
+    struct Move {
+        const char* what;
+        DeskCameraControls controls;
+        bool colour;
+    };
+    DeskCameraControls across, closer, tilted;
+    across.moveX = 0.01;
+    closer.closer = 0.02;
+    tilted.tilt = 3;
+    const Move moves[] = {{"across", across, false},
+                          {"closer", closer, false},
+                          {"tilted", tilted, false},
+                          {"in colour", {}, true}};
+    CameraFrame before = camera.frame();
+    EXPECT_TRUE(camera.frame().pixels == before.pixels) << "held still";
+    for (const Move& m : moves) {
+        if (m.colour) camera.setColours({rgbOf("lungs", {{"ShowInside", Rect(0.65f, 0.8f, 0.25f, 0.12f)}})});
+        camera.control(m.controls);
+        const CameraFrame after = camera.frame();
+        EXPECT_EQ(after.channels, m.colour ? 3 : 1) << m.what;
+        EXPECT_FALSE(corner(after) == corner(before)) << m.what;
+        EXPECT_TRUE(camera.frame().pixels == after.pixels) << m.what << ", then held still";
+        before = after;
+    }
+}
+
 TEST(DeskTourTest, TheTrackerFindsEachPageInTurnAndSeesTheFingerOnTheButton) {
     const std::vector<PageImage> pages = {drawnPage("Heart", "heart"), lungsPage()};
     std::vector<std::string> problems;
