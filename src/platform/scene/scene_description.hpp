@@ -5,6 +5,7 @@
 // description makes any number of independent copies.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,20 +54,26 @@ struct WireDesc {
     std::optional<ValueDesc> argument;
 };
 
+// The lists below take their memory from the description's store when the
+// reader makes them (see SceneDescription::memory) and from the heap when
+// made any other way.
 struct EventDesc {
     const FieldInfo* field = nullptr;
-    std::vector<WireDesc> wires;
+    std::pmr::vector<WireDesc> wires;
 };
 
 struct ComponentDesc {
+    ComponentDesc() = default;
+    explicit ComponentDesc(std::pmr::memory_resource* memory) : fields(memory), events(memory) {}
+
     const TypeInfo* type = nullptr;
     int object = -1;
     // Its index in its object's "components" array in the file; -1 when a
     // template brought it in.
     int slot = -1;
     bool enabled = true;
-    std::vector<FieldDesc> fields;  // in file order
-    std::vector<EventDesc> events;
+    std::pmr::vector<FieldDesc> fields;  // in file order
+    std::pmr::vector<EventDesc> events;
 };
 
 struct ObjectDesc {
@@ -86,6 +93,10 @@ struct ObjectDesc {
 
 class SceneDescription {
 public:
+    // Where the reader puts the components' fields and listeners: one store
+    // for the whole file, given back at once with the description. It is
+    // declared first so that it outlives every list that uses it.
+    std::shared_ptr<std::pmr::monotonic_buffer_resource> memory;
     std::string file;                 // content-relative, for messages
     std::vector<ObjectDesc> objects;  // parents before their children
     std::vector<ComponentDesc> components;

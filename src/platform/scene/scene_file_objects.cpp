@@ -8,6 +8,10 @@ std::shared_ptr<const SceneDescription> FileParser::parseObjects(std::string_vie
     auto doc = parseJson(text);
     if (!doc) return nullptr;
     out_ = std::make_shared<SceneDescription>();
+    // Fields and listeners take a few times the text's size, in blocks
+    // that double from one as large as the text.
+    out_->memory =
+        std::make_shared<std::pmr::monotonic_buffer_resource>(std::max<std::size_t>(text.size(), 1024));
     out_->file = file_;
     const char* what = kind_ == Kind::Template ? "a template" : "a scene file";
     if (!isObject(*doc)) {
@@ -322,7 +326,7 @@ void FileParser::readComponent(Json j, int object, int slot) {
     }
     if (tooMany(out_->components.size(), Limits::maxComponents, "components")) return;
     const int index = static_cast<int>(out_->components.size());
-    out_->components.emplace_back();
+    out_->components.emplace_back(out_->memory.get());
     out_->components.back().object = object;
     out_->components.back().slot = slot;
     linkComponent(index);
@@ -397,7 +401,7 @@ void FileParser::readFields(Json j, int component, const TypeInfo& type) {
     }
     // Neither reading a value nor wiring a listener adds components, so the
     // list stays where it is.
-    std::vector<FieldDesc>& fields = out_->components[static_cast<std::size_t>(component)].fields;
+    auto& fields = out_->components[static_cast<std::size_t>(component)].fields;
     fields.reserve(objectOf(j).size());
     forEachMember(j, [&](std::string_view key, Json value) {
         if (stopped_) return;
@@ -429,7 +433,7 @@ void FileParser::readEventList(Json j, int component, const FieldInfo& field) {
     }
     auto& events = out_->components[static_cast<std::size_t>(component)].events;
     const std::size_t eventIndex = events.size();
-    events.push_back({&field, {}});
+    events.push_back({&field, std::pmr::vector<WireDesc>(out_->memory.get())});
     std::size_t i = 0;
     for (Json entry : arrayOf(j)) {
         Step item(path_, i++);
