@@ -34,6 +34,7 @@ public:
 
 protected:
     Component() { kind_ = ObjectKind::Component; }
+    explicit Component(ObjectHandle anchor) : Object(std::move(anchor)) { kind_ = ObjectKind::Component; }
 
 private:
     friend class GameObject;

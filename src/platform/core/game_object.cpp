@@ -26,7 +26,7 @@ void setComponentFactory(ComponentFactory factory, ComponentTypeTest typeTest) {
     componentTypeTest = typeTest;
 }
 
-GameObject::GameObject() { kind_ = ObjectKind::GameObject; }
+GameObject::GameObject(ObjectHandle anchor) : Object(std::move(anchor)) { kind_ = ObjectKind::GameObject; }
 // The transform lives in the object's own block (World::createObject): it is
 // ended in place, first, as it was when every component was deleted in order.
 GameObject::~GameObject() {

@@ -109,7 +109,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Scene;
-    GameObject();
+    explicit GameObject(ObjectHandle anchor);
     void collectInChildren(bool includeInactive, const std::function<void(Component*)>& visit) const;
     // Recomputes activeInHierarchy for this subtree and runs the moments that
     // the change implies.

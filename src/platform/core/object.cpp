@@ -43,6 +43,10 @@ Object::Object() : instanceId_(--nextInstanceId), anchor_(std::make_shared<detai
     anchor_->object = this;
 }
 
+Object::Object(ObjectHandle anchor) : instanceId_(--nextInstanceId), anchor_(std::move(anchor)) {
+    anchor_->object = this;
+}
+
 Object::~Object() { anchor_->object = nullptr; }
 
 std::string_view Object::typeName() const { return simpleTypeName(typeid(*this)); }

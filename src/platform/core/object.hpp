@@ -72,6 +72,9 @@ public:
     void setDestructionMark(std::uint32_t mark) { destructionMark_ = mark; }
 
 protected:
+    // Points the given anchor at this object; the world makes the anchors of
+    // a scene object and its transform in one allocation.
+    explicit Object(ObjectHandle anchor);
     // Called by the engine when the object's storage is about to go away.
     void releaseAnchor() { anchor_->object = nullptr; }
     friend class World;

@@ -89,6 +89,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    explicit Transform(ObjectHandle anchor) : Component(std::move(anchor)) { kind_ = ObjectKind::Transform; }
     void detachFromParent();
 
     Vector3 localPosition_{};

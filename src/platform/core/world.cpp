@@ -1,6 +1,7 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <stdexcept>
 
@@ -119,10 +120,15 @@ GameObject& World::createObject(std::string name, Scene* scene) {
     char* block = static_cast<char*>(objectBlocks_.take());
     GameObject* made = nullptr;
     try {
-        made = new (block) GameObject();
+        // One allocation holds both anchors; each reference still reads only
+        // its own object's.
+        auto anchors = std::make_shared<std::array<detail::Anchor, 2>>();
+        detail::Anchor* objectAnchor = &(*anchors)[0];
+        ObjectHandle transformAnchor(anchors, &(*anchors)[1]);
+        made = new (block) GameObject(ObjectHandle(std::move(anchors), objectAnchor));
         // Owned by the object's component list like any component; the
         // object ends it in place rather than deleting it (~GameObject).
-        made->transform_ = new (block + transformOffset) Transform();
+        made->transform_ = new (block + transformOffset) Transform(std::move(transformAnchor));
     } catch (...) {
         if (made) made->~GameObject();
         objectBlocks_.give(block);
