@@ -1,8 +1,9 @@
 #pragma once
 // How much of a virtual button's printed area a hand hides: the button's
-// area is taken from the frame through the page's homography and compared,
-// cell by cell, with the page's own picture of it. A cell is hidden when it
-// no longer correlates with the print or has lost most of its contrast.
+// area and the page around it are taken from the frame through the page's
+// homography and compared, cell by cell, with the page's own picture. A cell
+// is hidden when its print's texture is gone, or when its brightness is not
+// the print's under the light the page around the button shows.
 // Internal to the module.
 #include <opencv2/core.hpp>
 #include <optional>

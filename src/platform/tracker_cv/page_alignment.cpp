@@ -44,6 +44,22 @@ bool plausibleQuad(const std::vector<cv::Point2f>& c, double minArea) {
 
 namespace {
 
+// How many times more the map shrinks the picture along its most squeezed
+// direction than along the other, at the picture's centre.
+double squeezeOf(const cv::Matx33d& map, cv::Size size) {
+    const double x = size.width * 0.5, y = size.height * 0.5;
+    const cv::Vec3d q = map * cv::Vec3d(x, y, 1);
+    const double w = q[2];
+    // The derivative of the projective map at the centre.
+    const cv::Matx22d jacobian((map(0, 0) - q[0] / w * map(2, 0)) / w, (map(0, 1) - q[0] / w * map(2, 1)) / w,
+                               (map(1, 0) - q[1] / w * map(2, 0)) / w,
+                               (map(1, 1) - q[1] / w * map(2, 1)) / w);
+    cv::Mat singular;
+    cv::SVD::compute(cv::Mat(jacobian), singular, cv::SVD::NO_UV);
+    const double large = singular.at<double>(0), small = singular.at<double>(1);
+    return small <= 1e-9 ? 1e9 : large / small;
+}
+
 Alignment alignAtLevel(const PageModel& model, const PageLevel& level, const cv::Mat& frame,
                        const cv::Matx33d& guess, const std::vector<cv::Point2f>& corners) {
     Alignment result;
@@ -60,8 +76,19 @@ Alignment alignAtLevel(const PageModel& model, const PageLevel& level, const cv:
     const cv::Matx33d shift(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1);
     const cv::Matx33d levelToBox = shift * guess * levelToPage;
     cv::Mat warped;
-    cv::warpPerspective(level.image, warped, cv::Mat(levelToBox), box.size(), cv::INTER_LINEAR,
-                        cv::BORDER_CONSTANT, cv::Scalar(128));
+    if (squeezeOf(levelToBox, level.image.size()) > 1.6) {
+        // A picture squeezed by the slant would alias in the squeezed
+        // direction, where the camera averages: it is warped at twice the
+        // size and halved (the halving centres pixel u on pixel 2u).
+        const cv::Matx33d twice = cv::Matx33d(2, 0, 0, 0, 2, 0, 0, 0, 1) * levelToBox;
+        cv::Mat large;
+        cv::warpPerspective(level.image, large, cv::Mat(twice), box.size() * 2, cv::INTER_LINEAR,
+                            cv::BORDER_CONSTANT, cv::Scalar(128));
+        cv::pyrDown(large, warped, box.size());
+    } else {
+        cv::warpPerspective(level.image, warped, cv::Mat(levelToBox), box.size(), cv::INTER_LINEAR,
+                            cv::BORDER_CONSTANT, cv::Scalar(128));
+    }
     const cv::Mat seen = frame(box);
 
     std::vector<cv::Point2f> from;

@@ -19,6 +19,14 @@
 
 namespace arbook::engine::tracking {
 
+// A frame feature matched with a page's: where on both, and what the two
+// features' sizes (log2 of their ratio) and orientations say of the page's
+// size and turn in the frame.
+struct PageMatch {
+    double octaves, degrees;
+    cv::Point2f page, frame;
+};
+
 struct Detection {
     int page = -1;
     Alignment alignment;
@@ -43,14 +51,22 @@ private:
     // Whether two database rows are the same spot of the same page (seen at another size or slant).
     bool samePlace(int a, int b) const;
     // Matches per page over the whole database (page -> matches).
-    std::map<int, int> vote(int queries, const std::vector<bool>& skip) const;
+    std::map<int, std::vector<PageMatch>> vote(const std::vector<cv::KeyPoint>& keypoints,
+                                               const std::vector<bool>& skip) const;
     // The frame's matches with one page alone, in page and frame pixels.
     void matchPage(int page, const std::vector<cv::KeyPoint>& keypoints, std::vector<cv::Point2f>& pagePoints,
                    std::vector<cv::Point2f>& framePoints) const;
+    // `guessed` (when given) gets the page's rough place when one was found
+    // but the page could not be aligned from it, else zeros.
     bool verify(int page, const std::vector<cv::Point2f>& pagePoints,
-                const std::vector<cv::Point2f>& framePoints, const cv::Mat& frame, Detection& out) const;
+                const std::vector<cv::Point2f>& framePoints, const cv::Mat& frame, Detection& out,
+                cv::Matx33d* guessed) const;
+    // Each feature's database rows within reach, into `near_`.
+    void findNear(const cv::Mat& descriptors);
+    // The page's picture aligned to the frame from a guess of its place.
+    Alignment alignFrom(const PageModel& model, const cv::Mat& frame, const cv::Matx33d& guess) const;
     const std::vector<PageModel>& pages_;
-    cv::Ptr<cv::Feature2D> features_;
+    cv::Ptr<cv::Feature2D> features_, closeFeatures_;
     HammingIndex index_;
     std::vector<int> rowPage_;               // database row -> page
     std::vector<cv::Point2f> rowPoint_;      // database row -> page pixel

@@ -283,11 +283,21 @@ bool buildPageModel(const PageImage& page, PageModel& model, std::string& proble
         b.name = button.name;
         b.area = cv::Rect2f(button.rect.x * source.cols, button.rect.y * source.rows,
                             button.rect.width * source.cols, button.rect.height * source.rows);
-        const cv::Rect whole = cv::Rect(b.area) & cv::Rect(0, 0, source.cols, source.rows);
-        if (whole.area() <= 0) continue;
-        // At most 256 px across: the frame never shows the button larger than its look.
-        const double shrink = std::min(1.0, 256.0 / whole.width);
-        cv::resize(source(whole), b.print, cv::Size(), shrink, shrink, cv::INTER_AREA);
+        const cv::Rect inside = cv::Rect(b.area) & cv::Rect(0, 0, source.cols, source.rows);
+        if (inside.area() <= 0) continue;
+        // The page around the button tells the light on it when a hand hides the button.
+        const float x0 = std::max(0.0f, b.area.x - b.area.width * 0.5f),
+                    y0 = std::max(0.0f, b.area.y - b.area.height * 0.5f);
+        const float x1 = std::min(static_cast<float>(source.cols), b.area.x + b.area.width * 1.5f),
+                    y1 = std::min(static_cast<float>(source.rows), b.area.y + b.area.height * 1.5f);
+        const cv::Rect around =
+            cv::Rect(cv::Point(static_cast<int>(x0), static_cast<int>(y0)),
+                     cv::Point(static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1)))) &
+            cv::Rect(0, 0, source.cols, source.rows);
+        b.surroundArea = cv::Rect2f(around);
+        // At most 512 px across: the frame never shows it larger than the looks taken from it.
+        const double shrink = std::min(1.0, 512.0 / around.width);
+        cv::resize(source(around), b.surround, cv::Size(), shrink, shrink, cv::INTER_AREA);
         model.buttons.push_back(std::move(b));
     }
 

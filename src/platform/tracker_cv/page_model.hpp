@@ -41,8 +41,9 @@ struct PageModel {
     cv::Mat fineLook;     // CV_32F, fineScale times larger
     struct Button {
         std::string name;
-        cv::Rect2f area;  // page pixels
-        cv::Mat print;    // CV_8U, the button's printed area from the page
+        cv::Rect2f area;          // page pixels
+        cv::Rect2f surroundArea;  // the area grown by half its size each way, within the page
+        cv::Mat surround;         // CV_8U, the page's print over `surroundArea`
     };
     std::vector<Button> buttons;
     PageQuality quality;
