@@ -28,6 +28,10 @@ constexpr std::size_t pagesTriedWhenNone = 8;
 // at again in a doubled picture of their place, this many a frame.
 constexpr int closerWidth = 260;
 constexpr std::size_t closerLooks = 2;
+// Aligning a page's picture is the costly step of verifying a guess: a
+// frame tries at most this many guesses of the pages voted for (the closer
+// looks above come on top), so a frame full of chance guesses stays cheap.
+constexpr int alignmentsPerFrame = 6;
 // Matched on its own, a page's match must beat the page's other places by
 // this ratio, and no other page may hold one clearly better.
 constexpr double pageRatioTest = 0.8;
@@ -143,6 +147,7 @@ std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat&
     std::sort(candidates.rbegin(), candidates.rend());
     if (candidates.size() > pagesTriedWhenNone) candidates.resize(pagesTriedWhenNone);
 
+    alignmentsLeft_ = alignmentsPerFrame;
     std::vector<cv::Point2f> pagePoints, framePoints;
     std::vector<std::pair<int, cv::Matx33d>> closer;  // pages placed roughly, not aligned
     for (std::size_t c = 0; c < candidates.size(); ++c) {
@@ -165,6 +170,7 @@ std::vector<Detection> PageDetector::detect(const cv::Mat& frame, const cv::Mat&
     // A small page gives the frame's features too few of its spots, and its
     // place from them is too rough to align the page from: while no page is
     // found, the frame around such a place is looked at again twice as large.
+    alignmentsLeft_ = static_cast<int>(closerLooks) * 2;
     std::size_t looks = 0;
     for (const auto& [page, guess] : closer) {
         if (looks >= closerLooks || !found.empty()) break;
@@ -328,6 +334,8 @@ bool PageDetector::verify(int page, const std::vector<cv::Point2f>& pagePoints,
 
 Alignment PageDetector::alignFrom(const PageModel& model, const cv::Mat& frame,
                                   const cv::Matx33d& guess) const {
+    if (alignmentsLeft_ <= 0) return {};
+    --alignmentsLeft_;
     // Refine on the page's own picture; twice when the first step moved far.
     Alignment aligned = alignPage(model, frame, guess);
     // A guess from few matches may be too far off for much of the page to

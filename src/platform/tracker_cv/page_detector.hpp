@@ -75,6 +75,8 @@ private:
     // are near_[nearStart_[q]] up to near_[nearStart_[q + 1]] (row, distance).
     std::vector<std::pair<int, int>> near_;
     std::vector<std::size_t> nearStart_;
+    // Guesses this frame may still align (verifying is const; this is its budget).
+    mutable int alignmentsLeft_ = 0;
 };
 
 }  // namespace arbook::engine::tracking
